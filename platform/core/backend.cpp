@@ -1,0 +1,17 @@
+// The harmless defaults of the backend calls that have more to do than nothing.
+#include "platform/core/backend.h"
+
+namespace tibo::win {
+
+void Backend::readPixels(HWND, const RECT& area, Pixel* pixels, int stride) {
+  for (int y = 0; y < area.bottom - area.top; ++y)
+    for (int x = 0; x < area.right - area.left; ++x) pixels[y * stride + x] = 0;
+}
+
+bool Backend::createWindow(NativeWindow& window) {
+  window.windowRect = window.requested;
+  window.clientRect = window.requested;
+  return true;
+}
+
+}  // namespace tibo::win

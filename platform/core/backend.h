@@ -1,0 +1,112 @@
+// What the platform core needs from a real or simulated window system; every call has a harmless default.
+//
+// The core keeps windows, messages, timers, device contexts and all memory
+// surfaces itself. A backend supplies the screen (moving rectangles of pixels
+// to and from it), native top-level windows and their placement, the pointer,
+// the clock and the waiting for events. Backends report what happens to their
+// windows through the core's event functions in system.h, from inside wait()
+// or from inside the call that caused it (showWindow, for instance).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/resources.h"
+#include "platform/win.h"
+
+namespace tibo::win {
+
+// One pixel of the screen and of colour surfaces: 0x00RRGGBB.
+using Pixel = std::uint32_t;
+
+constexpr Pixel pixelFromColorref(COLORREF c) {
+  return (static_cast<Pixel>(GetRValue(c)) << 16) | (static_cast<Pixel>(GetGValue(c)) << 8) |
+         GetBValue(c);
+}
+constexpr COLORREF colorrefFromPixel(Pixel p) {
+  return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
+}
+
+struct MenuItem {
+  UINT id = 0;
+  std::string text;  // empty for a separator
+  bool separator = false;
+};
+
+// A top-level window as the core asks a backend to make it.
+struct NativeWindow {
+  HWND handle = 0;
+  std::string className;
+  std::string title;
+  DWORD style = 0;
+  RECT requested;  // screen rectangle asked for; CW_USEDEFAULT in left/top: the backend chooses
+  RECT windowRect;  // set by the backend: the outer rectangle, frame included, in screen coordinates
+  RECT clientRect;  // set by the backend: the client area in screen coordinates
+};
+
+struct Task;
+
+constexpr DWORD kNoDeadline = 0xFFFFFFFF;
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+
+  // ---- Instances ----
+  // Called as a task starts: the handle of an earlier running instance of the same program, or 0.
+  virtual HINSTANCE previousInstance(Task& /*task*/) { return 0; }
+  virtual void instanceEnded(Task& /*task*/) {}
+  // Instance data of instances that the core does not hold itself (another process).
+  virtual void publishInstanceData(Task& /*task*/, const void* /*data*/, int /*count*/) {}
+  virtual int readInstanceData(HINSTANCE /*other*/, void* /*data*/, int /*count*/) { return 0; }
+
+  // ---- Screen ----
+  virtual int screenWidth() { return 640; }
+  virtual int screenHeight() { return 480; }
+  // Colours the display reports (NUMCOLORS); true-colour displays report 32767.
+  virtual int colourCount() { return 32767; }
+  virtual Pixel nearestColour(Pixel wanted) { return wanted; }
+
+  // ---- Pixels ----
+  // Areas are in `target`'s client coordinates (the desktop window's are screen
+  // coordinates). The backend clips to what the target may touch: a window's
+  // visible client area; for the desktop, the whole screen over every window.
+  // Pixels of `area` outside that are skipped on writing and read as black.
+  virtual void writePixels(HWND /*target*/, const RECT& /*area*/, const Pixel* /*pixels*/,
+                           int /*stride*/) {}
+  virtual void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride);
+  virtual void fillPixels(HWND /*target*/, const RECT& /*area*/, Pixel /*colour*/) {}
+  virtual void drawIcon(HWND /*target*/, int /*x*/, int /*y*/, const IconResource& /*icon*/) {}
+  // The desktop's own background in `area` (screen coordinates), clipped by the top-level windows.
+  virtual void paintDesktop(const RECT& /*area*/) {}
+
+  // ---- Windows ----
+  virtual bool createWindow(NativeWindow& window);
+  virtual void destroyWindow(HWND /*window*/) {}
+  // Carries out a ShowWindow command; placement changes are reported through
+  // the core's placementChanged(), as the window system makes them.
+  virtual void showWindow(HWND /*window*/, int /*command*/) {}
+  virtual void setTitle(HWND /*window*/, const std::string& /*title*/) {}
+  virtual void setMenu(HWND /*window*/, const std::vector<MenuItem>& /*items*/) {}
+  // The pointer shape over `window` (over the whole desktop for the desktop
+  // window); nullptr is the standard arrow.
+  virtual void setCursor(HWND /*window*/, const CursorResource* /*cursor*/) {}
+  virtual HWND activeWindow() { return 0; }
+  virtual POINT cursorPos() { return {}; }
+  virtual int messageBox(HWND /*owner*/, const std::string& /*text*/,
+                         const std::string& /*caption*/, UINT /*type*/) {
+    return IDOK;
+  }
+
+  // ---- Time ----
+  virtual DWORD now() { return 0; }
+  // Blocks the calling task until an event has been delivered to the core or
+  // the clock has reached `deadline` (kNoDeadline: no deadline).
+  virtual void wait(Task& /*task*/, DWORD /*deadline*/) {}
+  // Timers are a bounded resource of the window system.
+  virtual bool acquireTimer() { return true; }
+  virtual void releaseTimer() {}
+};
+
+}  // namespace tibo::win

@@ -1,0 +1,303 @@
+// The user's profile: an INI file read and written one key at a time, safely between processes.
+#include "platform/core/profile_file.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/core/profile_text.h"
+
+namespace tibo::win {
+namespace {
+
+// Closes the descriptor it holds when it goes.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd = -1) : fd_(fd) {}
+  FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileHandle& operator=(FileHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now and reports whether the close succeeded (it can report a late write error).
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+enum class ReadStatus { Read, Missing, TooLarge, Failed };
+
+// Reads a regular file into content, at most kMaxFileSize bytes of it (TooLarge says there is
+// more). O_NONBLOCK keeps a FIFO in the file's place from blocking the open.
+ReadStatus readProfile(const std::string& path, std::string& content, struct stat& info) {
+  content.clear();
+  if (path.empty()) return ReadStatus::Missing;
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.valid()) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
+  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::Failed;
+  constexpr std::size_t cap = ProfileFile::kMaxFileSize;
+  std::vector<char> chunk(64 * 1024);
+  while (content.size() <= cap) {
+    const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return ReadStatus::Failed;
+    if (got == 0) return ReadStatus::Read;
+    content.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  content.resize(cap);
+  return ReadStatus::TooLarge;
+}
+
+// What the lookups see: the file's first kMaxFileSize bytes, nothing when it cannot be read.
+std::string contentForLookup(const std::string& path) {
+  std::string content;
+  struct stat info{};
+  const ReadStatus status = readProfile(path, content, info);
+  if (status != ReadStatus::Read && status != ReadStatus::TooLarge) content.clear();
+  return content;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t put = ::write(fd, bytes.data(), bytes.size());
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(put));
+  }
+  return true;
+}
+
+// The file a write must replace: the target of a symbolic link, so that a linked profile stays
+// linked. nullopt for an empty path or a link that leads nowhere.
+std::optional<std::string> replacementTarget(const std::string& path) {
+  if (path.empty()) return std::nullopt;
+  struct stat info{};
+  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char resolved[PATH_MAX];
+  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
+  return std::string(resolved);
+}
+
+// Holds an exclusive flock on the lock file beside the profile. The lock file is never
+// removed: removing it would let two writers lock two different files.
+class ProfileLock {
+ public:
+  explicit ProfileLock(const std::string& lockPath) {
+    file_ = FileHandle(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
+    // Someone else's lock file may be read-only for us; flock works on any open descriptor.
+    if (!file_.valid()) file_ = FileHandle(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file_.valid()) return;
+    int result;
+    do {
+      result = ::flock(file_.get(), LOCK_EX);
+    } while (result != 0 && errno == EINTR);
+    locked_ = result == 0;
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  FileHandle file_;
+  bool locked_ = false;
+};
+
+// Opens a new temporary file in folder; its name starts with a dot so it stays out of sight.
+// A file that replaces an existing one starts private and gets the original's mode later; a new
+// profile gets the usual mode the umask leaves.
+FileHandle createTemporary(const std::filesystem::path& folder, const std::string& name,
+                           bool replacing, std::string& tempPath) {
+  const mode_t mode = replacing ? 0600 : 0666;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    tempPath = (folder / ("." + name + "." + std::to_string(::getpid()) + "." +
+                          std::to_string(attempt) + ".tmp"))
+                   .string();
+    FileHandle file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
+                           mode));
+    if (file.valid()) return file;
+    if (errno != EEXIST) break;
+  }
+  tempPath.clear();
+  return FileHandle();
+}
+
+void syncFolder(const std::filesystem::path& folder) {
+  FileHandle dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.valid()) ::fsync(dir.get());
+}
+
+// Writes content to a temporary file, flushes it and renames it over target. original is the
+// status of the file being replaced, or null when there is none.
+bool replaceFile(const std::string& target, std::string_view content,
+                 const struct stat* original) {
+  const std::filesystem::path targetPath(target);
+  std::filesystem::path folder = targetPath.parent_path();
+  if (folder.empty()) folder = ".";
+  std::string tempPath;
+  FileHandle temp = createTemporary(folder, targetPath.filename().string(), original != nullptr,
+                                    tempPath);
+  if (!temp.valid()) return false;
+  bool ok = writeAll(temp.get(), content);
+  if (ok && original != nullptr) {
+    // Owner first: a change of owner may clear the set-id bits that fchmod then restores.
+    if (::fchown(temp.get(), original->st_uid, original->st_gid) != 0) {
+      // Only the owner or root may give a file away; the file then stays ours.
+    }
+    ok = ::fchmod(temp.get(), original->st_mode & 07777) == 0;
+  }
+  ok = ok && ::fsync(temp.get()) == 0;
+  ok = temp.close() && ok;
+  ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(tempPath.c_str());
+    return false;
+  }
+  syncFolder(folder);
+  return true;
+}
+
+bool writeKey(const std::string& path, std::string_view section, std::string_view key,
+              std::string_view text) {
+  if (!ini::canStore(section, key, text)) return false;
+  const std::optional<std::string> target = replacementTarget(path);
+  if (!target) return false;
+  const std::filesystem::path targetPath(*target);
+  if (targetPath.filename().empty()) return false;
+  std::error_code error;
+  if (targetPath.has_parent_path()) {
+    std::filesystem::create_directories(targetPath.parent_path(), error);
+    if (error) return false;
+  }
+
+  const ProfileLock lock(*target + ".lock");
+  if (!lock.locked()) return false;
+  // Read again under the lock, so that keys another process wrote meanwhile are kept.
+  std::string content;
+  struct stat info{};
+  const ReadStatus status = readProfile(*target, content, info);
+  if (status != ReadStatus::Read && status != ReadStatus::Missing) return false;
+  const bool exists = status == ReadStatus::Read;
+
+  const std::optional<std::string> updated = ini::withValue(content, section, key, text);
+  if (!updated || updated->size() > ProfileFile::kMaxFileSize) return false;
+  if (exists && *updated == content) return true;
+  return replaceFile(*target, *updated, exists ? &info : nullptr);
+}
+
+std::string withoutTrailingSlashes(std::string folder) {
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder == "/" ? std::string() : folder;
+}
+
+// The home folder from the password database, empty when the user has no entry.
+std::string homeFromPasswordDatabase() {
+  long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
+  struct passwd entry{};
+  struct passwd* found = nullptr;
+  while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
+         buffer.size() < (std::size_t{1} << 20)) {
+    buffer.resize(buffer.size() * 2);
+  }
+  return (found != nullptr && found->pw_dir != nullptr) ? std::string(found->pw_dir)
+                                                        : std::string();
+}
+
+bool isAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+}  // namespace
+
+std::int16_t ProfileFile::getInt(std::string_view section, std::string_view key,
+                                 std::int16_t defaultValue) const noexcept {
+  try {
+    const std::string content = contentForLookup(path_);
+    const std::optional<std::string_view> value = ini::findValue(content, section, key);
+    return value ? ini::parseInt(*value) : defaultValue;
+  } catch (...) {
+    return defaultValue;
+  }
+}
+
+int ProfileFile::getString(std::string_view section, std::string_view key,
+                           std::string_view defaultText, char* buffer, int size) const noexcept {
+  if (buffer == nullptr || size < 1) return 0;
+  std::string_view value = defaultText;
+  std::string content;
+  try {
+    content = contentForLookup(path_);
+    if (const auto found = ini::findValue(content, section, key)) value = *found;
+  } catch (...) {
+    // An allocation failed: the default stands in.
+  }
+  const std::size_t count = std::min(value.size(), static_cast<std::size_t>(size - 1));
+  std::memcpy(buffer, value.data(), count);
+  buffer[count] = '\0';
+  return static_cast<int>(count);
+}
+
+std::string ProfileFile::getString(std::string_view section, std::string_view key,
+                                   std::string_view defaultText) const noexcept {
+  try {
+    const std::string content = contentForLookup(path_);
+    const std::optional<std::string_view> value = ini::findValue(content, section, key);
+    return std::string(value ? *value : defaultText);
+  } catch (...) {
+    return std::string();
+  }
+}
+
+bool ProfileFile::writeString(std::string_view section, std::string_view key,
+                              std::string_view text) const noexcept {
+  try {
+    return writeKey(path_, section, key, text);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string profilePathFor(const char* xdgConfigHome, const char* home) noexcept {
+  try {
+    if (isAbsolute(xdgConfigHome)) {
+      return withoutTrailingSlashes(xdgConfigHome) + "/tibo/tibo.ini";
+    }
+    if (isAbsolute(home)) return withoutTrailingSlashes(home) + "/.config/tibo/tibo.ini";
+  } catch (...) {
+  }
+  return std::string();
+}
+
+std::string defaultProfilePath() noexcept {
+  try {
+    const char* home = std::getenv("HOME");
+    if (isAbsolute(home)) return profilePathFor(std::getenv("XDG_CONFIG_HOME"), home);
+    const std::string fromDatabase = homeFromPasswordDatabase();
+    return profilePathFor(std::getenv("XDG_CONFIG_HOME"), fromDatabase.c_str());
+  } catch (...) {
+    return std::string();
+  }
+}
+
+}  // namespace tibo::win

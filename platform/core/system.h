@@ -1,0 +1,92 @@
+// One window system: its backend, handles, graphics and window state, and the tasks that run on it.
+//
+// The calls of win.h act on the system of the calling thread's task. A task
+// is one running instance of a program (one WinMain); a simulated world runs
+// several tasks on one system, one at a time, as the 16-bit system did.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/handles.h"
+#include "platform/resources.h"
+#include "platform/win.h"
+
+namespace tibo::win {
+
+struct GdiState;   // gdi_state.h: bitmaps, brushes, device contexts, icons, cursors
+struct UserState;  // user_state.h: classes, windows, queues, timers, procedures
+
+struct Task {
+  HINSTANCE instance = 0;
+  HINSTANCE previous = 0;
+  std::string program;  // tasks of the same program are instances of one another
+  const ResourceTable* resources = nullptr;
+  void* record = nullptr;  // SetInstanceRecord
+  std::vector<std::uint8_t> instanceData;  // SetInstanceData
+  bool quitPosted = false;
+  int exitCode = 0;
+  bool ended = false;
+};
+
+class System {
+ public:
+  System(Backend& backend, std::string profilePath);
+  ~System();
+  System(const System&) = delete;
+  System& operator=(const System&) = delete;
+
+  Backend& backend() { return backend_; }
+  HandleTable& handles() { return handles_; }
+  GdiState& gdi() { return *gdi_; }
+  UserState& user() { return *user_; }
+  // The INI file behind GetProfileInt, GetProfileString and WriteProfileString.
+  const std::string& profilePath() const { return profilePath_; }
+
+  // Runs `main` as a new task of `program` on the calling thread, until it returns.
+  int runTask(const std::string& program, const ResourceTable& resources, WINMAIN main);
+
+  Task* findTask(HINSTANCE instance);
+  const std::vector<std::unique_ptr<Task>>& tasks() const { return tasks_; }
+
+ private:
+  Backend& backend_;
+  HandleTable handles_;
+  std::unique_ptr<GdiState> gdi_;
+  std::unique_ptr<UserState> user_;
+  std::string profilePath_;
+  std::vector<std::unique_ptr<Task>> tasks_;
+};
+
+// The system and task of the calling thread, set by runTask; null outside a task.
+System* currentSystem();
+Task* currentTask();
+
+// While alive, the calling thread works on `system` as `task` (for backends
+// and tests that call into the core outside runTask).
+class TaskScope {
+ public:
+  TaskScope(System& system, Task* task);
+  ~TaskScope();
+  TaskScope(const TaskScope&) = delete;
+  TaskScope& operator=(const TaskScope&) = delete;
+
+ private:
+  System* savedSystem_;
+  Task* savedTask_;
+};
+
+// ---- Events that backends report to the core ----
+
+// The window system moved, resized, minimised, maximised or restored a window:
+// the core stores the rectangles and sends WM_MOVE and/or WM_SIZE (in that
+// order, as the real system does) to the window before returning.
+void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect, int sizeType);
+// Part of a window (or of the desktop) needs painting again.
+void exposed(HWND window, const RECT& area);
+// The window system destroyed or lost a native window.
+void nativeWindowGone(HWND window);
+
+}  // namespace tibo::win

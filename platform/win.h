@@ -1,0 +1,319 @@
+// The window-system services the program calls, shaped like the 16-bit Windows API.
+//
+// Every call acts on the window system of the calling task (see system.h); a
+// null or stale handle is always harmless: the call does nothing and returns
+// 0, FALSE or an empty result.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/resources.h"
+
+namespace tibo::win {
+
+// ---- Basic types -----------------------------------------------------------
+
+using BOOL = std::int16_t;
+using BYTE = std::uint8_t;
+using WORD = std::uint16_t;
+using DWORD = std::uint32_t;
+using UINT = std::uint16_t;
+using WPARAM = std::uint16_t;
+using LPARAM = std::int32_t;
+using LRESULT = std::int32_t;
+using COLORREF = std::uint32_t;  // 0x00BBGGRR, as the window system packs it
+
+// Handles are 16-bit values, unique across all kinds within one window system; 0 is null.
+using HANDLE = std::uint16_t;
+using HWND = HANDLE;
+using HDC = HANDLE;
+using HGDIOBJ = HANDLE;
+using HBITMAP = HANDLE;
+using HBRUSH = HANDLE;
+using HICON = HANDLE;
+using HCURSOR = HANDLE;
+using HMENU = HANDLE;
+using HINSTANCE = HANDLE;
+
+// A procedure address: an opaque 32-bit value naming a callable procedure,
+// optionally bound to an instance (MakeProcInstance). 0 is null.
+using FARPROC = std::uint32_t;
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+using DLGPROC = BOOL (*)(HWND, UINT, WPARAM, LPARAM);
+using WINMAIN = int (*)(HINSTANCE, HINSTANCE, const char*, int);
+
+constexpr BOOL TRUE = 1;
+constexpr BOOL FALSE = 0;
+
+struct POINT {
+  std::int16_t x = 0;
+  std::int16_t y = 0;
+  friend bool operator==(const POINT&, const POINT&) = default;
+};
+
+// Left and top inside, right and bottom outside.
+struct RECT {
+  std::int16_t left = 0;
+  std::int16_t top = 0;
+  std::int16_t right = 0;
+  std::int16_t bottom = 0;
+  friend bool operator==(const RECT&, const RECT&) = default;
+};
+
+struct MSG {
+  HWND hwnd = 0;
+  UINT message = 0;
+  WPARAM wParam = 0;
+  LPARAM lParam = 0;
+  DWORD time = 0;
+  POINT pt;
+};
+
+struct WNDCLASS {
+  UINT style = 0;
+  WNDPROC lpfnWndProc = nullptr;
+  int cbClsExtra = 0;
+  int cbWndExtra = 0;
+  HINSTANCE hInstance = 0;
+  HICON hIcon = 0;
+  HCURSOR hCursor = 0;
+  HBRUSH hbrBackground = 0;
+  const char* lpszMenuName = nullptr;
+  const char* lpszClassName = nullptr;
+};
+
+struct PAINTSTRUCT {
+  HDC hdc = 0;
+  BOOL fErase = FALSE;  // TRUE: the background was not erased by WM_ERASEBKGND
+  RECT rcPaint;
+};
+
+constexpr COLORREF RGB(BYTE r, BYTE g, BYTE b) {
+  return static_cast<COLORREF>(r) | (static_cast<COLORREF>(g) << 8) |
+         (static_cast<COLORREF>(b) << 16);
+}
+constexpr BYTE GetRValue(COLORREF c) { return static_cast<BYTE>(c & 0xFF); }
+constexpr BYTE GetGValue(COLORREF c) { return static_cast<BYTE>((c >> 8) & 0xFF); }
+constexpr BYTE GetBValue(COLORREF c) { return static_cast<BYTE>((c >> 16) & 0xFF); }
+
+constexpr WORD LOWORD(DWORD v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>(v >> 16); }
+constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
+  return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
+}
+
+// ---- Messages ----------------------------------------------------------------
+
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_MOVE = 0x0003;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_ERASEBKGND = 0x0014;
+constexpr UINT WM_SHOWWINDOW = 0x0018;
+constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_INITDIALOG = 0x0110;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+
+// WM_SIZE size types.
+constexpr WPARAM SIZENORMAL = 0;
+constexpr WPARAM SIZEICONIC = 1;
+constexpr WPARAM SIZEFULLSCREEN = 2;
+
+// WM_SYSCOMMAND commands of the window system's own menu entries.
+constexpr WPARAM SC_SIZE = 0xF000;
+constexpr WPARAM SC_MOVE = 0xF010;
+constexpr WPARAM SC_MINIMIZE = 0xF020;
+constexpr WPARAM SC_MAXIMIZE = 0xF030;
+constexpr WPARAM SC_CLOSE = 0xF060;
+constexpr WPARAM SC_RESTORE = 0xF120;
+
+// ---- Windows -------------------------------------------------------------------
+
+constexpr UINT CS_VREDRAW = 0x0001;
+constexpr UINT CS_HREDRAW = 0x0002;
+
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_MINIMIZE = 0x20000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_MAXIMIZE = 0x01000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_DLGFRAME = 0x00400000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
+constexpr std::int16_t CW_USEDEFAULT = static_cast<std::int16_t>(0x8000);
+
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
+
+constexpr int GWL_WNDPROC = -4;
+constexpr int GCW_HCURSOR = -12;
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+constexpr int SM_CXICON = 11;
+constexpr int SM_CYICON = 12;
+
+// Menus.
+constexpr UINT MF_STRING = 0x0000;
+constexpr UINT MF_APPEND = 0x0100;
+constexpr UINT MF_SEPARATOR = 0x0800;
+
+// Message boxes.
+constexpr UINT MB_OK = 0x0000;
+constexpr int IDOK = 1;
+constexpr int IDCANCEL = 2;
+
+// Standard cursors (LoadCursor with a null instance).
+inline constexpr const char* IDC_ARROW = "#32512";
+
+UINT RegisterClass(const WNDCLASS* wc);
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void* param);
+BOOL ShowWindow(HWND window, int command);
+void UpdateWindow(HWND window);
+BOOL DestroyWindow(HWND window);
+BOOL IsWindow(HWND window);
+BOOL IsIconic(HWND window);
+BOOL IsZoomed(HWND window);
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last);
+BOOL TranslateMessage(const MSG* msg);
+LRESULT DispatchMessage(const MSG* msg);
+void SetWindowText(HWND window, const char* text);
+int GetWindowText(HWND window, char* buffer, int size);
+void GetClientRect(HWND window, RECT* rect);
+void GetWindowRect(HWND window, RECT* rect);
+void ClientToScreen(HWND window, POINT* point);
+void ScreenToClient(HWND window, POINT* point);
+HWND GetActiveWindow();
+HWND GetDesktopWindow();
+int GetSystemMetrics(int index);
+void InvalidateRect(HWND window, const RECT* rect, BOOL erase);
+void ValidateRect(HWND window, const RECT* rect);
+HDC BeginPaint(HWND window, PAINTSTRUCT* paint);
+void EndPaint(HWND window, const PAINTSTRUCT* paint);
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+UINT SetTimer(HWND window, UINT id, UINT milliseconds, FARPROC callback);
+BOOL KillTimer(HWND window, UINT id);
+void GetCursorPos(POINT* point);
+HCURSOR LoadCursor(HINSTANCE instance, const char* name);
+HICON LoadIcon(HINSTANCE instance, const char* name);
+WORD SetClassWord(HWND window, int index, WORD value);
+WORD GetClassWord(HWND window, int index);
+std::int32_t GetWindowLong(HWND window, int index);
+std::int32_t SetWindowLong(HWND window, int index, std::int32_t value);
+LRESULT CallWindowProc(FARPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+FARPROC MakeProcInstance(WNDPROC proc, HINSTANCE instance);
+FARPROC MakeProcInstance(DLGPROC proc, HINSTANCE instance);
+void FreeProcInstance(FARPROC proc);
+HMENU GetSystemMenu(HWND window, BOOL revert);
+BOOL ChangeMenu(HMENU menu, UINT position, const char* text, UINT id, UINT flags);
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+DWORD GetCurrentTime();  // milliseconds of the window system's clock
+
+// Instance data. An instance publishes a few bytes of its data; a later
+// instance, given the earlier one as its predecessor at start, reads them.
+void SetInstanceData(HINSTANCE instance, const void* data, int count);
+int GetInstanceData(HINSTANCE instance, void* data, int count);
+
+// The record of the instance whose code is running: window procedures of an
+// instance's windows, and procedure instances bound to it, run with it.
+void SetInstanceRecord(HINSTANCE instance, void* record);
+void* GetInstanceRecord();
+
+// ---- Graphics --------------------------------------------------------------
+
+// Raster operations, each the boolean formula of destination D, source S and pattern P.
+constexpr DWORD SRCCOPY = 0x00CC0020;      // S
+constexpr DWORD SRCPAINT = 0x00EE0086;     // D | S
+constexpr DWORD SRCAND = 0x008800C6;       // D & S
+constexpr DWORD SRCINVERT = 0x00660046;    // D ^ S
+constexpr DWORD SRCERASE = 0x00440328;     // S & ~D
+constexpr DWORD NOTSRCCOPY = 0x00330008;   // ~S
+constexpr DWORD NOTSRCERASE = 0x001100A6;  // ~(D | S)
+constexpr DWORD DSTERASE = 0x00220326;     // D & ~S
+constexpr DWORD MERGEPAINT = 0x00BB0226;   // D | ~S
+constexpr DWORD PATCOPY = 0x00F00021;      // P
+constexpr DWORD PATINVERT = 0x005A0049;    // D ^ P
+constexpr DWORD DSTINVERT = 0x00550009;    // ~D
+constexpr DWORD BLACKNESS = 0x00000042;    // 0
+constexpr DWORD WHITENESS = 0x00FF0062;    // 1
+
+constexpr int NUMCOLORS = 24;
+constexpr int BITSPIXEL = 12;
+constexpr int PLANES = 14;
+constexpr int HORZRES = 8;
+constexpr int VERTRES = 10;
+
+HDC CreateCompatibleDC(HDC dc);
+BOOL DeleteDC(HDC dc);
+HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
+HBRUSH CreateSolidBrush(COLORREF colour);
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
+BOOL DeleteObject(HGDIOBJ object);
+int GetDeviceCaps(HDC dc, int index);
+COLORREF GetNearestColor(HDC dc, COLORREF colour);
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+            DWORD rop);
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop);
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HANDLE updateRegion,
+              RECT* update);
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon);
+COLORREF GetPixel(HDC dc, int x, int y);
+
+// ---- Rectangles --------------------------------------------------------------
+
+void SetRect(RECT* rect, int left, int top, int right, int bottom);
+void SetRectEmpty(RECT* rect);
+void OffsetRect(RECT* rect, int dx, int dy);
+BOOL IsRectEmpty(const RECT* rect);
+BOOL IntersectRect(RECT* out, const RECT* a, const RECT* b);
+BOOL UnionRect(RECT* out, const RECT* a, const RECT* b);
+BOOL EqualRect(const RECT* a, const RECT* b);
+BOOL PtInRect(const RECT* rect, POINT point);
+
+// ---- Profile ---------------------------------------------------------------
+
+UINT GetProfileInt(const char* section, const char* key, int defaultValue);
+int GetProfileString(const char* section, const char* key, const char* defaultText, char* buffer,
+                     int size);
+BOOL WriteProfileString(const char* section, const char* key, const char* text);
+
+}  // namespace tibo::win
