@@ -242,7 +242,8 @@ void FreeProcInstance(FARPROC proc);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL ChangeMenu(HMENU menu, UINT position, const char* text, UINT id, UINT flags);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
-DWORD GetCurrentTime();  // milliseconds of the window system's clock
+DWORD GetCurrentTime();   // milliseconds of the window system's clock
+DWORD GetCalendarTime();  // seconds since 1970 by the window system's calendar
 
 // Instance data. An instance publishes a few bytes of its data; a later
 // instance, given the earlier one as its predecessor at start, reads them.

@@ -1,6 +1,8 @@
 // The harmless defaults of the backend calls that have more to do than nothing.
 #include "platform/core/backend.h"
 
+#include <ctime>
+
 namespace tibo::win {
 
 void Backend::readPixels(HWND, const RECT& area, Pixel* pixels, int stride) {
@@ -13,5 +15,7 @@ bool Backend::createWindow(NativeWindow& window) {
   window.clientRect = window.requested;
   return true;
 }
+
+DWORD Backend::calendarSeconds() { return static_cast<DWORD>(std::time(nullptr)); }
 
 }  // namespace tibo::win

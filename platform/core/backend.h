@@ -101,6 +101,8 @@ class Backend {
 
   // ---- Time ----
   virtual DWORD now() { return 0; }
+  // Seconds since 1970; a simulated world keeps a calendar of its own.
+  virtual DWORD calendarSeconds();
   // Blocks the calling task until an event has been delivered to the core or
   // the clock has reached `deadline` (kNoDeadline: no deadline).
   virtual void wait(Task& /*task*/, DWORD /*deadline*/) {}
