@@ -27,7 +27,9 @@ struct Line {
 
 class LineReader {
  public:
-  explicit LineReader(std::string_view content) : content_(content) {}
+  // A UTF-8 byte order mark before the first line is not part of its text.
+  explicit LineReader(std::string_view content)
+      : content_(content), pos_(content.starts_with("\xef\xbb\xbf") ? 3 : 0) {}
 
   bool next(Line& line) {
     if (pos_ >= content_.size()) return false;
@@ -49,7 +51,7 @@ class LineReader {
 
  private:
   std::string_view content_;
-  std::size_t pos_ = 0;
+  std::size_t pos_;
 };
 
 enum class LineKind { Other, Header, Entry };

@@ -10,6 +10,7 @@ namespace tibo::win::ini {
 
 // How a profile is read:
 // - Lines end at '\n'; a '\r' before it belongs to the line end, so CRLF and LF files read alike.
+//   A UTF-8 byte order mark at the start of the file is skipped.
 // - Blanks (space, tab, CR, VT, FF) around section names, keys and values are not part of them.
 // - "[name]" opens a section; text after the ']' is ignored. Before the first section
 //   header, keys belong to no section.
