@@ -1,0 +1,488 @@
+// Tests of the profile file on disk: reads, atomic writes, failures, several writing processes.
+#include "platform/core/profile_file.h"
+
+#include <gtest/gtest.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace tibo::win {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+std::string readBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::set<std::string> namesIn(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// A fresh folder for each test, removed afterwards.
+class ProfileFileTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tibo-profile-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+  }
+  void TearDown() override {
+    // Give back any rights a test took away, so the folder can be removed.
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(folder_, error)) {
+      if (!entry.is_symlink()) ::chmod(entry.path().c_str(), 0700);
+    }
+    fs::remove_all(folder_, error);
+  }
+  fs::path iniPath() const { return folder_ / "tibo.ini"; }
+
+  fs::path folder_;
+};
+
+TEST_F(ProfileFileTest, MissingFileGivesDefaults) {
+  for (const fs::path& path : {iniPath(), folder_ / "no" / "such" / "tibo.ini", fs::path()}) {
+    const ProfileFile profile(path.string());
+    EXPECT_EQ(profile.getInt("Tibo", "state", 1), 1);
+    EXPECT_EQ(profile.getInt("Tibo", "spleen", -7), -7);
+    EXPECT_EQ(profile.getString("Tibo", "position", "10,100,250,350"), "10,100,250,350");
+    char buffer[40];
+    EXPECT_EQ(profile.getString("Tibo", "position", "10,100,250,350", buffer, 40), 14);
+    EXPECT_STREQ(buffer, "10,100,250,350");
+  }
+}
+
+TEST_F(ProfileFileTest, WritesCreateFolderFileAndSectionAndReadBack) {
+  const fs::path path = folder_ / "config" / "tibo" / "tibo.ini";
+  const ProfileFile profile(path.string());
+  ASSERT_TRUE(profile.writeString("Tibo", "state", "3"));
+  ASSERT_TRUE(profile.writeString("Tibo", "position", "-50,20,300,260"));
+  ASSERT_TRUE(profile.writeString("Tibo", "spleen", "100"));
+  ASSERT_TRUE(profile.writeString("Tibo", "egoism", "1"));
+  ASSERT_TRUE(profile.writeString("Tibo", "black", "0"));
+  ASSERT_TRUE(profile.writeString("Tibo", "state", "4"));
+
+  EXPECT_EQ(readBytes(path),
+            "[Tibo]\nstate=4\nposition=-50,20,300,260\nspleen=100\negoism=1\nblack=0\n");
+  EXPECT_EQ(profile.getInt("Tibo", "state", 1), 4);
+  EXPECT_EQ(profile.getString("Tibo", "position", ""), "-50,20,300,260");
+  EXPECT_EQ(profile.getInt("Tibo", "spleen", 10), 100);
+  // Only the profile and its lock file remain: no temporary file is left behind.
+  EXPECT_EQ(namesIn(path.parent_path()), (std::set<std::string>{"tibo.ini", "tibo.ini.lock"}));
+}
+
+TEST_F(ProfileFileTest, WriteReplacesTheFileAndKeepsEveryOtherByte) {
+  const std::string longLine = "x=" + std::string(200000, 'a');
+  const std::string head = "\xef\xbb\xbf; shared profile\r\n[Other]\r\nstate=5\r\n\0\xff junk\r\n"s +
+                           longLine + "\r\n[tibo]\r\n  State = 3 \r\n";
+  const std::string tail = "spleen=20\r\n[Tibo]\r\nstate=8\r\n[Last]\r\nz=1";
+  writeBytes(iniPath(), head + tail);
+  struct stat before{};
+  ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
+
+  const ProfileFile profile(iniPath().string());
+  ASSERT_TRUE(profile.writeString("Tibo", "state", "1"));
+  EXPECT_EQ(readBytes(iniPath()), head.substr(0, head.size() - 14) + "state=1\r\n" + tail);
+  ASSERT_TRUE(profile.writeString("Tibo", "black", "1"));
+  ASSERT_TRUE(profile.writeString("Last", "y", "2"));
+  EXPECT_EQ(readBytes(iniPath()), head.substr(0, head.size() - 14) + "state=1\r\n" +
+                                      "spleen=20\r\nblack=1\r\n[Tibo]\r\nstate=8\r\n[Last]\r\n" +
+                                      "z=1\r\ny=2\r\n");
+
+  struct stat after{};
+  ASSERT_EQ(::stat(iniPath().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.st_ino) << "the file is replaced by a rename, not rewritten";
+}
+
+TEST_F(ProfileFileTest, WritingTheSameValueLeavesTheFileAlone) {
+  writeBytes(iniPath(), "[Tibo]\nstate=3\n");
+  struct stat before{};
+  ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
+  ASSERT_TRUE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "3"));
+  struct stat after{};
+  ASSERT_EQ(::stat(iniPath().c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+struct CutCase {
+  int valueLength;  // -1: the key is absent and a default of defaultLength characters is used
+  int defaultLength;
+  int size;
+  int expected;
+};
+
+void PrintTo(const CutCase& c, std::ostream* out) {
+  *out << "value " << c.valueLength << ", default " << c.defaultLength << ", size " << c.size;
+}
+
+class StringCutTest : public ProfileFileTest, public testing::WithParamInterface<CutCase> {};
+
+TEST_P(StringCutTest, CopiesAtMostSizeMinusOneAndTerminates) {
+  const CutCase& c = GetParam();
+  const std::string value(c.valueLength < 0 ? 0 : c.valueLength, 'v');
+  const std::string fallback(c.defaultLength, 'd');
+  writeBytes(iniPath(), c.valueLength < 0 ? "[Tibo]\n" : "[Tibo]\nposition=" + value + "\n");
+  std::vector<char> buffer(48, '#');
+  const int copied = ProfileFile(iniPath().string())
+                         .getString("Tibo", "position", fallback, buffer.data(), c.size);
+  EXPECT_EQ(copied, c.expected);
+  if (c.size > 0) {
+    const std::string& source = c.valueLength < 0 ? fallback : value;
+    EXPECT_EQ(std::string(buffer.data()), source.substr(0, c.expected));
+  }
+  EXPECT_EQ(buffer[std::max(c.size, 0)], '#') << "nothing is written past the buffer";
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, StringCutTest,
+                         testing::Values(CutCase{0, 5, 40, 0}, CutCase{14, 5, 40, 14},
+                                         CutCase{39, 5, 40, 39}, CutCase{40, 5, 40, 39},
+                                         CutCase{100, 5, 40, 39}, CutCase{-1, 14, 40, 14},
+                                         CutCase{-1, 50, 40, 39}, CutCase{10, 5, 1, 0},
+                                         CutCase{10, 5, 0, 0}, CutCase{10, 5, -3, 0}));
+
+TEST_F(ProfileFileTest, NullBufferCopiesNothing) {
+  EXPECT_EQ(ProfileFile(iniPath().string()).getString("Tibo", "position", "x", nullptr, 40), 0);
+}
+
+struct IntCase {
+  std::string line;  // the line under [Tibo], empty for none
+  std::int16_t expected;
+};
+
+void PrintTo(const IntCase& c, std::ostream* out) { *out << c.line; }
+
+class IntReadTest : public ProfileFileTest, public testing::WithParamInterface<IntCase> {};
+
+TEST_P(IntReadTest, ReadsTheValueAsSigned16Bits) {
+  writeBytes(iniPath(), "[Tibo]\n" + GetParam().line + "\n");
+  EXPECT_EQ(ProfileFile(iniPath().string()).getInt("tibo", "spleen", 10), GetParam().expected)
+      << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, IntReadTest,
+    testing::Values(IntCase{"spleen=12", 12}, IntCase{"spleen=-5", -5}, IntCase{"spleen= 7", 7},
+                    IntCase{"spleen=abc", 0}, IntCase{"spleen=70000", 4464},
+                    IntCase{"spleen=12abc", 12}, IntCase{"spleen=", 0},
+                    IntCase{"SPLEEN = 250 ", 250}, IntCase{"spleen=\"-3\"", -3},
+                    IntCase{"egoism=5", 10}, IntCase{";spleen=5", 10}));
+
+TEST_F(ProfileFileTest, KeepsPermissionBitsAndOwner) {
+  writeBytes(iniPath(), "[Tibo]\nstate=3\n");
+  ASSERT_EQ(::chmod(iniPath().c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(iniPath().c_str(), 4321, 4322), 0);
+  }
+  ASSERT_TRUE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "1"));
+  struct stat info{};
+  ASSERT_EQ(::stat(iniPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
+}
+
+TEST_F(ProfileFileTest, NewFileTakesTheModeTheUmaskLeaves) {
+  const mode_t previous = ::umask(027);
+  const bool written = ProfileFile(iniPath().string()).writeString("Tibo", "state", "1");
+  ::umask(previous);
+  ASSERT_TRUE(written);
+  struct stat info{};
+  ASSERT_EQ(::stat(iniPath().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+TEST_F(ProfileFileTest, WritesThroughASymbolicLink) {
+  fs::create_directory(folder_ / "dotfiles");
+  const fs::path target = folder_ / "dotfiles" / "tibo.ini";
+  writeBytes(target, "[Tibo]\nstate=3\n");
+  fs::create_symlink(target, iniPath());
+  ASSERT_TRUE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "1"));
+  EXPECT_TRUE(fs::is_symlink(iniPath()));
+  EXPECT_EQ(readBytes(target), "[Tibo]\nstate=1\n");
+}
+
+// Each case builds a profile path that cannot be written and says what stays in the folder.
+struct FailureCase {
+  std::string name;
+  bool needsNonRoot;  // chmod stops root from nothing
+  std::string (*prepare)(const fs::path& folder);
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
+class WriteFailureTest : public ProfileFileTest,
+                         public testing::WithParamInterface<FailureCase> {};
+
+// A snapshot of every file under a folder, with its content.
+std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = fs::relative(entry.path(), folder).string();
+    if (name.ends_with(".lock")) continue;  // a lock file may appear; it holds nothing
+    const bool regular = entry.is_regular_file() && !entry.is_symlink();
+    files.emplace_back(name, regular ? readBytes(entry.path()) : "<" + name + ">");
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+const std::string kOldProfile = "[Tibo]\r\nstate=3\r\njunk\0\r\n"s;
+
+TEST_P(WriteFailureTest, ReturnsFalseAndLeavesEverythingAsItWas) {
+  if (GetParam().needsNonRoot && ::geteuid() == 0) {
+    GTEST_SKIP() << "permissions do not stop root";
+  }
+  const std::string path = GetParam().prepare(folder_);
+  const auto before = snapshot(folder_);
+  EXPECT_FALSE(ProfileFile(path).writeString("Tibo", "state", "1"));
+  EXPECT_EQ(snapshot(folder_), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, WriteFailureTest,
+    testing::Values(
+        FailureCase{"EmptyPath", false, [](const fs::path&) { return std::string(); }},
+        FailureCase{"PathEndsInSlash", false,
+                    [](const fs::path& folder) { return (folder / "tibo").string() + "/"; }},
+        FailureCase{"ParentIsAFile", false,
+                    [](const fs::path& folder) {
+                      writeBytes(folder / "config", kOldProfile);
+                      return (folder / "config" / "tibo" / "tibo.ini").string();
+                    }},
+        FailureCase{"FileIsAFolder", false,
+                    [](const fs::path& folder) {
+                      fs::create_directories(folder / "tibo.ini" / "inside");
+                      return (folder / "tibo.ini").string();
+                    }},
+        FailureCase{"FileIsAFifo", false,
+                    [](const fs::path& folder) {
+                      ::mkfifo((folder / "tibo.ini").c_str(), 0600);
+                      return (folder / "tibo.ini").string();
+                    }},
+        FailureCase{"DanglingLink", false,
+                    [](const fs::path& folder) {
+                      fs::create_symlink(folder / "gone" / "tibo.ini", folder / "tibo.ini");
+                      return (folder / "tibo.ini").string();
+                    }},
+        FailureCase{"FileOverTheCap", false,
+                    [](const fs::path& folder) {
+                      writeBytes(folder / "tibo.ini",
+                                 "[Tibo]\nstate=3\n" +
+                                     std::string(ProfileFile::kMaxFileSize, ';'));
+                      return (folder / "tibo.ini").string();
+                    }},
+        FailureCase{"UnwritableFolder", true,
+                    [](const fs::path& folder) {
+                      fs::create_directory(folder / "ro");
+                      writeBytes(folder / "ro" / "tibo.ini", kOldProfile);
+                      ::chmod((folder / "ro").c_str(), 0500);
+                      return (folder / "ro" / "tibo.ini").string();
+                    }},
+        FailureCase{"UnreadableFile", true,
+                    [](const fs::path& folder) {
+                      writeBytes(folder / "tibo.ini", kOldProfile);
+                      ::chmod((folder / "tibo.ini").c_str(), 0200);
+                      return (folder / "tibo.ini").string();
+                    }}),
+    [](const testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
+
+TEST_F(ProfileFileTest, RefusedTextLeavesTheFileAlone) {
+  writeBytes(iniPath(), kOldProfile);
+  const ProfileFile profile(iniPath().string());
+  EXPECT_FALSE(profile.writeString("Tibo", "state", "1\r\n[Evil]\r\nx=1"));
+  EXPECT_FALSE(profile.writeString("Tibo", "state", "1\n"));
+  EXPECT_EQ(readBytes(iniPath()), kOldProfile);
+}
+
+TEST_F(ProfileFileTest, FileOverTheCapIsReadUpToTheCap) {
+  writeBytes(iniPath(), "[Tibo]\nstate=3\n" + std::string(ProfileFile::kMaxFileSize, ';') +
+                            "\nspleen=5\n");
+  const ProfileFile profile(iniPath().string());
+  EXPECT_EQ(profile.getInt("Tibo", "state", 1), 3);
+  EXPECT_EQ(profile.getInt("Tibo", "spleen", 10), 10);
+}
+
+TEST_F(ProfileFileTest, WriteThatWouldPassTheCapIsRefused) {
+  const std::string old = "[Tibo]\n;" + std::string(ProfileFile::kMaxFileSize - 20, ';') + "\n";
+  writeBytes(iniPath(), old);
+  EXPECT_FALSE(ProfileFile(iniPath().string()).writeString("Tibo", "k", std::string(30, 'v')));
+  EXPECT_EQ(readBytes(iniPath()), old);
+}
+
+// A disk that fills up in the middle of the write: the file size limit makes the temporary
+// file's write fail, in a child process so that the limit stays there.
+TEST_F(ProfileFileTest, DiskErrorLeavesTheOldFileAndNoTemporary) {
+  writeBytes(iniPath(), kOldProfile);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1000, 1000};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool written =
+        ProfileFile(iniPath().string()).writeString("Tibo", "position", std::string(2000, '9'));
+    ::_exit(written ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the write must report its failure";
+  EXPECT_EQ(readBytes(iniPath()), kOldProfile);
+  EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"tibo.ini", "tibo.ini.lock"}));
+}
+
+// Several processes write their own keys at once; none of their last values is lost, and a
+// reader never sees a half-written file.
+TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey) {
+  constexpr int kWriters = 6;
+  constexpr int kRounds = 30;
+  writeBytes(iniPath(), "; kept\n[Tibo]\nsentinel=here\n");
+  const std::string path = iniPath().string();
+
+  std::vector<pid_t> children;
+  const pid_t reader = ::fork();
+  ASSERT_GE(reader, 0);
+  if (reader == 0) {
+    // Reads until every writer is done (or for long enough), checking each file seen is whole.
+    const ProfileFile profile(path);
+    for (int i = 0; i < 200000; ++i) {
+      if (profile.getString("Tibo", "sentinel", "") != "here") ::_exit(1);
+      if (i % 16 == 0) {
+        bool allDone = true;
+        for (int writer = 0; writer < kWriters; ++writer) {
+          allDone = allDone && profile.getInt("Tibo", "key" + std::to_string(writer), 0) == kRounds;
+        }
+        if (allDone) ::_exit(0);
+      }
+    }
+    ::_exit(0);
+  }
+  children.push_back(reader);
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const ProfileFile profile(path);
+      const std::string key = "key" + std::to_string(writer);
+      for (int round = 1; round <= kRounds; ++round) {
+        if (!profile.writeString("Tibo", key, std::to_string(round))) ::_exit(2);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (const pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (child == reader ? "reader" : "writer") << " failed";
+  }
+  const ProfileFile profile(path);
+  for (int writer = 0; writer < kWriters; ++writer) {
+    EXPECT_EQ(profile.getInt("Tibo", "key" + std::to_string(writer), 0), kRounds) << writer;
+  }
+  const std::string content = readBytes(iniPath());
+  EXPECT_TRUE(content.starts_with("; kept\n[Tibo]\nsentinel=here\n")) << content;
+  EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"tibo.ini", "tibo.ini.lock"}));
+}
+
+struct PathCase {
+  const char* xdg;
+  const char* home;
+  std::string expected;
+};
+
+void PrintTo(const PathCase& c, std::ostream* out) {
+  *out << "xdg " << (c.xdg ? c.xdg : "unset") << ", home " << (c.home ? c.home : "unset");
+}
+
+class ProfilePathTest : public testing::TestWithParam<PathCase> {};
+
+TEST_P(ProfilePathTest, FollowsTheConfigFolderRules) {
+  EXPECT_EQ(profilePathFor(GetParam().xdg, GetParam().home), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Environments, ProfilePathTest,
+    testing::Values(PathCase{"/x/conf", "/home/u", "/x/conf/tibo/tibo.ini"},
+                    PathCase{"/x/conf//", "/home/u", "/x/conf/tibo/tibo.ini"},
+                    PathCase{"/", "/home/u", "/tibo/tibo.ini"},
+                    PathCase{nullptr, "/home/u", "/home/u/.config/tibo/tibo.ini"},
+                    PathCase{"", "/home/u/", "/home/u/.config/tibo/tibo.ini"},
+                    PathCase{"relative/conf", "/home/u", "/home/u/.config/tibo/tibo.ini"},
+                    PathCase{nullptr, nullptr, ""}, PathCase{nullptr, "relative", ""}));
+
+// Sets or unsets an environment variable for one test and puts it back afterwards.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DefaultProfilePathTest, ReadsTheEnvironment) {
+  {
+    const ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
+    const ScopedEnv home("HOME", "/home/u");
+    EXPECT_EQ(defaultProfilePath(), "/cfg/tibo/tibo.ini");
+  }
+  {
+    const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnv home("HOME", "/home/u");
+    EXPECT_EQ(defaultProfilePath(), "/home/u/.config/tibo/tibo.ini");
+  }
+  {
+    const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    const ScopedEnv home("HOME", nullptr);
+    const passwd* entry = ::getpwuid(::getuid());
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(defaultProfilePath(), profilePathFor(nullptr, entry->pw_dir));
+  }
+}
+
+}  // namespace
+}  // namespace tibo::win
