@@ -196,6 +196,8 @@ constexpr int IDCANCEL = 2;
 inline constexpr const char* IDC_ARROW = "#32512";
 
 UINT RegisterClass(const WNDCLASS* wc);
+// FALSE when no class of that name is registered in this window system.
+BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, const void* param);
 BOOL ShowWindow(HWND window, int command);
