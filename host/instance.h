@@ -1,0 +1,43 @@
+// The record of one running instance: its cat, its drawing, its settings and its host values.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/random.h"
+#include "engine/world.h"
+#include "host/host_surroundings.h"
+#include "platform/win.h"
+#include "render/renderer.h"
+#include "settings/settings_store.h"
+
+namespace tibo::host {
+
+struct Instance {
+  World world;
+  RandomSource random;
+  render::Renderer renderer;
+  settings::Placement placement;
+  settings::SettingsFields settings{world, renderer.compositor.blackCat, placement};
+  HostSurroundings surroundings{*this};
+
+  win::HINSTANCE instanceHandle = 0;
+  std::int16_t instanceOrdinal = 0;  // 1 for the first instance
+  win::HWND desktopWindow = 0;
+  win::FARPROC previousDesktopProc = 0;
+  win::FARPROC desktopHook = 0;
+  int width = 0;
+  int height = 0;
+  int showCommand = win::SW_SHOWNORMAL;
+  bool windowReleased = false;  // the destruction steps have run for the current window
+
+  bool isFirst() const { return instanceOrdinal == 1; }
+
+  Instance() = default;
+  Instance(const Instance&) = delete;
+  Instance& operator=(const Instance&) = delete;
+};
+
+// The instance whose code is running.
+Instance& currentInstance();
+
+}  // namespace tibo::host

@@ -1,0 +1,109 @@
+// Puts the cat on the screen without flicker: composes each frame off screen and copies it in one go.
+#include "render/compositor.h"
+
+#include "render/save_under.h"
+
+namespace tibo::render {
+
+namespace {
+
+// Raster operations of the two cats: body mask first, then the ink.
+constexpr win::DWORD kWhiteBody = win::SRCPAINT;    // D | S: body pixels turn white
+constexpr win::DWORD kWhiteInk = win::SRCAND;       // D & S: line pixels turn black
+constexpr win::DWORD kBlackBody = win::DSTERASE;    // D & ~S: body pixels turn black
+constexpr win::DWORD kBlackInk = win::MERGEPAINT;   // D | ~S: line pixels turn white
+
+win::RECT square(int left, int top) {
+  win::RECT r;
+  win::SetRect(&r, left, top, left + 32, top + 32);
+  return r;
+}
+
+win::RECT unionWithMoved(const win::RECT& r, Point delta) {
+  win::RECT moved = r;
+  win::OffsetRect(&moved, -delta.x, -delta.y);
+  win::RECT both;
+  win::UnionRect(&both, &r, &moved);
+  return both;
+}
+
+void switchDrawingWindow(Renderer& renderer, World& world, win::HWND window, win::HDC dc,
+                         Point pos) {
+  Compositor& c = renderer.compositor;
+  bool toDesktop = window == renderer.desktopWindow;
+  if (!c.drawingOnDesktop && toDesktop) {
+    captureSaveUnder(renderer, world, dc, pos);
+    c.drawingOnDesktop = true;
+  } else if (c.drawingOnDesktop && !toDesktop) {
+    releaseSaveUnder(renderer, world, pos);
+    c.drawingOnDesktop = false;
+  }
+}
+
+void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos) {
+  Graphics& g = renderer.graphics;
+  if (renderer.compositor.drawingOnDesktop) {
+    if (!renderer.saveUnder.valid) {
+      captureSaveUnder(renderer, world, dc, pos);
+      renderer.saveUnder.valid = true;  // only now: the capture's own repaint cleared it
+    } else {
+      scrollSaveUnder(renderer, world, dc, pos);
+    }
+    win::BitBlt(g.workSurface, 0, 0, kSurfaceSize, kSurfaceSize, g.saveUnderSurface, 0, 0,
+                win::SRCCOPY);
+  } else {
+    win::PatBlt(g.workSurface, 0, 0, kSurfaceSize, kSurfaceSize, win::PATCOPY);
+  }
+}
+
+void stampFrame(const Renderer& renderer) {
+  const Graphics& g = renderer.graphics;
+  bool black = renderer.compositor.blackCat != 0;
+  win::BitBlt(g.workSurface, kMargin, kMargin, 32, 32, g.spriteSurface, 0, 0,
+              black ? kBlackBody : kWhiteBody);
+  win::BitBlt(g.workSurface, kMargin, kMargin, 32, 32, g.spriteSurface, 0, 32,
+              black ? kBlackInk : kWhiteInk);
+}
+
+// One copy of the dirty rectangle to the screen. After a jump of more than 16
+// pixels the rectangle reaches past the work surface; only its part inside the
+// surface is copied, so no pixel outside it is read.
+void copyToScreen(const Renderer& renderer, win::HDC dc) {
+  const Compositor& c = renderer.compositor;
+  win::RECT whole;
+  win::SetRect(&whole, 0, 0, kSurfaceSize, kSurfaceSize);
+  win::RECT src;
+  if (!win::IntersectRect(&src, &c.srcRect, &whole)) return;
+  int x = c.dstRect.left + (src.left - c.srcRect.left);
+  int y = c.dstRect.top + (src.top - c.srcRect.top);
+  win::BitBlt(dc, x, y, src.right - src.left, src.bottom - src.top,
+              renderer.graphics.workSurface, src.left, src.top, win::SRCCOPY);
+}
+
+}  // namespace
+
+void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Point pos,
+             win::HBITMAP frame) {
+  Compositor& c = renderer.compositor;
+  switchDrawingWindow(renderer, world, window, dc, pos);
+  c.lastDelta = {wrap16(pos.x - world.drawnPos.x), wrap16(pos.y - world.drawnPos.y)};
+  if (c.lastDelta == Point{0, 0} && frame == c.drawnFrame) return;
+
+  composeBackground(renderer, world, dc, pos);
+  c.srcRect = unionWithMoved(square(kMargin, kMargin), c.lastDelta);
+  c.dstRect = unionWithMoved(square(pos.x, pos.y), c.lastDelta);
+  if (frame != c.drawnFrame) win::SelectObject(renderer.graphics.spriteSurface, frame);
+  stampFrame(renderer);
+  copyToScreen(renderer, dc);
+  win::UpdateWindow(window);
+
+  world.drawnPos = pos;
+  c.drawnFrame = frame;
+}
+
+void paintIcon(const Renderer& renderer, const World& world, win::HDC dc) {
+  if (world.windowState == WindowState::DesktopMode)
+    win::DrawIcon(dc, 2, 2, renderer.graphics.birdIcon);
+}
+
+}  // namespace tibo::render

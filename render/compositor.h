@@ -1,0 +1,18 @@
+// Puts the cat on the screen without flicker: composes each frame off screen and copies it in one go.
+#pragma once
+
+#include "engine/world.h"
+#include "platform/win.h"
+#include "render/renderer.h"
+
+namespace tibo::render {
+
+// Draws `frame` at `pos` into `window` (the host window, or the desktop) through dc,
+// erasing the previous image in the same copy. Leaves world.drawnPos equal to pos.
+void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Point pos,
+             win::HBITMAP frame);
+
+// The minimised host window's picture while the cat is out on the desktop: the bird.
+void paintIcon(const Renderer& renderer, const World& world, win::HDC dc);
+
+}  // namespace tibo::render

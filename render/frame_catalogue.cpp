@@ -1,0 +1,32 @@
+// The sprite frames of one instance: their names, constant bits and the bitmaps made from them.
+#include "render/frame_catalogue.h"
+
+#include "assets/frames.h"
+
+namespace tibo::render {
+
+std::array<FrameEntry, kFrameCount> FrameCatalogue::makeEntries() {
+  std::array<FrameEntry, kFrameCount> entries{};
+  for (int id = 0; id < kFrameCount; ++id) {
+    entries[id].name = assets::kFrameNames[id].data();  // literals, zero-terminated
+    entries[id].bits = assets::kFrameBits[id].data();
+  }
+  return entries;
+}
+
+void createFrameBitmaps(FrameCatalogue& catalogue) {
+  for (FrameEntry& entry : catalogue.entries)
+    entry.handle = win::CreateBitmap(32, 64, 1, 1, entry.bits);
+}
+
+void deleteFrameBitmaps(const FrameCatalogue& catalogue) {
+  for (const FrameEntry& entry : catalogue.entries)
+    if (entry.handle != 0) win::DeleteObject(entry.handle);
+}
+
+win::HBITMAP frameFor(const FrameCatalogue& catalogue, BehaviourState state,
+                      std::int16_t tickCount) {
+  return catalogue.entries[tibo::frameFor(state, tickCount)].handle;
+}
+
+}  // namespace tibo::render

@@ -1,0 +1,114 @@
+// The copy of the desktop kept under the cat while it runs on the desktop.
+#include "render/save_under.h"
+
+namespace tibo::render {
+
+namespace {
+
+win::RECT makeRect(int left, int top, int right, int bottom) {
+  win::RECT r;
+  win::SetRect(&r, left, top, right, bottom);
+  return r;
+}
+
+void repaintDesktop(const Renderer& renderer, const win::RECT& area) {
+  win::InvalidateRect(renderer.desktopWindow, &area, win::TRUE);
+  win::UpdateWindow(renderer.desktopWindow);
+}
+
+// Copies `screen` of dc into `buffer` of the save-under surface, keeping only
+// the part that lies inside the buffer: after a jump wider than the area a
+// strip reaches past it, and no pixel outside the buffer is touched.
+void readStrip(const Renderer& renderer, win::HDC dc, win::RECT buffer, win::RECT screen,
+               const win::RECT& validBuffer) {
+  win::RECT kept;
+  if (!win::IntersectRect(&kept, &buffer, &validBuffer)) return;
+  screen.left = static_cast<std::int16_t>(screen.left + (kept.left - buffer.left));
+  screen.top = static_cast<std::int16_t>(screen.top + (kept.top - buffer.top));
+  win::BitBlt(renderer.graphics.saveUnderSurface, kept.left, kept.top, kept.right - kept.left,
+              kept.bottom - kept.top, dc, screen.left, screen.top, win::SRCCOPY);
+}
+
+void readColumns(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int dx) {
+  win::RECT t = area.bufferRect;
+  win::RECT u = area.screenRect;
+  if (dx > 0) {
+    u.left = static_cast<std::int16_t>(u.right - dx);
+    t.left = static_cast<std::int16_t>(t.right - dx);
+  } else {
+    t.right = static_cast<std::int16_t>(t.left - dx);
+    u.right = static_cast<std::int16_t>(u.left - dx);
+  }
+  readStrip(renderer, dc, t, u, area.bufferRect);
+}
+
+void readRows(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int dy) {
+  win::RECT t = area.bufferRect;
+  win::RECT u = area.screenRect;
+  if (dy > 0) {
+    u.top = static_cast<std::int16_t>(u.bottom - dy);
+    t.top = static_cast<std::int16_t>(t.bottom - dy);
+  } else {
+    t.bottom = static_cast<std::int16_t>(t.top - dy);
+    u.bottom = static_cast<std::int16_t>(u.top - dy);
+  }
+  readStrip(renderer, dc, t, u, area.bufferRect);
+}
+
+}  // namespace
+
+SaveUnderArea saveUnderGeometry(const Rect& playArea, int x, int y) {
+  int left = x - kMargin;
+  int top = y - kMargin;
+  int w = kSurfaceSize;
+  int h = kSurfaceSize;
+  int bl = 0;
+  int bt = 0;
+  if (left < playArea.left) {
+    bl = playArea.left - left;
+    w = kSurfaceSize - bl;
+    left = playArea.left;
+  }
+  if (top < playArea.top) {
+    bt = playArea.top - top;
+    h = kSurfaceSize - bt;
+    top = playArea.top;
+  }
+  if (x + 48 > playArea.right) w -= x + 48 - playArea.right;
+  if (y + 48 > playArea.bottom) h -= y + 48 - playArea.bottom;
+  return {makeRect(left, top, left + w, top + h), makeRect(bl, bt, bl + w, bt + h)};
+}
+
+void captureSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point pos) {
+  SaveUnderArea area = saveUnderGeometry(world.playArea, pos.x, pos.y);
+  repaintDesktop(renderer, area.screenRect);
+  readStrip(renderer, dc, area.bufferRect, area.screenRect, area.bufferRect);
+  renderer.saveUnder.rect = area.bufferRect;
+}
+
+void scrollSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point pos) {
+  SaveUnderArea area = saveUnderGeometry(world.playArea, pos.x, pos.y);
+  int dx = pos.x - world.drawnPos.x;
+  int dy = pos.y - world.drawnPos.y;
+  if (dx == 0 && dy == 0) {
+    renderer.saveUnder.rect = area.bufferRect;
+    return;
+  }
+  win::RECT moved = area.bufferRect;
+  win::OffsetRect(&moved, dx, dy);
+  win::RECT kept;
+  win::IntersectRect(&kept, &moved, &renderer.saveUnder.rect);
+  win::RECT whole = makeRect(0, 0, kSurfaceSize, kSurfaceSize);
+  win::ScrollDC(renderer.graphics.saveUnderSurface, -dx, -dy, &kept, &whole, 0, nullptr);
+  if (dx != 0) readColumns(renderer, dc, area, dx);
+  if (dy != 0) readRows(renderer, dc, area, dy);
+  renderer.saveUnder.rect = area.bufferRect;
+}
+
+void releaseSaveUnder(Renderer& renderer, const World& world, Point pos) {
+  SaveUnderArea area = saveUnderGeometry(world.playArea, pos.x, pos.y);
+  repaintDesktop(renderer, area.screenRect);
+  renderer.saveUnder.rect = area.bufferRect;
+}
+
+}  // namespace tibo::render

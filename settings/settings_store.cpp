@@ -1,0 +1,117 @@
+// The five profile values of section "Tibo": the window's placement and the cat's settings.
+#include "settings/settings_store.h"
+
+#include <cstdio>
+
+namespace tibo::settings {
+
+namespace {
+
+constexpr std::int16_t kStateNormal = static_cast<std::int16_t>(WindowState::Normal);
+
+std::int16_t profileInt(const char* key, int defaultValue) {
+  return static_cast<std::int16_t>(win::GetProfileInt(kSection, key, defaultValue));
+}
+
+void writeNumber(const char* key, std::int16_t value) {
+  char text[8];
+  numberText(value, text);
+  win::WriteProfileString(kSection, key, text);
+}
+
+std::int16_t bounded(std::int16_t value, int low, int high) {
+  if (value < low) return static_cast<std::int16_t>(low);
+  if (value > high) return static_cast<std::int16_t>(high);
+  return value;
+}
+
+}  // namespace
+
+void numberText(std::int16_t value, char* buffer) { std::snprintf(buffer, 8, "%d", value); }
+
+std::pair<std::int16_t, int> readNumber(const char* text, int at) {
+  bool negative = text[at] == '-';
+  if (negative) ++at;
+  std::uint16_t value = 0;
+  while (text[at] >= '0' && text[at] <= '9') {
+    value = static_cast<std::uint16_t>(value * 10 + (text[at] - '0'));
+    ++at;
+  }
+  if (negative) value = static_cast<std::uint16_t>(-value);
+  if (text[at] != '\0') ++at;
+  return {static_cast<std::int16_t>(value), at};
+}
+
+void loadWindowPlacement(SettingsFields& fields) {
+  Placement& p = fields.placement;
+  std::int16_t state = profileInt("state", 1);
+  if (state == 0 || state > 4) state = 1;
+  fields.world.windowState = static_cast<WindowState>(state);
+  p.lastSavedState = state;
+
+  char buffer[kPositionBuffer];
+  int n = win::GetProfileString(kSection, "position", kDefaultPosition, buffer, kPositionBuffer);
+  int afterThird = 0;
+  int afterFourth = 0;
+  if (n >= 5) {
+    int at = 0;
+    std::int16_t* edges[] = {&p.windowRect.left, &p.windowRect.top, &p.windowRect.right,
+                             &p.windowRect.bottom};
+    for (int i = 0; i < 4; ++i) {
+      auto [value, next] = readNumber(buffer, at);
+      *edges[i] = value;
+      at = next;
+      if (i == 2) afterThird = at;
+    }
+    afterFourth = at;
+  }
+  if (n < 5 || afterFourth == afterThird) {
+    p.windowRect = kDefaultRect;
+    saveWindowPlacement(fields);
+  }
+  p.loadedRect = p.windowRect;
+}
+
+void saveWindowPlacement(SettingsFields& fields) {
+  Placement& p = fields.placement;
+  auto state = static_cast<std::int16_t>(fields.world.windowState);
+  if (state != p.lastSavedState) {
+    p.lastSavedState = state;
+    writeNumber("state", state);
+  }
+  if (state != kStateNormal) return;
+  clampSettings(fields);
+  if (p.windowRect == p.loadedRect) return;
+  char text[4 * 7 + 4];
+  std::snprintf(text, sizeof text, "%d,%d,%d,%d", p.windowRect.left, p.windowRect.top,
+                p.windowRect.right, p.windowRect.bottom);
+  win::WriteProfileString(kSection, "position", text);
+  p.loadedRect = p.windowRect;
+}
+
+void loadSettings(SettingsFields& fields) {
+  fields.world.spleen = profileInt("spleen", 10);
+  fields.world.egoism = profileInt("egoism", 10);
+  fields.blackCat = profileInt("black", 0);
+  clampSettings(fields);
+}
+
+void saveSettings(SettingsFields& fields) {
+  clampSettings(fields);
+  writeNumber("black", fields.blackCat);
+  writeNumber("spleen", fields.world.spleen);
+  writeNumber("egoism", fields.world.egoism);
+}
+
+void clampSettings(SettingsFields& fields) {
+  World& w = fields.world;
+  win::RECT& r = fields.placement.windowRect;
+  w.spleen = bounded(w.spleen, 0, 100);
+  w.egoism = bounded(w.egoism, 1, 100);
+  r.left = bounded(r.left, -200, win::GetSystemMetrics(win::SM_CXSCREEN));
+  r.top = bounded(r.top, -200, win::GetSystemMetrics(win::SM_CYSCREEN));
+  r.right = bounded(r.right, 20, 3000);
+  r.bottom = bounded(r.bottom, 20, 3000);
+}
+
+}  // namespace tibo::settings
