@@ -76,7 +76,7 @@ ReadStatus readProfile(const std::string& path, std::string& content, struct sta
 // What the lookups see: the file's first kMaxFileSize bytes, nothing when it cannot be read.
 std::string contentForLookup(const std::string& path) {
   std::string content;
-  struct stat info{};
+  struct stat info {};
   const ReadStatus status = readProfile(path, content, info);
   if (status != ReadStatus::Read && status != ReadStatus::TooLarge) content.clear();
   return content;
@@ -96,7 +96,7 @@ bool writeAll(int fd, std::string_view bytes) {
 // linked. nullopt for an empty path or a link that leads nowhere.
 std::optional<std::string> replacementTarget(const std::string& path) {
   if (path.empty()) return std::nullopt;
-  struct stat info{};
+  struct stat info {};
   if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
   char resolved[PATH_MAX];
   if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
@@ -110,7 +110,8 @@ class ProfileLock {
   explicit ProfileLock(const std::string& lockPath) {
     file_ = FileHandle(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
     // Someone else's lock file may be read-only for us; flock works on any open descriptor.
-    if (!file_.valid()) file_ = FileHandle(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file_.valid())
+      file_ = FileHandle(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
     if (!file_.valid()) return;
     int result;
     do {
@@ -135,8 +136,8 @@ FileHandle createTemporary(const std::filesystem::path& folder, const std::strin
     tempPath = (folder / ("." + name + "." + std::to_string(::getpid()) + "." +
                           std::to_string(attempt) + ".tmp"))
                    .string();
-    FileHandle file(::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY,
-                           mode));
+    FileHandle file(
+        ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (file.valid()) return file;
     if (errno != EEXIST) break;
   }
@@ -151,14 +152,13 @@ void syncFolder(const std::filesystem::path& folder) {
 
 // Writes content to a temporary file, flushes it and renames it over target. original is the
 // status of the file being replaced, or null when there is none.
-bool replaceFile(const std::string& target, std::string_view content,
-                 const struct stat* original) {
+bool replaceFile(const std::string& target, std::string_view content, const struct stat* original) {
   const std::filesystem::path targetPath(target);
   std::filesystem::path folder = targetPath.parent_path();
   if (folder.empty()) folder = ".";
   std::string tempPath;
-  FileHandle temp = createTemporary(folder, targetPath.filename().string(), original != nullptr,
-                                    tempPath);
+  FileHandle temp =
+      createTemporary(folder, targetPath.filename().string(), original != nullptr, tempPath);
   if (!temp.valid()) return false;
   bool ok = writeAll(temp.get(), content);
   if (ok && original != nullptr) {
@@ -196,10 +196,12 @@ bool writeKey(const std::string& path, std::string_view section, std::string_vie
   if (!lock.locked()) return false;
   // Read again under the lock, so that keys another process wrote meanwhile are kept.
   std::string content;
-  struct stat info{};
+  struct stat info {};
   const ReadStatus status = readProfile(*target, content, info);
   if (status != ReadStatus::Read && status != ReadStatus::Missing) return false;
   const bool exists = status == ReadStatus::Read;
+  // A profile the user made read-only stays as it is, though the folder would allow a rename.
+  if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
 
   const std::optional<std::string> updated = ini::withValue(content, section, key, text);
   if (!updated || updated->size() > ProfileFile::kMaxFileSize) return false;
@@ -216,7 +218,7 @@ std::string withoutTrailingSlashes(std::string folder) {
 std::string homeFromPasswordDatabase() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
-  struct passwd entry{};
+  struct passwd entry {};
   struct passwd* found = nullptr;
   while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
          buffer.size() < (std::size_t{1} << 20)) {

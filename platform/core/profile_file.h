@@ -44,8 +44,10 @@ class ProfileFile {
 
   // Sets the key to text, creating the folder, the file and the section as needed. False when
   // nothing was written: names or text that cannot be stored (see ini::canStore; a CR or LF in
-  // the text is refused), a file over kMaxFileSize, or any failure of the file system.
-  bool writeString(std::string_view section, std::string_view key, std::string_view text) const noexcept;
+  // the text is refused), a file over kMaxFileSize or one we may not write, or any failure of
+  // the file system.
+  bool writeString(std::string_view section, std::string_view key,
+                   std::string_view text) const noexcept;
 
  private:
   std::string path_;

@@ -11,9 +11,9 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' ||
 char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return lowerAscii(x) == lowerAscii(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lowerAscii(x) == lowerAscii(y);
+         });
 }
 
 // One line of the content: [begin, end) is its text, next is where the following line starts.
@@ -94,8 +94,8 @@ ParsedLine parseLine(std::string_view raw) {
 struct KeyPlace {
   bool sectionFound = false;
   bool keyFound = false;
-  Line keyLine{};           // the key's line, when keyFound
-  Line lastFilledLine{};    // the section's last non-blank line (its header at least)
+  Line keyLine{};          // the key's line, when keyFound
+  Line lastFilledLine{};   // the section's last non-blank line (its header at least)
   std::string_view value;  // the key's value, when keyFound
 };
 

@@ -21,9 +21,9 @@ using namespace tibo::win::ini;
 
 constexpr std::string_view kSections[] = {"Tibo", "tibo", " Tibo ", "Other", "x", "]"};
 constexpr std::string_view kKeys[] = {"state", "position", "SPLEEN", "egoism", "black", "k", "a=b"};
-constexpr std::string_view kTexts[] = {"1",      "",        "10,100,250,350", "-32768", " padded ",
-                                       "\"q\"",  "a=b",     "x\ny",           ";c",     "[Tibo]",
-                                       "\"",     "\t",      "1\r"};
+constexpr std::string_view kTexts[] = {
+    "1",    "",   "10,100,250,350", "-32768", " padded ", "\"q\"", "a=b",
+    "x\ny", ";c", "[Tibo]",         "\"",     "\t",       "1\r"};
 
 template <typename T, std::size_t N>
 T pick(const T (&table)[N], std::uint8_t byte) {

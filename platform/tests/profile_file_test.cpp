@@ -98,12 +98,13 @@ TEST_F(ProfileFileTest, WritesCreateFolderFileAndSectionAndReadBack) {
 
 TEST_F(ProfileFileTest, WriteReplacesTheFileAndKeepsEveryOtherByte) {
   const std::string longLine = "x=" + std::string(200000, 'a');
-  const std::string head = "\xef\xbb\xbf; shared profile\r\n[Other]\r\nstate=5\r\n\0\xff junk\r\n"s +
-                           longLine + "\r\n[tibo]\r\n  State = 3 \r\n";
+  const std::string head =
+      "\xef\xbb\xbf; shared profile\r\n[Other]\r\nstate=5\r\n\0\xff junk\r\n"s + longLine +
+      "\r\n[tibo]\r\n  State = 3 \r\n";
   const std::string tail = "spleen=20\r\n[Tibo]\r\nstate=8\r\n[Last]\r\nz=1";
   writeBytes(iniPath(), head + tail);
-  struct stat before{};
-  ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
+  // Someone reading the old file while it is replaced goes on seeing the old file, whole.
+  std::ifstream oldReader(iniPath(), std::ios::binary);
 
   const ProfileFile profile(iniPath().string());
   ASSERT_TRUE(profile.writeString("Tibo", "state", "1"));
@@ -114,17 +115,16 @@ TEST_F(ProfileFileTest, WriteReplacesTheFileAndKeepsEveryOtherByte) {
                                       "spleen=20\r\nblack=1\r\n[Tibo]\r\nstate=8\r\n[Last]\r\n" +
                                       "z=1\r\ny=2\r\n");
 
-  struct stat after{};
-  ASSERT_EQ(::stat(iniPath().c_str(), &after), 0);
-  EXPECT_NE(after.st_ino, before.st_ino) << "the file is replaced by a rename, not rewritten";
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(oldReader), {}), head + tail)
+      << "the file is replaced by a rename, not rewritten in place";
 }
 
 TEST_F(ProfileFileTest, WritingTheSameValueLeavesTheFileAlone) {
   writeBytes(iniPath(), "[Tibo]\nstate=3\n");
-  struct stat before{};
+  struct stat before {};
   ASSERT_EQ(::stat(iniPath().c_str(), &before), 0);
   ASSERT_TRUE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "3"));
-  struct stat after{};
+  struct stat after {};
   ASSERT_EQ(::stat(iniPath().c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
 }
@@ -184,13 +184,13 @@ TEST_P(IntReadTest, ReadsTheValueAsSigned16Bits) {
       << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, IntReadTest,
-    testing::Values(IntCase{"spleen=12", 12}, IntCase{"spleen=-5", -5}, IntCase{"spleen= 7", 7},
-                    IntCase{"spleen=abc", 0}, IntCase{"spleen=70000", 4464},
-                    IntCase{"spleen=12abc", 12}, IntCase{"spleen=", 0},
-                    IntCase{"SPLEEN = 250 ", 250}, IntCase{"spleen=\"-3\"", -3},
-                    IntCase{"egoism=5", 10}, IntCase{";spleen=5", 10}));
+INSTANTIATE_TEST_SUITE_P(Values, IntReadTest,
+                         testing::Values(IntCase{"spleen=12", 12}, IntCase{"spleen=-5", -5},
+                                         IntCase{"spleen= 7", 7}, IntCase{"spleen=abc", 0},
+                                         IntCase{"spleen=70000", 4464}, IntCase{"spleen=12abc", 12},
+                                         IntCase{"spleen=", 0}, IntCase{"SPLEEN = 250 ", 250},
+                                         IntCase{"spleen=\"-3\"", -3}, IntCase{"egoism=5", 10},
+                                         IntCase{";spleen=5", 10}));
 
 TEST_F(ProfileFileTest, KeepsPermissionBitsAndOwner) {
   writeBytes(iniPath(), "[Tibo]\nstate=3\n");
@@ -200,7 +200,7 @@ TEST_F(ProfileFileTest, KeepsPermissionBitsAndOwner) {
     ASSERT_EQ(::chown(iniPath().c_str(), 4321, 4322), 0);
   }
   ASSERT_TRUE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "1"));
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(iniPath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
   if (root) {
@@ -214,7 +214,7 @@ TEST_F(ProfileFileTest, NewFileTakesTheModeTheUmaskLeaves) {
   const bool written = ProfileFile(iniPath().string()).writeString("Tibo", "state", "1");
   ::umask(previous);
   ASSERT_TRUE(written);
-  struct stat info{};
+  struct stat info {};
   ASSERT_EQ(::stat(iniPath().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0640u);
 }
@@ -238,8 +238,7 @@ struct FailureCase {
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
-class WriteFailureTest : public ProfileFileTest,
-                         public testing::WithParamInterface<FailureCase> {};
+class WriteFailureTest : public ProfileFileTest, public testing::WithParamInterface<FailureCase> {};
 
 // A snapshot of every file under a folder, with its content.
 std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder) {
@@ -295,8 +294,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"FileOverTheCap", false,
                     [](const fs::path& folder) {
                       writeBytes(folder / "tibo.ini",
-                                 "[Tibo]\nstate=3\n" +
-                                     std::string(ProfileFile::kMaxFileSize, ';'));
+                                 "[Tibo]\nstate=3\n" + std::string(ProfileFile::kMaxFileSize, ';'));
                       return (folder / "tibo.ini").string();
                     }},
         FailureCase{"UnwritableFolder", true,
@@ -305,6 +303,12 @@ INSTANTIATE_TEST_SUITE_P(
                       writeBytes(folder / "ro" / "tibo.ini", kOldProfile);
                       ::chmod((folder / "ro").c_str(), 0500);
                       return (folder / "ro" / "tibo.ini").string();
+                    }},
+        FailureCase{"ReadOnlyFile", true,
+                    [](const fs::path& folder) {
+                      writeBytes(folder / "tibo.ini", kOldProfile);
+                      ::chmod((folder / "tibo.ini").c_str(), 0444);
+                      return (folder / "tibo.ini").string();
                     }},
         FailureCase{"UnreadableFile", true,
                     [](const fs::path& folder) {
@@ -323,8 +327,8 @@ TEST_F(ProfileFileTest, RefusedTextLeavesTheFileAlone) {
 }
 
 TEST_F(ProfileFileTest, FileOverTheCapIsReadUpToTheCap) {
-  writeBytes(iniPath(), "[Tibo]\nstate=3\n" + std::string(ProfileFile::kMaxFileSize, ';') +
-                            "\nspleen=5\n");
+  writeBytes(iniPath(),
+             "[Tibo]\nstate=3\n" + std::string(ProfileFile::kMaxFileSize, ';') + "\nspleen=5\n");
   const ProfileFile profile(iniPath().string());
   EXPECT_EQ(profile.getInt("Tibo", "state", 1), 3);
   EXPECT_EQ(profile.getInt("Tibo", "spleen", 10), 10);

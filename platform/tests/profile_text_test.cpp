@@ -72,13 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupCase{"KeyOfTheNextSection", "[Tibo]\n[Other]\nstate=1\n", "Tibo", "state",
                    std::nullopt},
         LookupCase{"Comments", "[Tibo]\n;state=1\n  # state=2\nstate=3\n", "Tibo", "state", "3"},
-        LookupCase{"CommentedHeaderKeepsSection", "[Tibo]\n; [Other]\nstate=3\n", "Tibo",
-                   "state", "3"},
+        LookupCase{"CommentedHeaderKeepsSection", "[Tibo]\n; [Other]\nstate=3\n", "Tibo", "state",
+                   "3"},
         LookupCase{"TextAfterHeader", "[Tibo] ; mine\nstate=3\n", "Tibo", "state", "3"},
-        LookupCase{"BracketWithoutCloseIsJunk", "[Tibo]\n[junk\nstate=3\n", "Tibo", "state",
-                   "3"},
-        LookupCase{"JunkAndNuls", "\xff\xfe\0\n[Tibo]\n\0\0junk\nstate=3\n"s, "Tibo", "state",
-                   "3"},
+        LookupCase{"BracketWithoutCloseIsJunk", "[Tibo]\n[junk\nstate=3\n", "Tibo", "state", "3"},
+        LookupCase{"JunkAndNuls", "\xff\xfe\0\n[Tibo]\n\0\0junk\nstate=3\n"s, "Tibo", "state", "3"},
         LookupCase{"FirstOfRepeatedKey", "[Tibo]\nstate=1\nSTATE=2\n", "Tibo", "state", "1"},
         LookupCase{"OnlyFirstOfRepeatedSection", "[Tibo]\nspleen=1\n[Tibo]\nstate=2\n", "Tibo",
                    "state", std::nullopt},
@@ -124,14 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "[Tibo]\nx=1\nstate=1\n"},
         EditCase{"AddWithCrlf", "[Tibo]\r\nx=1\r\n", "Tibo", "state", "1",
                  "[Tibo]\r\nx=1\r\nstate=1\r\n"},
-        EditCase{"AddAfterLastFilledLine", "[Tibo]\nx=1\n\n \n[Other]\ny=2\n", "Tibo", "state",
-                 "1", "[Tibo]\nx=1\nstate=1\n\n \n[Other]\ny=2\n"},
+        EditCase{"AddAfterLastFilledLine", "[Tibo]\nx=1\n\n \n[Other]\ny=2\n", "Tibo", "state", "1",
+                 "[Tibo]\nx=1\nstate=1\n\n \n[Other]\ny=2\n"},
         EditCase{"AddToEmptySection", "[Tibo]\n[Other]\n", "Tibo", "state", "1",
                  "[Tibo]\nstate=1\n[Other]\n"},
         EditCase{"AddWithoutFinalNewline", "[Tibo]\nx=1", "Tibo", "state", "1",
                  "[Tibo]\nx=1\nstate=1\n"},
-        EditCase{"AddToFirstOfRepeatedSection", "[Tibo]\nx=1\n[Tibo]\nstate=9\n", "Tibo",
-                 "state", "1", "[Tibo]\nx=1\nstate=1\n[Tibo]\nstate=9\n"},
+        EditCase{"AddToFirstOfRepeatedSection", "[Tibo]\nx=1\n[Tibo]\nstate=9\n", "Tibo", "state",
+                 "1", "[Tibo]\nx=1\nstate=1\n[Tibo]\nstate=9\n"},
         EditCase{"NewSectionAtEnd", "[Other]\nstate=5\n", "Tibo", "state", "1",
                  "[Other]\nstate=5\n[Tibo]\nstate=1\n"},
         EditCase{"NewSectionWithoutFinalNewline", "[Other]\r\nx=5", "Tibo", "state", "1",
@@ -171,29 +169,29 @@ TEST_P(RefusedWriteTest, CannotBeStored) {
   EXPECT_FALSE(withValue("[Tibo]\nstate=1\n", c.section, c.key, c.text).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, RefusedWriteTest,
-    testing::Values(RefusedCase{"NewlineInText", "Tibo", "state", "1\n[Evil]"},
-                    RefusedCase{"CrInText", "Tibo", "state", "1\rx=2"},
-                    RefusedCase{"NulInText", "Tibo", "state", "1\0"s},
-                    RefusedCase{"NewlineInKey", "Tibo", "a\nb", "1"},
-                    RefusedCase{"NewlineInSection", "Ti\nbo", "state", "1"},
-                    RefusedCase{"EqualsInKey", "Tibo", "a=b", "1"},
-                    RefusedCase{"EmptyKey", "Tibo", " ", "1"},
-                    RefusedCase{"EmptySection", "", "state", "1"},
-                    RefusedCase{"BracketInSection", "Ti]bo", "state", "1"},
-                    RefusedCase{"KeyLikeHeader", "Tibo", "[x]", "1"},
-                    RefusedCase{"KeyLikeComment", "Tibo", ";x", "1"},
-                    RefusedCase{"KeyLikeHashComment", "Tibo", "#x", "1"}),
-    [](const testing::TestParamInfo<RefusedCase>& test) { return test.param.name; });
+INSTANTIATE_TEST_SUITE_P(Names, RefusedWriteTest,
+                         testing::Values(RefusedCase{"NewlineInText", "Tibo", "state", "1\n[Evil]"},
+                                         RefusedCase{"CrInText", "Tibo", "state", "1\rx=2"},
+                                         RefusedCase{"NulInText", "Tibo", "state", "1\0"s},
+                                         RefusedCase{"NewlineInKey", "Tibo", "a\nb", "1"},
+                                         RefusedCase{"NewlineInSection", "Ti\nbo", "state", "1"},
+                                         RefusedCase{"EqualsInKey", "Tibo", "a=b", "1"},
+                                         RefusedCase{"EmptyKey", "Tibo", " ", "1"},
+                                         RefusedCase{"EmptySection", "", "state", "1"},
+                                         RefusedCase{"BracketInSection", "Ti]bo", "state", "1"},
+                                         RefusedCase{"KeyLikeHeader", "Tibo", "[x]", "1"},
+                                         RefusedCase{"KeyLikeComment", "Tibo", ";x", "1"},
+                                         RefusedCase{"KeyLikeHashComment", "Tibo", "#x", "1"}),
+                         [](const testing::TestParamInfo<RefusedCase>& test) {
+                           return test.param.name;
+                         });
 
 // Every text that can be stored reads back as written, from any starting file, and writing it
 // again changes nothing.
 TEST(WithValueTest, EveryStoredTextReadsBack) {
   const std::vector<std::string> texts = {
-      "",           "0",     "-32768",           "10,100,250,350", " lead", "trail\t",
-      "\"quoted\"", "\"",    "\"\"",             "a=b",            "; not a comment",
-      "[not]",      " \" ",  "\xff\xfe bytes"};
+      "",   "0",    "-32768", "10,100,250,350",  " lead", "trail\t", "\"quoted\"",
+      "\"", "\"\"", "a=b",    "; not a comment", "[not]", " \" ",    "\xff\xfe bytes"};
   const std::vector<std::string> files = {"", "[Tibo]\r\nk=old\r\n", "[tibo]\nK=\n[Tibo]\nk=2",
                                           "junk\0"s, "[Other]\nk=1\n"};
   for (const std::string& file : files) {
@@ -219,8 +217,7 @@ void PrintTo(const NumberCase& c, std::ostream* out) { *out << escaped(c.text); 
 class ParseIntTest : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(ParseIntTest, ReadsDecimalSixteenBits) {
-  EXPECT_EQ(parseInt(GetParam().text), GetParam().expected) << "text \"" << GetParam().text
-                                                             << "\"";
+  EXPECT_EQ(parseInt(GetParam().text), GetParam().expected) << "text \"" << GetParam().text << "\"";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -229,11 +226,10 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"\t-12", -12}, NumberCase{"007", 7}, NumberCase{"abc", 0},
                     NumberCase{"", 0}, NumberCase{"-", 0}, NumberCase{"+5", 0},
                     NumberCase{"--5", 0}, NumberCase{"- 5", 0}, NumberCase{"12abc", 12},
-                    NumberCase{"1,2", 1}, NumberCase{"32767", 32767},
-                    NumberCase{"32768", -32768}, NumberCase{"-32768", -32768},
-                    NumberCase{"65535", -1}, NumberCase{"70000", 4464},
-                    NumberCase{"-70000", -4464}, NumberCase{"123456", -7616},
-                    NumberCase{"99999999999999999999", -1}));
+                    NumberCase{"1,2", 1}, NumberCase{"32767", 32767}, NumberCase{"32768", -32768},
+                    NumberCase{"-32768", -32768}, NumberCase{"65535", -1},
+                    NumberCase{"70000", 4464}, NumberCase{"-70000", -4464},
+                    NumberCase{"123456", -7616}, NumberCase{"99999999999999999999", -1}));
 
 }  // namespace
 }  // namespace tibo::win::ini
