@@ -1,0 +1,39 @@
+# Runs tibo-replay twice on SCRIPT and checks each run against the golden files beside it:
+# stdout must equal NAME.expected byte for byte; with NAME.stderr the run must exit with
+# status 2 and print exactly that on stderr, otherwise exit 0 and print nothing there.
+# Usage: cmake -DREPLAY=<tibo-replay> -DSCRIPT=<NAME.script> [-DWORK_DIR=<dir>] -P run_golden.cmake
+cmake_minimum_required(VERSION 3.25)
+
+get_filename_component(dir "${SCRIPT}" DIRECTORY)
+get_filename_component(name "${SCRIPT}" NAME_WE)
+if(NOT WORK_DIR)
+  set(WORK_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+endif()
+
+file(READ "${dir}/${name}.expected" expected_out)
+if(EXISTS "${dir}/${name}.stderr")
+  file(READ "${dir}/${name}.stderr" expected_err)
+  set(expected_status 2)
+else()
+  set(expected_err "")
+  set(expected_status 0)
+endif()
+
+# Twice, because a seeded run must replay identically.
+foreach(run 1 2)
+  execute_process(COMMAND "${REPLAY}" INPUT_FILE "${SCRIPT}"
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(NOT "${out}" STREQUAL "${expected_out}")
+    set(actual "${WORK_DIR}/${name}.actual")
+    file(WRITE "${actual}" "${out}")
+    execute_process(COMMAND diff -u "${dir}/${name}.expected" "${actual}" OUTPUT_VARIABLE difference)
+    string(SUBSTRING "${difference}" 0 4000 difference)
+    message(FATAL_ERROR "run ${run}: stdout differs from ${name}.expected (kept in ${actual}):\n${difference}")
+  endif()
+  if(NOT "${err}" STREQUAL "${expected_err}")
+    message(FATAL_ERROR "run ${run}: stderr was\n${err}\nexpected\n${expected_err}")
+  endif()
+  if(NOT "${status}" STREQUAL "${expected_status}")
+    message(FATAL_ERROR "run ${run}: exit status ${status}, expected ${expected_status}")
+  endif()
+endforeach()
