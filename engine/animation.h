@@ -3,7 +3,6 @@
 
 #include <cstdint>
 
-#include "engine/surroundings.h"
 #include "engine/types.h"
 
 namespace tibo {

@@ -15,9 +15,10 @@ std::int16_t scaledComponent(std::int32_t speed, std::int16_t component, std::in
 }  // namespace
 
 void steer(World& world, RandomSource& random, Surroundings& surroundings, WindowRef window) {
+  const Point pointer = surroundings.pointerIn(window);
   world.prevTarget = world.target;
-  wanderDecisions(world, random, surroundings, window);
-  if (world.wanderMode == 0) world.target = surroundings.pointerIn(window);
+  wanderDecisions(world, random, pointer);
+  if (world.wanderMode == 0) world.target = pointer;
   velocityTowardTarget(world);
 }
 

@@ -8,7 +8,6 @@
 
 namespace tibo {
 
-using FrameId = std::uint8_t;  // index of a sprite frame, see engine/animation.h
 using WindowRef = std::uint16_t;  // opaque window handle of the host
 
 class Surroundings {

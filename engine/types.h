@@ -71,6 +71,9 @@ constexpr bool isRunning(BehaviourState state) {
   return state >= BehaviourState::RunUp && state <= BehaviourState::RunDownRight;
 }
 
+// Index of a sprite frame, 0..32; engine/animation.h names them.
+using FrameId = std::uint8_t;
+
 // Placement of the host window; held as a 16-bit value like the profile key.
 enum class WindowState : std::int16_t {
   DesktopMode = 1,  // first instance minimised: the cat runs on the desktop

@@ -20,10 +20,10 @@ Direction directionBetween(Point from, Point to) {
   return directionOf(wrap16(to.x - from.x), wrap16(to.y - from.y));
 }
 
-void startWandering(World& world, RandomSource& random, Surroundings& surroundings, WindowRef window) {
+void startWandering(World& world, RandomSource& random, Point pointer) {
   if (!chance(random, 1000, world.spleen)) return;
   world.wanderMode = kWandering;
-  world.target = surroundings.pointerIn(window);
+  world.target = pointer;
   // Off in the direction the pointer moved since the previous tick, or anywhere when it was still.
   Direction heading = directionBetween(world.prevTarget, world.target);
   if (heading == direction::None) heading = wrap16(nextRandom(random) % 8);
@@ -50,19 +50,19 @@ void keepWandering(World& world, RandomSource& random) {
   }
 }
 
-void homeIn(World& world, Surroundings& surroundings, WindowRef window) {
-  world.target = surroundings.pointerIn(window);
+void homeIn(World& world, Point pointer) {
+  world.target = pointer;
   const Direction toPointer = directionBetween(world.prevTarget, world.target);
   world.wanderGoal = toPointer;
   // Done once the heading is within one step of the pointer's direction (-1 counts as -1).
   if ((toPointer - world.wanderHeading + 9) % 8 < 3) world.wanderMode = kChasing;
 }
 
-void decideMode(World& world, RandomSource& random, Surroundings& surroundings, WindowRef window) {
+void decideMode(World& world, RandomSource& random, Point pointer) {
   switch (world.wanderMode) {
-    case kChasing: return startWandering(world, random, surroundings, window);
+    case kChasing: return startWandering(world, random, pointer);
     case kWandering: return keepWandering(world, random);
-    case kHoming: return homeIn(world, surroundings, window);
+    case kHoming: return homeIn(world, pointer);
     default: return;
   }
 }
@@ -103,8 +103,8 @@ void placeVirtualTarget(World& world) {
 
 }  // namespace
 
-void wanderDecisions(World& world, RandomSource& random, Surroundings& surroundings, WindowRef window) {
-  decideMode(world, random, surroundings, window);
+void wanderDecisions(World& world, RandomSource& random, Point pointer) {
+  decideMode(world, random, pointer);
   if (world.wanderMode == kChasing) return;
   turn(world, random);
   velocityForDirection(world, world.wanderHeading);

@@ -7,13 +7,9 @@
 #include <vector>
 
 #include "engine/heading.h"
-#include "engine/tests/fake_surroundings.h"
 
 namespace tibo {
 namespace {
-
-using testing::FakeSurroundings;
-using testing::kHostWindow;
 
 // Settings that make the chance draws certain: these values are stored as given, unbounded.
 constexpr std::int16_t kAlwaysWander = 1000;   // draw % 1000 < 1000
@@ -27,7 +23,7 @@ class WanderTest : public ::testing::Test {
  protected:
   World world;
   RandomSource random;
-  FakeSurroundings surroundings{world};
+  Point pointer;
 
   void SetUp() override {
     seedRandom(random, 1234);
@@ -59,7 +55,7 @@ class WanderTest : public ::testing::Test {
 
   int decide() {
     const RandomSource before = random;
-    wanderDecisions(world, random, surroundings, kHostWindow);
+    wanderDecisions(world, random, pointer);
     return drawsSince(before);
   }
 };
@@ -95,7 +91,7 @@ TEST_F(WanderTest, SpleenSetsHowOftenTheCatStartsToWander) {
 TEST_F(WanderTest, StartingWhileThePointerMovesLeftTurnsTheHeadingToDownLeft) {
   world.wanderMode = 0;
   world.spleen = kAlwaysWander;
-  surroundings.pointer = {wrap16(world.prevTarget.x - 10), world.prevTarget.y};
+  pointer = {wrap16(world.prevTarget.x - 10), world.prevTarget.y};
   EXPECT_EQ(decide(), 2);  // the start and the turn
   EXPECT_EQ(world.wanderMode, 1);
   EXPECT_EQ(world.wanderGoal, direction::Left);
@@ -108,7 +104,7 @@ TEST_F(WanderTest, StartingWhileThePointerMovesLeftTurnsTheHeadingToDownLeft) {
 TEST_F(WanderTest, StartingWhileThePointerIsStillPicksARandomHeading) {
   world.wanderMode = 0;
   world.spleen = kAlwaysWander;
-  surroundings.pointer = {wrap16(world.prevTarget.x + 4), wrap16(world.prevTarget.y - 4)};
+  pointer = {wrap16(world.prevTarget.x + 4), wrap16(world.prevTarget.y - 4)};
   const Direction picked = wrap16(upcomingDraws(2)[1] % 8);
   EXPECT_EQ(decide(), 3);
   // Goal and heading start equal, so the first turn steps one away from the goal.
@@ -250,13 +246,13 @@ TEST_F(WanderTest, HomingEndsWhenTheHeadingIsWithinOneStepOfThePointer) {
     world.wanderHeading = c.heading;
     world.egoism = kNeverTurn;
     world.prevTarget = {500, 500};
-    surroundings.pointer = {wrap16(500 + c.pointerOffset.x), wrap16(500 + c.pointerOffset.y)};
+    pointer = {wrap16(500 + c.pointerOffset.x), wrap16(500 + c.pointerOffset.y)};
     const int draws = decide();
     EXPECT_EQ(world.wanderMode, c.ends ? 0 : 2) << "heading " << c.heading;
     EXPECT_EQ(draws, c.ends ? 0 : 1) << "heading " << c.heading;  // only the turn chance
     EXPECT_EQ(world.wanderGoal, directionOf(c.pointerOffset.x, c.pointerOffset.y));
     if (c.ends) {
-      EXPECT_EQ(world.target, surroundings.pointer);
+      EXPECT_EQ(world.target, pointer);
     }
   }
 }
