@@ -93,6 +93,9 @@ class Backend {
   // window); nullptr is the standard arrow.
   virtual void setCursor(HWND /*window*/, const CursorResource* /*cursor*/) {}
   virtual HWND activeWindow() { return 0; }
+  // The active window belongs to another program (activeWindow() gave 0 while a window is
+  // active): its outer rectangle, frame included, in screen coordinates.
+  virtual bool foreignActiveWindow(RECT* /*outer*/) { return false; }
   virtual POINT cursorPos() { return {}; }
   virtual int messageBox(HWND /*owner*/, const std::string& /*text*/,
                          const std::string& /*caption*/, UINT /*type*/) {
