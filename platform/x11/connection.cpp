@@ -1,0 +1,183 @@
+// Opening an X display, interning the backend's atoms, property helpers and the X error policy.
+#include "platform/x11/connection.h"
+
+#include <X11/Xatom.h>
+#include <sys/socket.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+
+namespace tibo::x11 {
+
+namespace {
+
+// Windows of other programs come and go between two of our requests (the active window
+// closing, for one). The errors that causes are expected and harmless; anything else is
+// reported once on stderr, and nothing is fatal.
+int survivableError(Display* display, XErrorEvent* error) {
+  switch (error->error_code) {
+    case BadWindow:
+    case BadDrawable:
+    case BadMatch:
+      return 0;
+    default:
+      break;
+  }
+  char text[160] = {};
+  XGetErrorText(display, error->error_code, text, sizeof text);
+  std::fprintf(stderr, "tibo: X error: %s (request %d.%d)\n", text, error->request_code,
+               error->minor_code);
+  return 0;
+}
+
+// The display went away (server ended, connection cut): there is nothing left to draw on.
+int displayLost(Display* display) {
+  std::fprintf(stderr, "tibo: lost the connection to display \"%s\"\n", XDisplayString(display));
+  std::exit(1);
+}
+
+bool connectedThroughLocalSocket(Display* display) {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  if (getsockname(ConnectionNumber(display), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    return false;
+  return address.ss_family == AF_UNIX;
+}
+
+Atoms internAtoms(Display* display) {
+  Atoms atoms;
+  struct Entry {
+    const char* name;
+    Atom* slot;
+  };
+  const Entry entries[] = {
+      {"WM_PROTOCOLS", &atoms.wmProtocols},
+      {"WM_DELETE_WINDOW", &atoms.wmDeleteWindow},
+      {"WM_STATE", &atoms.wmState},
+      {"WM_CHANGE_STATE", &atoms.wmChangeState},
+      {"UTF8_STRING", &atoms.utf8String},
+      {"_NET_SUPPORTED", &atoms.netSupported},
+      {"_NET_SUPPORTING_WM_CHECK", &atoms.netSupportingWmCheck},
+      {"_NET_WM_NAME", &atoms.netWmName},
+      {"_NET_WM_PID", &atoms.netWmPid},
+      {"_NET_WM_ICON", &atoms.netWmIcon},
+      {"_NET_WM_STATE", &atoms.netWmState},
+      {"_NET_WM_STATE_HIDDEN", &atoms.netWmStateHidden},
+      {"_NET_WM_STATE_MAXIMIZED_VERT", &atoms.netWmStateMaximizedVert},
+      {"_NET_WM_STATE_MAXIMIZED_HORZ", &atoms.netWmStateMaximizedHorz},
+      {"_NET_ACTIVE_WINDOW", &atoms.netActiveWindow},
+      {"_NET_FRAME_EXTENTS", &atoms.netFrameExtents},
+      {"_NET_REQUEST_FRAME_EXTENTS", &atoms.netRequestFrameExtents},
+      {"_NET_WM_WINDOW_TYPE", &atoms.netWmWindowType},
+      {"_NET_WM_WINDOW_TYPE_DIALOG", &atoms.netWmWindowTypeDialog},
+      {"_NET_WM_WINDOW_TYPE_POPUP_MENU", &atoms.netWmWindowTypePopupMenu},
+      {"_MOTIF_WM_HINTS", &atoms.motifWmHints},
+      {"_TIBO_ORDINAL", &atoms.tiboOrdinal},
+      {"_TIBO_INSTANCE_DATA", &atoms.tiboInstanceData},
+  };
+  constexpr int count = static_cast<int>(std::size(entries));
+  char* names[count];
+  Atom values[count] = {};
+  for (int i = 0; i < count; ++i) names[i] = const_cast<char*>(entries[i].name);
+  XInternAtoms(display, names, count, False, values);
+  for (int i = 0; i < count; ++i) *entries[i].slot = values[i];
+  return atoms;
+}
+
+}  // namespace
+
+std::string displayNameFor(const char* name) {
+  const char* shown = XDisplayName(name);
+  return shown ? shown : "";
+}
+
+std::unique_ptr<Connection> Connection::open(const char* name) {
+  XSetErrorHandler(survivableError);
+  XSetIOErrorHandler(displayLost);
+  Display* display = XOpenDisplay(name);
+  if (!display) return nullptr;
+  return std::unique_ptr<Connection>(new Connection(display));
+}
+
+Connection::Connection(Display* display)
+    : display_(display),
+      screen_(DefaultScreen(display)),
+      root_(RootWindow(display, screen_)),
+      atoms_(internAtoms(display)),
+      local_(connectedThroughLocalSocket(display)) {
+  char selection[32];
+  std::snprintf(selection, sizeof selection, "WM_S%d", screen_);
+  wmSelection_ = intern(selection);
+}
+
+Connection::~Connection() { XCloseDisplay(display_); }
+
+bool Connection::windowManagerRunning() const {
+  return XGetSelectionOwner(display_, wmSelection_) != None ||
+         !longs(root_, atoms_.netSupportingWmCheck, XA_WINDOW).empty();
+}
+
+bool Connection::windowManagerSupports(Atom hint) const {
+  for (long supported : longs(root_, atoms_.netSupported, XA_ATOM))
+    if (static_cast<Atom>(supported) == hint) return true;
+  return false;
+}
+
+std::vector<long> Connection::longs(Window window, Atom property, Atom type) const {
+  std::vector<long> values;
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  // 1 << 20 longs covers the largest icon list a window manager would hold.
+  if (XGetWindowProperty(display_, window, property, 0, 1L << 20, False, type, &actualType,
+                         &format, &count, &remaining, &data) == Success &&
+      data) {
+    if (format == 32) {
+      const long* items = reinterpret_cast<const long*>(data);  // format 32 is long in Xlib
+      values.assign(items, items + count);
+    }
+    XFree(data);
+  }
+  return values;
+}
+
+std::vector<unsigned char> Connection::bytes(Window window, Atom property) const {
+  std::vector<unsigned char> values;
+  Atom actualType = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display_, window, property, 0, 1L << 16, False, AnyPropertyType,
+                         &actualType, &format, &count, &remaining, &data) == Success &&
+      data) {
+    if (format == 8) values.assign(data, data + count);
+    XFree(data);
+  }
+  return values;
+}
+
+bool Connection::windowProperty(Window window, Atom property, Window* value) const {
+  std::vector<long> values = longs(window, property, XA_WINDOW);
+  if (values.empty()) return false;
+  *value = static_cast<Window>(values.front());
+  return true;
+}
+
+void Connection::setLongs(Window window, Atom property, Atom type, const long* values,
+                          int count) const {
+  XChangeProperty(display_, window, property, type, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(values), count);
+}
+
+void Connection::setUtf8(Window window, Atom property, const std::string& text) const {
+  XChangeProperty(display_, window, property, atoms_.utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(text.data()),
+                  static_cast<int>(text.size()));
+}
+
+}  // namespace tibo::x11

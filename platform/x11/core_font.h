@@ -1,0 +1,35 @@
+// The X server's own "fixed" font, for the backend's small menu and message box.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <string>
+#include <vector>
+
+namespace tibo::x11 {
+
+class CoreFont {
+ public:
+  explicit CoreFont(Display* display);
+  ~CoreFont();
+  CoreFont(const CoreFont&) = delete;
+  CoreFont& operator=(const CoreFont&) = delete;
+
+  int ascent() const { return ascent_; }
+  int lineHeight() const { return ascent_ + descent_; }
+  int width(const std::string& text) const;
+  // Sets the font on `gc` (the server's default font stays when "fixed" is missing).
+  void use(GC gc) const;
+  void draw(Drawable target, GC gc, int x, int baseline, const std::string& text) const;
+
+ private:
+  Display* display_;
+  XFontStruct* font_ = nullptr;
+  int ascent_ = 11;
+  int descent_ = 2;
+};
+
+// The lines of `text`, split at line breaks ("\n", with or without "\r").
+std::vector<std::string> splitLines(const std::string& text);
+
+}  // namespace tibo::x11

@@ -1,0 +1,43 @@
+// Cursor resources as X cursors, made once each and kept until the display closes.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <unordered_map>
+#include <vector>
+
+#include "platform/resources.h"
+
+namespace tibo::x11 {
+
+using win::CursorResource;
+
+// The two bitmaps of an X pixmap cursor, in XBM order (least significant bit leftmost, rows
+// padded to bytes). `source` set: white, clear: black; `mask` set: the pixel is drawn. X cannot
+// invert the screen, so the inverting pixels are drawn black.
+struct CursorPlanes {
+  std::vector<unsigned char> source;
+  std::vector<unsigned char> mask;
+};
+CursorPlanes cursorPlanes(const CursorResource& cursor);
+
+class CursorCache {
+ public:
+  CursorCache(Display* display, Window root);
+  ~CursorCache();
+  CursorCache(const CursorCache&) = delete;
+  CursorCache& operator=(const CursorCache&) = delete;
+
+  // nullptr is the standard arrow.
+  Cursor of(const CursorResource* cursor);
+
+ private:
+  Cursor make(const CursorResource& cursor);
+
+  Display* display_;
+  Window root_;
+  Cursor arrow_ = None;
+  std::unordered_map<const CursorResource*, Cursor> cache_;
+};
+
+}  // namespace tibo::x11

@@ -1,0 +1,69 @@
+// Icon resources turned into _NET_WM_ICON data and server pixmaps with masks.
+#include "platform/x11/icons.h"
+
+namespace tibo::x11 {
+
+namespace {
+bool isOpaque(std::uint32_t argb) { return (argb >> 24) != 0; }
+}  // namespace
+
+std::vector<long> netWmIconData(const IconResource& icon) {
+  std::vector<long> data;
+  if (icon.width <= 0 || icon.height <= 0 || !icon.argb) return data;
+  const std::size_t count = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
+  data.reserve(2 + count);
+  data.push_back(icon.width);
+  data.push_back(icon.height);
+  for (std::size_t i = 0; i < count; ++i) data.push_back(static_cast<long>(icon.argb[i]));
+  return data;
+}
+
+std::vector<unsigned char> opaqueBits(const IconResource& icon) {
+  const int rowBytes = (icon.width + 7) / 8;
+  std::vector<unsigned char> bits(static_cast<std::size_t>(rowBytes * std::max(icon.height, 0)), 0);
+  if (!icon.argb) return bits;
+  for (int y = 0; y < icon.height; ++y)
+    for (int x = 0; x < icon.width; ++x)
+      if (isOpaque(icon.argb[y * icon.width + x]))
+        bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |= static_cast<unsigned char>(1 << (x % 8));
+  return bits;
+}
+
+IconPictures::IconPictures(Display* display, int screen, ScreenTransfer& transfer)
+    : display_(display), screen_(screen), transfer_(transfer) {}
+
+IconPictures::~IconPictures() {
+  for (auto& [icon, pictures] : cache_) {
+    if (pictures.colour != None) XFreePixmap(display_, pictures.colour);
+    if (pictures.mask != None) XFreePixmap(display_, pictures.mask);
+  }
+}
+
+const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
+  auto found = cache_.find(&icon);
+  if (found != cache_.end()) return found->second;
+
+  Pictures pictures;
+  pictures.netWmIcon = netWmIconData(icon);
+  if (!pictures.netWmIcon.empty()) {
+    const Window root = RootWindow(display_, screen_);
+    pictures.width = icon.width;
+    pictures.height = icon.height;
+    pictures.colour = XCreatePixmap(display_, root, static_cast<unsigned>(icon.width),
+                                    static_cast<unsigned>(icon.height),
+                                    static_cast<unsigned>(DefaultDepth(display_, screen_)));
+    std::vector<Pixel> pixels(static_cast<std::size_t>(icon.width * icon.height));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+      pixels[i] = isOpaque(icon.argb[i]) ? (icon.argb[i] & 0xFFFFFF) : 0;
+    GC gc = XCreateGC(display_, pictures.colour, 0, nullptr);
+    transfer_.put(pictures.colour, gc, 0, 0, icon.width, icon.height, pixels.data(), icon.width);
+    XFreeGC(display_, gc);
+    std::vector<unsigned char> bits = opaqueBits(icon);
+    pictures.mask = XCreateBitmapFromData(display_, root, reinterpret_cast<const char*>(bits.data()),
+                                          static_cast<unsigned>(icon.width),
+                                          static_cast<unsigned>(icon.height));
+  }
+  return cache_.emplace(&icon, std::move(pictures)).first->second;
+}
+
+}  // namespace tibo::x11

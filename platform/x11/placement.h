@@ -1,0 +1,54 @@
+// What a top-level window's placement is, as the program sees it, from what the X server shows.
+#pragma once
+
+#include <optional>
+
+#include "platform/win.h"
+
+namespace tibo::x11 {
+
+using win::RECT;
+
+// The frame a window manager puts round a client window (_NET_FRAME_EXTENTS).
+struct FrameExtents {
+  int left = 0;
+  int right = 0;
+  int top = 0;
+  int bottom = 0;
+};
+
+// The state of one of our X windows, gathered from the server.
+struct ObservedPlacement {
+  bool mapped = false;     // mapped by the window manager (or by us, without one)
+  bool iconic = false;     // WM_STATE IconicState or _NET_WM_STATE_HIDDEN
+  bool maximised = false;  // both _NET_WM_STATE_MAXIMIZED_VERT and _HORZ
+  RECT client;             // the X window's area in root coordinates
+  FrameExtents frame;
+};
+
+// The placement the program is told: WM_MOVE and WM_SIZE follow from it.
+struct Placement {
+  RECT windowRect;
+  RECT clientRect;
+  int sizeType = 0;  // 0 restored, 1 iconified, 2 maximised
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+constexpr int kSizeRestored = 0;
+constexpr int kSizeIconic = 1;
+constexpr int kSizeMaximised = 2;
+constexpr int kIconSize = 32;
+
+// A rectangle from int coordinates, each clamped into the 16-bit range.
+RECT rectFrom(int left, int top, int right, int bottom);
+RECT withFrame(const RECT& client, const FrameExtents& frame);
+// An iconified window is a 32 by 32 icon where its client area was: the top-left corner of
+// `lastClient`, so the cat leaves from there.
+RECT iconRectAt(const RECT& lastClient);
+
+// The placement to report, or nothing while the window is neither shown nor iconic (not yet
+// mapped, withdrawn, or unmapped before its iconic state arrives). `lastClient` is the client
+// area in root coordinates when the window was last shown.
+std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT& lastClient);
+
+}  // namespace tibo::x11

@@ -1,0 +1,183 @@
+// Pixel transfers between memory and X drawables: MIT-SHM images with a plain XPutImage fallback.
+#include "platform/x11/screen_transfer.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace tibo::x11 {
+
+namespace {
+// The buffer holds this many rows of the screen's width: a whole sprite area in one band, and
+// larger areas (a window's background) in a few.
+constexpr int kBandRows = 128;
+constexpr int kMinBufferWidth = 256;
+
+int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
+}  // namespace
+
+ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& format,
+                               bool trySharedMemory)
+    : display_(display), format_(format) {
+  if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
+  if (!shared_) {
+    const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
+    image_ = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
+                          ZPixmap, 0, nullptr, width, kBandRows, 32, 0);
+    plainBuffer_.resize(static_cast<std::size_t>(image_->bytes_per_line) * kBandRows);
+    image_->data = plainBuffer_.data();
+  }
+  capacityBytes_ = image_->bytes_per_line * kBandRows;
+  copyRows_ = format_.isPlainRgb() && image_->bits_per_pixel == 32 &&
+              image_->byte_order == hostByteOrder();
+}
+
+ScreenTransfer::~ScreenTransfer() {
+  if (shared_) {
+    detachSharedMemory();
+  } else if (image_) {
+    image_->data = nullptr;  // the vector owns it
+    XDestroyImage(image_);
+  }
+}
+
+bool ScreenTransfer::attachSharedMemory(int screen) {
+  const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
+  image_ = XShmCreateImage(display_, DefaultVisual(display_, screen),
+                           static_cast<unsigned>(DefaultDepth(display_, screen)), ZPixmap, nullptr,
+                           &segment_, static_cast<unsigned>(width), kBandRows);
+  if (!image_) return false;
+  const std::size_t size = static_cast<std::size_t>(image_->bytes_per_line) * kBandRows;
+  segment_.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+  if (segment_.shmid < 0) {
+    XDestroyImage(image_);
+    image_ = nullptr;
+    return false;
+  }
+  segment_.shmaddr = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+  if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    XDestroyImage(image_);
+    image_ = nullptr;
+    return false;
+  }
+  image_->data = segment_.shmaddr;
+  segment_.readOnly = False;
+  XShmAttach(display_, &segment_);
+  // A server that cannot reach our memory refuses the attach; a one-pixel read tells.
+  reshape(1, 1);
+  const bool attached = XShmGetImage(display_, RootWindow(display_, screen), image_, 0, 0, AllPlanes);
+  // Both sides have attached now (or never will): the segment goes once both detach.
+  shmctl(segment_.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    detachSharedMemory();
+    image_ = nullptr;
+    return false;
+  }
+  return true;
+}
+
+void ScreenTransfer::detachSharedMemory() {
+  XShmDetach(display_, &segment_);
+  XSync(display_, False);
+  image_->data = nullptr;
+  XDestroyImage(image_);
+  shmdt(segment_.shmaddr);
+}
+
+int ScreenTransfer::bytesPerLine(int width) const {
+  const int pad = image_->bitmap_pad;
+  return ((width * image_->bits_per_pixel + pad - 1) / pad) * (pad / 8);
+}
+
+int ScreenTransfer::rowsPerBand(int width) const {
+  return std::max(1, std::min(kBandRows, capacityBytes_ / bytesPerLine(width)));
+}
+
+// The buffer is reused for any size up to its capacity: only the header changes.
+void ScreenTransfer::reshape(int width, int height) {
+  image_->width = width;
+  image_->height = height;
+  image_->bytes_per_line = bytesPerLine(width);
+}
+
+void ScreenTransfer::waitUntilServerReadBuffer() {
+  if (pendingPut_ != 0 && LastKnownRequestProcessed(display_) < pendingPut_)
+    XSync(display_, False);
+  pendingPut_ = 0;
+}
+
+void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int height,
+                         const Pixel* pixels, int stride) {
+  if (width <= 0 || height <= 0 || !image_) return;
+  const int rows = rowsPerBand(width);
+  for (int done = 0; done < height; done += rows) {
+    const int band = std::min(rows, height - done);
+    waitUntilServerReadBuffer();
+    reshape(width, band);
+    pack(pixels + static_cast<std::ptrdiff_t>(done) * stride, stride, width, band);
+    if (shared_) {
+      pendingPut_ = NextRequest(display_);
+      XShmPutImage(display_, target, gc, image_, 0, 0, x, y + done,
+                   static_cast<unsigned>(width), static_cast<unsigned>(band), False);
+    } else {
+      XPutImage(display_, target, gc, image_, 0, 0, x, y + done, static_cast<unsigned>(width),
+                static_cast<unsigned>(band));
+    }
+  }
+}
+
+bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, Pixel* pixels,
+                         int stride) {
+  if (width <= 0 || height <= 0 || !image_) return false;
+  const int rows = rowsPerBand(width);
+  for (int done = 0; done < height; done += rows) {
+    const int band = std::min(rows, height - done);
+    reshape(width, band);
+    bool read = false;
+    if (shared_) {
+      // The server handles requests in order: an earlier put has read the buffer before
+      // this read writes it.
+      read = XShmGetImage(display_, source, image_, x, y + done, AllPlanes);
+      pendingPut_ = 0;
+    } else {
+      read = XGetSubImage(display_, source, x, y + done, static_cast<unsigned>(width),
+                          static_cast<unsigned>(band), AllPlanes, ZPixmap, image_, 0, 0) != nullptr;
+    }
+    if (!read) return false;
+    unpack(pixels + static_cast<std::ptrdiff_t>(done) * stride, stride, width, band);
+  }
+  return true;
+}
+
+void ScreenTransfer::pack(const Pixel* pixels, int stride, int width, int height) {
+  for (int row = 0; row < height; ++row) {
+    const Pixel* from = pixels + static_cast<std::ptrdiff_t>(row) * stride;
+    if (copyRows_) {
+      std::memcpy(image_->data + static_cast<std::ptrdiff_t>(row) * image_->bytes_per_line, from,
+                  static_cast<std::size_t>(width) * sizeof(Pixel));
+      continue;
+    }
+    for (int column = 0; column < width; ++column)
+      XPutPixel(image_, column, row, format_.encode(from[column]));
+  }
+}
+
+void ScreenTransfer::unpack(Pixel* pixels, int stride, int width, int height) const {
+  for (int row = 0; row < height; ++row) {
+    Pixel* to = pixels + static_cast<std::ptrdiff_t>(row) * stride;
+    if (copyRows_) {
+      const char* from = image_->data + static_cast<std::ptrdiff_t>(row) * image_->bytes_per_line;
+      std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(Pixel));
+      for (int column = 0; column < width; ++column) to[column] &= 0xFFFFFF;
+      continue;
+    }
+    for (int column = 0; column < width; ++column)
+      to[column] = format_.decode(XGetPixel(image_, column, row));
+  }
+}
+
+}  // namespace tibo::x11

@@ -1,0 +1,31 @@
+// The backend's record of one of its top-level X windows (private to the X11 backend's sources).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/x11/x11_backend.h"
+
+namespace tibo::x11 {
+
+struct X11Backend::TopLevel {
+  HWND handle = 0;
+  Window id = None;
+  DWORD style = 0;
+  int width = 1;   // the X window's size
+  int height = 1;
+  ObservedPlacement seen;
+  RECT lastShownClient;  // root coordinates; where the icon sits while iconified
+  std::optional<Placement> reported;
+  bool dirty = false;      // placement to be read again from the server
+  bool withdrawn = true;   // never shown, or hidden
+  // Without a window manager the backend iconifies and maximises by itself.
+  bool ownIconic = false;
+  bool ownMaximised = false;
+  std::vector<win::MenuItem> menu;
+  const win::IconResource* programIcon = nullptr;
+  const win::IconResource* shownIcon = nullptr;
+};
+
+}  // namespace tibo::x11

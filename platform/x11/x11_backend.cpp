@@ -1,0 +1,382 @@
+// The X11 backend's set-up, event handling, waiting, time, instances and active window.
+#include "platform/x11/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+
+#include <ctime>
+
+#include "platform/x11/message_box.h"
+#include "platform/x11/top_level.h"
+
+namespace tibo::x11 {
+
+namespace {
+// How long a later instance waits for an earlier one, started a moment before it, to publish
+// its data.
+constexpr int kInstanceDataWaitMs = 3000;
+
+Window makeHiddenWindow(const Connection& connection) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.event_mask = PropertyChangeMask;
+  return XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, 0, InputOnly,
+                       CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+}
+
+GC makeGc(Display* display, Window root, bool overWindows) {
+  XGCValues values{};
+  values.subwindow_mode = overWindows ? IncludeInferiors : ClipByChildren;
+  values.graphics_exposures = False;
+  return XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
+}
+}  // namespace
+
+std::unique_ptr<X11Backend> X11Backend::open(const char* displayName, CoreLink& link) {
+  std::unique_ptr<Connection> connection = Connection::open(displayName);
+  if (!connection) return nullptr;
+  return std::unique_ptr<X11Backend>(new X11Backend(std::move(connection), link));
+}
+
+X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
+    : connection_(std::move(connection)),
+      link_(link),
+      format_(PixelFormat::ofScreen(connection_->display(), connection_->screen())),
+      transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal()),
+      icons_(connection_->display(), connection_->screen(), transfer_),
+      cursors_(connection_->display(), connection_->root()),
+      font_(connection_->display()),
+      menu_(*connection_, font_, format_),
+      self_(makeHiddenWindow(*connection_)),
+      timers_(*connection_, self_),
+      instances_(*connection_, self_),
+      rootGc_(makeGc(connection_->display(), connection_->root(), true)),
+      windowGc_(makeGc(connection_->display(), connection_->root(), false)),
+      iconGc_(makeGc(connection_->display(), connection_->root(), false)) {
+  // Others' repaints of the desktop, and the active window changing.
+  XSelectInput(display(), connection_->root(), ExposureMask | PropertyChangeMask);
+  XFlush(display());
+}
+
+X11Backend::~X11Backend() {
+  Display* d = display();
+  menu_.close();
+  for (const auto& window : windows_) XDestroyWindow(d, window->id);
+  windows_.clear();
+  followForeign(None);
+  instances_.leave();
+  while (timers_.held() > 0) timers_.release();
+  XFreeGC(d, rootGc_);
+  XFreeGC(d, windowGc_);
+  XFreeGC(d, iconGc_);
+  XDestroyWindow(d, self_);
+  XSync(d, False);
+}
+
+// ---- Looking windows up ----
+
+X11Backend::TopLevel* X11Backend::find(HWND window) const {
+  if (window == 0) return nullptr;
+  for (const auto& w : windows_)
+    if (w->handle == window) return w.get();
+  return nullptr;
+}
+
+X11Backend::TopLevel* X11Backend::find(Window id) const {
+  if (id == None) return nullptr;
+  for (const auto& w : windows_)
+    if (w->id == id) return w.get();
+  return nullptr;
+}
+
+Window X11Backend::nativeWindow(HWND window) const {
+  const TopLevel* w = find(window);
+  return w ? w->id : None;
+}
+
+bool X11Backend::isDesktop(HWND window) { return window != 0 && window == link_.desktopWindow(); }
+
+// ---- Events ----
+
+void X11Backend::processPendingEvents() {
+  while (XPending(display()) > 0) {
+    XEvent event;
+    XNextEvent(display(), &event);
+    dispatch(event);
+  }
+  refreshPlacements();
+}
+
+void X11Backend::dispatch(XEvent& event) {
+  if (menu_.isOpen() && event.xany.window == menu_.window()) {
+    const HWND owner = menu_.owner();
+    if (std::optional<UINT> chosen = menu_.handle(event)) {
+      ++delivered_;
+      link_.post(owner, win::WM_SYSCOMMAND, static_cast<WPARAM>(*chosen), 0);
+    }
+    return;
+  }
+  if (event.xany.window == connection_->root()) return dispatchRoot(event);
+  if (TopLevel* window = find(event.xany.window)) return dispatchTopLevel(*window, event);
+  if (foreign_.id != None && event.xany.window == foreign_.id) return dispatchForeign(event);
+}
+
+void X11Backend::dispatchRoot(const XEvent& event) {
+  if (event.type == Expose) {
+    const XExposeEvent& e = event.xexpose;
+    if (HWND desktop = link_.desktopWindow()) {
+      ++delivered_;
+      link_.exposed(desktop, rectFrom(e.x, e.y, e.x + e.width, e.y + e.height));
+    }
+  } else if (event.type == PropertyNotify &&
+             event.xproperty.atom == connection_->atoms().netActiveWindow) {
+    activeKnown_ = false;
+  }
+}
+
+void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
+  const Atoms& atoms = connection_->atoms();
+  switch (event.type) {
+    case Expose: {
+      const XExposeEvent& e = event.xexpose;
+      ++delivered_;
+      link_.exposed(window.handle, rectFrom(e.x, e.y, e.x + e.width, e.y + e.height));
+      break;
+    }
+    case ConfigureNotify:
+      window.width = event.xconfigure.width;
+      window.height = event.xconfigure.height;
+      window.dirty = true;
+      break;
+    case MapNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+      window.dirty = true;
+      break;
+    case PropertyNotify: {
+      const Atom changed = event.xproperty.atom;
+      if (changed == atoms.wmState || changed == atoms.netWmState ||
+          changed == atoms.netFrameExtents)
+        window.dirty = true;
+      break;
+    }
+    case ClientMessage:
+      // The window manager's close button: the program decides what closing means.
+      if (event.xclient.message_type == atoms.wmProtocols &&
+          static_cast<Atom>(event.xclient.data.l[0]) == atoms.wmDeleteWindow) {
+        ++delivered_;
+        link_.post(window.handle, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+      }
+      break;
+    case ButtonPress:
+      if (event.xbutton.button == Button3 && !window.menu.empty())
+        menu_.open(window.handle, window.menu, event.xbutton.x_root, event.xbutton.y_root,
+                   event.xbutton.time);
+      break;
+    case DestroyNotify: {
+      // Destroyed by someone else: the core forgets the window too.
+      const HWND handle = window.handle;
+      if (menu_.owner() == handle) menu_.close();
+      std::erase_if(windows_, [&window](const auto& w) { return w.get() == &window; });
+      ++delivered_;
+      link_.windowGone(handle);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void X11Backend::dispatchForeign(const XEvent& event) {
+  switch (event.type) {
+    case DestroyNotify:
+      foreign_ = ForeignActive{};
+      break;
+    case ConfigureNotify:
+    case MapNotify:
+    case UnmapNotify:
+    case ReparentNotify:
+      foreign_.known = false;
+      break;
+    case PropertyNotify:
+      if (event.xproperty.atom == connection_->atoms().netFrameExtents) foreign_.known = false;
+      break;
+    default:
+      break;
+  }
+}
+
+// Placement events come in bursts (a drag, a maximise): the window's state is read once per
+// burst and reported when it has changed.
+void X11Backend::refreshPlacements() {
+  std::vector<HWND> dirty;
+  for (const auto& window : windows_)
+    if (window->dirty) dirty.push_back(window->handle);
+  for (HWND handle : dirty) {
+    TopLevel* window = find(handle);  // an earlier report may have destroyed it
+    if (!window) continue;
+    window->dirty = false;
+    readPlacement(*window);
+    const std::optional<Placement> now = placementFor(window->seen, window->lastShownClient);
+    if (!now || now == window->reported) continue;
+    if (now->sizeType != kSizeIconic) window->lastShownClient = now->clientRect;
+    const bool leftIcon = window->reported && window->reported->sizeType == kSizeIconic &&
+                          now->sizeType != kSizeIconic;
+    window->reported = now;
+    if (leftIcon) setIcon(*window, window->programIcon);
+    ++delivered_;
+    link_.placementChanged(handle, now->windowRect, now->clientRect, now->sizeType);
+  }
+}
+
+bool X11Backend::waitForEvents(int timeoutMs) {
+  XFlush(display());
+  if (XEventsQueued(display(), QueuedAlready) > 0) return true;
+  pollfd fd{ConnectionNumber(display()), POLLIN, 0};
+  return poll(&fd, 1, timeoutMs) > 0;
+}
+
+void X11Backend::wait(Task& /*task*/, DWORD deadline) {
+  const unsigned long before = delivered_;
+  for (;;) {
+    processPendingEvents();
+    if (delivered_ != before) return;
+    int timeout = -1;
+    if (deadline != win::kNoDeadline) {
+      const auto left = static_cast<std::int32_t>(deadline - now());
+      if (left <= 0) return;
+      timeout = left;
+    }
+    if (!waitForEvents(timeout)) return;  // the deadline came
+  }
+}
+
+// ---- Time ----
+
+DWORD X11Backend::now() {
+  timespec time{};
+  clock_gettime(CLOCK_MONOTONIC, &time);
+  return static_cast<DWORD>(static_cast<unsigned long long>(time.tv_sec) * 1000ULL +
+                            static_cast<unsigned long long>(time.tv_nsec) / 1000000ULL);
+}
+
+// ---- Instances ----
+
+HINSTANCE X11Backend::previousInstance(Task& /*task*/) {
+  const Window previous = instances_.join();
+  if (previous == None) return 0;
+  const HINSTANCE handle = link_.newForeignInstance();
+  if (handle != 0) foreignInstances_[handle] = previous;
+  return handle;
+}
+
+void X11Backend::instanceEnded(Task& /*task*/) {
+  instances_.leave();
+  for (const auto& [handle, owner] : foreignInstances_) link_.releaseForeignInstance(handle);
+  foreignInstances_.clear();
+}
+
+void X11Backend::publishInstanceData(Task& /*task*/, const void* data, int count) {
+  instances_.publish(data, count);
+}
+
+int X11Backend::readInstanceData(HINSTANCE other, void* data, int count) {
+  auto found = foreignInstances_.find(other);
+  if (found == foreignInstances_.end() || !data || count <= 0) return 0;
+  return instances_.read(found->second, data, count, kInstanceDataWaitMs);
+}
+
+// ---- Pointer and active window ----
+
+POINT X11Backend::cursorPos() {
+  Window rootReturn = None;
+  Window child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  if (XQueryPointer(display(), connection_->root(), &rootReturn, &child, &rootX, &rootY, &x, &y,
+                    &mask)) {
+    const RECT at = rectFrom(rootX, rootY, rootX, rootY);
+    lastPointer_ = POINT{at.left, at.top};
+  }
+  return lastPointer_;
+}
+
+// The client window the window manager calls active, or else the top-level holding the focus.
+Window X11Backend::activeClient() {
+  const Atoms& atoms = connection_->atoms();
+  if (activeKnown_) return active_;
+  Window active = None;
+  if (connection_->windowProperty(connection_->root(), atoms.netActiveWindow, &active)) {
+    active_ = active;
+    activeKnown_ = true;  // kept until the root's property changes
+    return active_;
+  }
+  Window focus = None;
+  int revert = 0;
+  XGetInputFocus(display(), &focus, &revert);
+  if (focus == None || focus == PointerRoot || focus == connection_->root()) return None;
+  // Up to the child of the root: the frame, or the window itself without a window manager.
+  for (Window at = focus;;) {
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display(), at, &root, &parent, &children, &count)) return None;
+    if (children) XFree(children);
+    if (parent == root || parent == None) return at;
+    at = parent;
+  }
+}
+
+void X11Backend::followForeign(Window id) {
+  if (id == foreign_.id) return;
+  if (foreign_.id != None) XSelectInput(display(), foreign_.id, NoEventMask);
+  foreign_ = ForeignActive{};
+  foreign_.id = id;
+  if (id != None) XSelectInput(display(), id, StructureNotifyMask | PropertyChangeMask);
+}
+
+HWND X11Backend::activeWindow() {
+  const Window active = activeClient();
+  if (const TopLevel* ours = find(active)) {
+    followForeign(None);
+    return ours->handle;
+  }
+  followForeign(active == self_ || active == menu_.window() ? None : active);
+  return 0;
+}
+
+bool X11Backend::foreignActiveWindow(RECT* outer) {
+  if (foreign_.id == None || !outer) return false;
+  if (!foreign_.known) {
+    Window root = None, child = None;
+    int x = 0, y = 0, rootX = 0, rootY = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display(), foreign_.id, &root, &x, &y, &width, &height, &border, &depth) ||
+        !XTranslateCoordinates(display(), foreign_.id, connection_->root(), 0, 0, &rootX, &rootY,
+                               &child)) {
+      followForeign(None);  // it has gone between two calls
+      return false;
+    }
+    const RECT client = rectFrom(rootX, rootY, rootX + static_cast<int>(width),
+                                 rootY + static_cast<int>(height));
+    foreign_.outer = withFrame(client, frameOf(foreign_.id, client));
+    foreign_.known = true;
+  }
+  *outer = foreign_.outer;
+  return true;
+}
+
+// ---- Message box ----
+
+int X11Backend::messageBox(HWND owner, const std::string& text, const std::string& caption,
+                           UINT /*type*/) {
+  const TopLevel* ownerWindow = find(owner);
+  return runMessageBox(*connection_, font_, format_, ownerWindow ? ownerWindow->id : None, text,
+                       caption, [this](XEvent& event) {
+                         dispatch(event);
+                         refreshPlacements();
+                       });
+}
+
+}  // namespace tibo::x11

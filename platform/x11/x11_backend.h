@@ -1,0 +1,162 @@
+// The real window system: the platform core's backend over Xlib, on a live X display.
+//
+// The desktop window is the root window (drawn with IncludeInferiors, so the
+// cat goes over every window), top-level windows are managed X windows whose
+// placement follows the window manager, and the message loop waits on the X
+// connection with the next timer's deadline.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/core_font.h"
+#include "platform/x11/core_link.h"
+#include "platform/x11/cursors.h"
+#include "platform/x11/display_registry.h"
+#include "platform/x11/icons.h"
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/placement.h"
+#include "platform/x11/popup_menu.h"
+#include "platform/x11/screen_transfer.h"
+
+namespace tibo::x11 {
+
+using win::DWORD;
+using win::Pixel;
+using win::POINT;
+using win::Task;
+
+class X11Backend final : public win::Backend {
+ public:
+  // Opens `displayName` (nullptr: $DISPLAY); nullptr when the display cannot be opened.
+  static std::unique_ptr<X11Backend> open(const char* displayName, CoreLink& link);
+  ~X11Backend() override;
+  X11Backend(const X11Backend&) = delete;
+  X11Backend& operator=(const X11Backend&) = delete;
+
+  // ---- Instances ----
+  HINSTANCE previousInstance(Task& task) override;
+  void instanceEnded(Task& task) override;
+  void publishInstanceData(Task& task, const void* data, int count) override;
+  int readInstanceData(HINSTANCE other, void* data, int count) override;
+
+  // ---- Screen ----
+  int screenWidth() override { return connection_->width(); }
+  int screenHeight() override { return connection_->height(); }
+  int colourCount() override { return format_.colourCount(); }
+  Pixel nearestColour(Pixel wanted) override { return format_.nearest(wanted); }
+
+  // ---- Pixels ----
+  void writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) override;
+  void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) override;
+  void fillPixels(HWND target, const RECT& area, Pixel colour) override;
+  void drawIcon(HWND target, int x, int y, const win::IconResource& icon) override;
+  void paintDesktop(const RECT& area) override;
+
+  // ---- Windows ----
+  bool createWindow(win::NativeWindow& window) override;
+  void destroyWindow(HWND window) override;
+  void showWindow(HWND window, int command) override;
+  void setTitle(HWND window, const std::string& title) override;
+  void setMenu(HWND window, const std::vector<win::MenuItem>& items) override;
+  void setCursor(HWND window, const win::CursorResource* cursor) override;
+  HWND activeWindow() override;
+  bool foreignActiveWindow(RECT* outer) override;
+  POINT cursorPos() override;
+  int messageBox(HWND owner, const std::string& text, const std::string& caption,
+                 UINT type) override;
+
+  // ---- Time ----
+  DWORD now() override;
+  void wait(Task& task, DWORD deadline) override;
+  bool acquireTimer() override { return timers_.acquire(); }
+  void releaseTimer() override { timers_.release(); }
+
+  // ---- For the program's tools and tests ----
+  Display* display() const { return connection_->display(); }
+  Window nativeWindow(HWND window) const;
+  bool usesSharedMemory() const { return transfer_.usesSharedMemory(); }
+  const PopupMenu& popupMenu() const { return menu_; }
+  // Handles every event the server has sent so far, without waiting.
+  void processPendingEvents();
+
+ private:
+  struct TopLevel;
+  struct ForeignActive {
+    Window id = None;
+    bool known = false;  // `outer` is up to date
+    RECT outer;
+  };
+
+  X11Backend(std::unique_ptr<Connection> connection, CoreLink& link);
+
+  TopLevel* find(HWND window) const;
+  TopLevel* find(Window id) const;
+  bool isDesktop(HWND window);
+
+  // Events.
+  void dispatch(XEvent& event);
+  void dispatchRoot(const XEvent& event);
+  void dispatchTopLevel(TopLevel& window, const XEvent& event);
+  void dispatchForeign(const XEvent& event);
+  void refreshPlacements();
+  void readPlacement(TopLevel& window);
+  FrameExtents frameOf(Window id, const RECT& client) const;
+  FrameExtents askFrameExtents(Window id);
+  bool waitForEvents(int timeoutMs);
+  template <typename Done>
+  void settle(HWND window, Done done);
+
+  // Placement requests.
+  void minimise(TopLevel& window, bool managed);
+  void maximise(TopLevel& window, bool managed);
+  void restore(TopLevel& window, bool managed, bool keepMaximised);
+  void mapAs(TopLevel& window, int initialState);
+  void requestMaximised(TopLevel& window, bool on);
+
+  // Window properties.
+  void setIcon(TopLevel& window, const win::IconResource* icon);
+  void setWindowTitle(Window id, const std::string& title);
+
+  // Pixels.
+  struct Clip {
+    Drawable drawable = None;
+    GC gc = nullptr;
+    RECT visible;  // in the target's client coordinates
+  };
+  std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
+
+  Window activeClient();
+  void followForeign(Window id);
+
+  std::unique_ptr<Connection> connection_;
+  CoreLink& link_;
+  PixelFormat format_;
+  ScreenTransfer transfer_;
+  IconPictures icons_;
+  CursorCache cursors_;
+  CoreFont font_;
+  PopupMenu menu_;
+  Window self_;  // hidden window: owns this process's selections and instance data
+  TimerPool timers_;
+  InstanceRegistry instances_;
+  GC rootGc_;
+  GC windowGc_;
+  GC iconGc_;
+  std::vector<std::unique_ptr<TopLevel>> windows_;
+  std::unordered_map<HINSTANCE, Window> foreignInstances_;
+  bool activeKnown_ = false;
+  Window active_ = None;
+  ForeignActive foreign_;
+  POINT lastPointer_;
+  unsigned long delivered_ = 0;  // reports made to the core
+};
+
+}  // namespace tibo::x11

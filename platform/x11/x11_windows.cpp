@@ -1,0 +1,406 @@
+// The X11 backend's top-level windows: creation, properties, and placement through the window manager.
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/x11/top_level.h"
+#include "platform/x11/x11_backend.h"
+
+namespace tibo::x11 {
+
+namespace {
+// How long a show command waits for the window manager to carry it out.
+constexpr int kSettleMs = 1000;
+// How long a new window waits for the window manager to tell the size of its frame.
+constexpr int kFrameExtentsWaitMs = 300;
+constexpr int kDefaultSize = 240;
+
+// _NET_WM_STATE client message actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr long kMotifDecorationsFlag = 2;
+
+int sizeFrom(int requested, int screen) {
+  if (requested <= 0 || requested > 4 * screen) return kDefaultSize;
+  return requested;
+}
+
+long millisecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                               start)
+      .count();
+}
+}  // namespace
+
+// ---- Creation ----
+
+// Asks the window manager what frame it will put round `id` (_NET_REQUEST_FRAME_EXTENTS) and
+// waits a moment for the answer; no frame when it does not say.
+FrameExtents X11Backend::askFrameExtents(Window id) {
+  Display* d = display();
+  const Atoms& atoms = connection_->atoms();
+  if (!connection_->windowManagerSupports(atoms.netRequestFrameExtents)) return {};
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = id;
+  request.xclient.message_type = atoms.netRequestFrameExtents;
+  request.xclient.format = 32;
+  XSendEvent(d, connection_->root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(d);
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(d, id, PropertyNotify, &event)) {
+      if (event.xproperty.atom != atoms.netFrameExtents) continue;
+      std::vector<long> extents = connection_->longs(id, atoms.netFrameExtents, XA_CARDINAL);
+      if (extents.size() < 4) return {};
+      return {static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+              static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+    }
+    const long left = kFrameExtentsWaitMs - millisecondsSince(start);
+    if (left <= 0) return {};
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
+bool X11Backend::createWindow(win::NativeWindow& native) {
+  Display* d = display();
+  const Atoms& atoms = connection_->atoms();
+  const bool placedByUs = native.requested.left != win::CW_USEDEFAULT;
+  const int outerWidth = sizeFrom(native.requested.right - native.requested.left, screenWidth());
+  const int outerHeight = sizeFrom(native.requested.bottom - native.requested.top, screenHeight());
+  const int left = placedByUs ? native.requested.left : 0;
+  const int top = placedByUs ? native.requested.top : 0;
+
+  XSetWindowAttributes attributes{};
+  attributes.background_pixmap = None;  // the program paints its own background
+  attributes.backing_store = WhenMapped;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
+                          ButtonPressMask | ButtonReleaseMask;
+  const Window id = XCreateWindow(d, connection_->root(), left, top,
+                                  static_cast<unsigned>(outerWidth),
+                                  static_cast<unsigned>(outerHeight), 0, CopyFromParent,
+                                  InputOutput, CopyFromParent,
+                                  CWBackPixmap | CWBackingStore | CWBitGravity | CWEventMask,
+                                  &attributes);
+  if (id == None) return false;
+
+  auto window = std::make_unique<TopLevel>();
+  window->handle = native.handle;
+  window->id = id;
+  window->style = native.style;
+  window->programIcon = link_.programIcon();
+
+  // The frame counts in the program's window rectangle: ask its size before the first map.
+  const FrameExtents frame = askFrameExtents(id);
+  const int width = std::max(1, outerWidth - frame.left - frame.right);
+  const int height = std::max(1, outerHeight - frame.top - frame.bottom);
+  XResizeWindow(d, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  window->width = width;
+  window->height = height;
+
+  XSizeHints* size = XAllocSizeHints();
+  size->flags = USSize | PWinGravity;
+  size->width = width;
+  size->height = height;
+  size->win_gravity = NorthWestGravity;  // (x, y) is the frame's top-left corner
+  if (placedByUs) {
+    size->flags |= USPosition;
+    size->x = left;
+    size->y = top;
+  }
+  if (!(native.style & win::WS_THICKFRAME)) {
+    size->flags |= PMinSize | PMaxSize;
+    size->min_width = size->max_width = width;
+    size->min_height = size->max_height = height;
+  }
+  XWMHints* hints = XAllocWMHints();
+  hints->flags = InputHint | StateHint;
+  hints->input = True;
+  hints->initial_state = NormalState;
+  XClassHint* classHint = XAllocClassHint();
+  classHint->res_name = const_cast<char*>("tibo");
+  classHint->res_class = const_cast<char*>("Tibo");
+  XSetWMProperties(d, id, nullptr, nullptr, nullptr, 0, size, hints, classHint);
+  XFree(size);
+  XFree(hints);
+  XFree(classHint);
+
+  Atom protocols[] = {atoms.wmDeleteWindow};
+  XSetWMProtocols(d, id, protocols, 1);
+  const long pid = static_cast<long>(getpid());
+  connection_->setLongs(id, atoms.netWmPid, XA_CARDINAL, &pid, 1);
+  if (!(native.style & win::WS_CAPTION)) {
+    const long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
+    connection_->setLongs(id, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
+  }
+  setWindowTitle(id, native.title);
+  setIcon(*window, window->programIcon);
+
+  native.windowRect = rectFrom(left, top, left + outerWidth, top + outerHeight);
+  native.clientRect = rectFrom(left + frame.left, top + frame.top, left + frame.left + width,
+                               top + frame.top + height);
+  window->seen.client = native.clientRect;
+  window->seen.frame = frame;
+  window->lastShownClient = native.clientRect;
+  windows_.push_back(std::move(window));
+  XFlush(d);
+  return true;
+}
+
+void X11Backend::destroyWindow(HWND handle) {
+  TopLevel* window = find(handle);
+  if (!window) return;
+  if (menu_.owner() == handle) menu_.close();
+  XDestroyWindow(display(), window->id);
+  std::erase_if(windows_, [window](const auto& w) { return w.get() == window; });
+  XFlush(display());
+}
+
+// ---- Properties ----
+
+void X11Backend::setWindowTitle(Window id, const std::string& title) {
+  const Atoms& atoms = connection_->atoms();
+  XTextProperty text{};
+  char* list = const_cast<char*>(title.c_str());
+  if (XStringListToTextProperty(&list, 1, &text)) {
+    XSetWMName(display(), id, &text);
+    XSetWMIconName(display(), id, &text);
+    XFree(text.value);
+  }
+  connection_->setUtf8(id, atoms.netWmName, title);
+}
+
+void X11Backend::setTitle(HWND handle, const std::string& title) {
+  if (TopLevel* window = find(handle)) {
+    setWindowTitle(window->id, title);
+    XFlush(display());
+  }
+}
+
+void X11Backend::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
+  if (TopLevel* window = find(handle)) window->menu = items;
+}
+
+void X11Backend::setIcon(TopLevel& window, const win::IconResource* icon) {
+  if (!icon || icon == window.shownIcon) return;
+  const IconPictures::Pictures& pictures = icons_.of(*icon);
+  if (pictures.netWmIcon.empty()) return;
+  window.shownIcon = icon;
+  connection_->setLongs(window.id, connection_->atoms().netWmIcon, XA_CARDINAL,
+                        pictures.netWmIcon.data(), static_cast<int>(pictures.netWmIcon.size()));
+  XWMHints* hints = XGetWMHints(display(), window.id);
+  if (!hints) hints = XAllocWMHints();
+  hints->flags |= IconPixmapHint | IconMaskHint;
+  hints->icon_pixmap = pictures.colour;
+  hints->icon_mask = pictures.mask;
+  XSetWMHints(display(), window.id, hints);
+  XFree(hints);
+  XFlush(display());
+}
+
+// ---- Placement ----
+
+// The frame round `id`: _NET_FRAME_EXTENTS, or else the child of the root that holds it.
+FrameExtents X11Backend::frameOf(Window id, const RECT& client) const {
+  std::vector<long> extents = connection_->longs(id, connection_->atoms().netFrameExtents,
+                                                 XA_CARDINAL);
+  if (extents.size() >= 4)
+    return {static_cast<int>(extents[0]), static_cast<int>(extents[1]),
+            static_cast<int>(extents[2]), static_cast<int>(extents[3])};
+  Window at = id;
+  for (;;) {
+    Window root = None, parent = None;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display(), at, &root, &parent, &children, &count)) return {};
+    if (children) XFree(children);
+    if (parent == root || parent == None) break;
+    at = parent;
+  }
+  if (at == id) return {};
+  Window root = None;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display(), at, &root, &x, &y, &width, &height, &border, &depth)) return {};
+  const int outerRight = x + static_cast<int>(width + 2 * border);
+  const int outerBottom = y + static_cast<int>(height + 2 * border);
+  return {std::max(0, client.left - x), std::max(0, outerRight - client.right),
+          std::max(0, client.top - y), std::max(0, outerBottom - client.bottom)};
+}
+
+void X11Backend::readPlacement(TopLevel& window) {
+  Display* d = display();
+  const Atoms& atoms = connection_->atoms();
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(d, window.id, &attributes)) return;
+  window.width = attributes.width;
+  window.height = attributes.height;
+  int rootX = 0, rootY = 0;
+  Window child = None;
+  XTranslateCoordinates(d, window.id, connection_->root(), 0, 0, &rootX, &rootY, &child);
+
+  ObservedPlacement& seen = window.seen;
+  seen.mapped = attributes.map_state == IsViewable;
+  seen.client = rectFrom(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
+  std::vector<long> wmState = connection_->longs(window.id, atoms.wmState, atoms.wmState);
+  bool hidden = false, vertical = false, horizontal = false;
+  for (long state : connection_->longs(window.id, atoms.netWmState, XA_ATOM)) {
+    const auto atom = static_cast<Atom>(state);
+    hidden = hidden || atom == atoms.netWmStateHidden;
+    vertical = vertical || atom == atoms.netWmStateMaximizedVert;
+    horizontal = horizontal || atom == atoms.netWmStateMaximizedHorz;
+  }
+  seen.iconic = window.ownIconic || hidden || (!wmState.empty() && wmState[0] == IconicState);
+  seen.maximised = window.ownMaximised || (vertical && horizontal);
+  if (seen.mapped) seen.frame = frameOf(window.id, seen.client);
+  if (window.withdrawn) seen.mapped = seen.iconic = false;
+}
+
+// Runs the event loop until `done(placement)` holds for the window, or the window manager
+// has had long enough.
+template <typename Done>
+void X11Backend::settle(HWND handle, Done done) {
+  XFlush(display());
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    processPendingEvents();
+    const TopLevel* window = find(handle);
+    if (!window || (window->reported && done(*window->reported))) return;
+    const long left = kSettleMs - millisecondsSince(start);
+    if (left <= 0 || !waitForEvents(static_cast<int>(left))) return;
+  }
+}
+
+void X11Backend::mapAs(TopLevel& window, int initialState) {
+  XWMHints* hints = XGetWMHints(display(), window.id);
+  if (!hints) hints = XAllocWMHints();
+  hints->flags |= StateHint;
+  hints->initial_state = initialState;
+  XSetWMHints(display(), window.id, hints);
+  XFree(hints);
+  window.withdrawn = false;
+  XMapWindow(display(), window.id);
+}
+
+void X11Backend::requestMaximised(TopLevel& window, bool on) {
+  const Atoms& atoms = connection_->atoms();
+  if (window.withdrawn) {
+    // Before the first map the window sets its own state.
+    if (on) {
+      const long both[2] = {static_cast<long>(atoms.netWmStateMaximizedVert),
+                            static_cast<long>(atoms.netWmStateMaximizedHorz)};
+      connection_->setLongs(window.id, atoms.netWmState, XA_ATOM, both, 2);
+    } else {
+      XDeleteProperty(display(), window.id, atoms.netWmState);
+    }
+    return;
+  }
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window.id;
+  message.xclient.message_type = atoms.netWmState;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = on ? kStateAdd : kStateRemove;
+  message.xclient.data.l[1] = static_cast<long>(atoms.netWmStateMaximizedVert);
+  message.xclient.data.l[2] = static_cast<long>(atoms.netWmStateMaximizedHorz);
+  message.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(display(), connection_->root(), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &message);
+}
+
+void X11Backend::minimise(TopLevel& window, bool managed) {
+  if (!managed) {
+    window.ownIconic = true;
+    window.withdrawn = false;
+    XUnmapWindow(display(), window.id);
+    window.dirty = true;
+    return;
+  }
+  if (window.withdrawn) {
+    mapAs(window, IconicState);
+  } else {
+    XIconifyWindow(display(), window.id, connection_->screen());
+  }
+}
+
+void X11Backend::maximise(TopLevel& window, bool managed) {
+  if (!managed) {
+    window.ownIconic = false;
+    window.ownMaximised = true;
+    XMoveResizeWindow(display(), window.id, 0, 0, static_cast<unsigned>(screenWidth()),
+                      static_cast<unsigned>(screenHeight()));
+    window.withdrawn = false;
+    XMapWindow(display(), window.id);
+    window.dirty = true;
+    return;
+  }
+  const bool firstShow = window.withdrawn;
+  requestMaximised(window, true);
+  if (firstShow || window.seen.iconic) mapAs(window, NormalState);
+}
+
+void X11Backend::restore(TopLevel& window, bool managed, bool keepMaximised) {
+  if (!managed) {
+    window.ownIconic = false;
+    if (!keepMaximised) window.ownMaximised = false;
+    window.withdrawn = false;
+    XMapWindow(display(), window.id);
+    window.dirty = true;
+    return;
+  }
+  if (!keepMaximised && (window.withdrawn || window.seen.maximised))
+    requestMaximised(window, false);
+  // Mapping an iconic window is how a client asks to have it back (ICCCM 4.1.4).
+  mapAs(window, NormalState);
+}
+
+void X11Backend::showWindow(HWND handle, int command) {
+  TopLevel* window = find(handle);
+  if (!window) return;
+  const bool managed = connection_->windowManagerRunning();
+  auto shown = [](const Placement& p) { return p.sizeType != kSizeIconic; };
+  switch (command) {
+    case win::SW_HIDE:
+      XWithdrawWindow(display(), window->id, connection_->screen());
+      window->withdrawn = true;
+      window->ownIconic = false;
+      XFlush(display());
+      return;
+    case win::SW_SHOWMINIMIZED:
+    case win::SW_MINIMIZE:
+      minimise(*window, managed);
+      settle(handle, [](const Placement& p) { return p.sizeType == kSizeIconic; });
+      return;
+    case win::SW_SHOWMAXIMIZED:
+      maximise(*window, managed);
+      settle(handle, [](const Placement& p) { return p.sizeType == kSizeMaximised; });
+      return;
+    case win::SW_RESTORE:
+      restore(*window, managed, true);
+      settle(handle, shown);
+      return;
+    case win::SW_SHOWNORMAL:
+      restore(*window, managed, false);
+      settle(handle, [](const Placement& p) { return p.sizeType == kSizeRestored; });
+      return;
+    default:  // SW_SHOW and the rest: shown as it is
+      if (window->withdrawn) {
+        mapAs(*window, NormalState);
+        settle(handle, shown);
+      }
+      return;
+  }
+}
+
+}  // namespace tibo::x11
