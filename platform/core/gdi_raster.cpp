@@ -1,0 +1,359 @@
+// Raster operations on memory bitmaps and on windows through the backend: blits, fills, scrolls.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "platform/core/gdi.h"
+#include "platform/core/gdi_state.h"
+
+namespace tibo::win {
+
+namespace {
+
+constexpr std::array kRasterOps = {
+    RasterOp{SRCCOPY, "SRCCOPY", [](Pixel, Pixel s, Pixel) { return s; }},
+    RasterOp{SRCPAINT, "SRCPAINT", [](Pixel d, Pixel s, Pixel) { return d | s; }},
+    RasterOp{SRCAND, "SRCAND", [](Pixel d, Pixel s, Pixel) { return d & s; }},
+    RasterOp{SRCINVERT, "SRCINVERT", [](Pixel d, Pixel s, Pixel) { return d ^ s; }},
+    RasterOp{SRCERASE, "SRCERASE", [](Pixel d, Pixel s, Pixel) { return s & ~d; }},
+    RasterOp{NOTSRCCOPY, "NOTSRCCOPY", [](Pixel, Pixel s, Pixel) { return ~s; }},
+    RasterOp{NOTSRCERASE, "NOTSRCERASE", [](Pixel d, Pixel s, Pixel) { return ~(d | s); }},
+    RasterOp{DSTERASE, "DSTERASE", [](Pixel d, Pixel s, Pixel) { return d & ~s; }},
+    RasterOp{MERGEPAINT, "MERGEPAINT", [](Pixel d, Pixel s, Pixel) { return d | ~s; }},
+    RasterOp{PATCOPY, "PATCOPY", [](Pixel, Pixel, Pixel p) { return p; }},
+    RasterOp{PATINVERT, "PATINVERT", [](Pixel d, Pixel, Pixel p) { return d ^ p; }},
+    RasterOp{DSTINVERT, "DSTINVERT", [](Pixel d, Pixel, Pixel) { return ~d; }},
+    RasterOp{BLACKNESS, "BLACKNESS", [](Pixel, Pixel, Pixel) { return Pixel{0}; }},
+    RasterOp{WHITENESS, "WHITENESS", [](Pixel, Pixel, Pixel) { return ~Pixel{0}; }},
+};
+
+// Window DCs address 16-bit client coordinates; anything further out is never drawn.
+constexpr int kCoordMin = -32768;
+constexpr int kCoordMax = 32767;
+// Transfers through the backend go in bands of at most this many pixels, so
+// that a huge request cannot make a huge scratch buffer; a blit of any
+// sensible size is one band, hence one read and one write.
+constexpr long kBandPixels = 1L << 21;
+
+struct Box {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool empty() const { return right <= left || bottom <= top; }
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+};
+
+int clampCoord(long long v) {
+  return static_cast<int>(std::clamp<long long>(v, 2 * kCoordMin, 2 * kCoordMax));
+}
+
+Box boxOf(long long x, long long y, long long width, long long height) {
+  return {clampCoord(x), clampCoord(y), clampCoord(x + width), clampCoord(y + height)};
+}
+
+Box boxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+RECT rectOf(const Box& b) {
+  return {static_cast<std::int16_t>(b.left), static_cast<std::int16_t>(b.top),
+          static_cast<std::int16_t>(b.right), static_cast<std::int16_t>(b.bottom)};
+}
+
+Box intersect(const Box& a, const Box& b) {
+  Box r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+        std::min(a.bottom, b.bottom)};
+  return r.empty() ? Box{} : r;
+}
+
+Box offset(const Box& b, int dx, int dy) {
+  return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
+}
+
+Box bound(const Box& a, const Box& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+// The smallest box holding what is left of `a` once `b` is taken away.
+Box boundOfDifference(const Box& a, const Box& b) {
+  const Box common = intersect(a, b);
+  if (common.empty()) return a;
+  Box result;
+  for (const Box& strip :
+       {Box{a.left, a.top, a.right, common.top}, Box{a.left, common.bottom, a.right, a.bottom},
+        Box{a.left, common.top, common.left, common.bottom},
+        Box{common.right, common.top, a.right, common.bottom}})
+    if (!strip.empty()) result = bound(result, strip);
+  return result;
+}
+
+// A DC as the raster code sees it: a bitmap in memory, or a window through the backend.
+struct Surface {
+  DcObject* dc = nullptr;
+  BitmapObject* bitmap = nullptr;  // nullptr for a window DC
+  Box bounds;                      // what may be touched, in the DC's coordinates
+  bool monochrome() const { return bitmap != nullptr && bitmap->monochrome; }
+  bool sameAs(const Surface& other) const {
+    return bitmap != nullptr ? bitmap == other.bitmap
+                             : other.bitmap == nullptr && dc->window == other.dc->window;
+  }
+};
+
+std::optional<Surface> surfaceOf(System& system, HDC handle) {
+  DcObject* dc = findDc(system, handle);
+  if (dc == nullptr) return std::nullopt;
+  if (dc->window != 0) {
+    const Box space{kCoordMin, kCoordMin, kCoordMax, kCoordMax};
+    return Surface{dc, nullptr, dc->clipped ? intersect(boxOf(dc->clip), space) : space};
+  }
+  BitmapObject* bitmap = findBitmap(system, dc->bitmap);
+  if (bitmap == nullptr) return std::nullopt;
+  return Surface{dc, bitmap, Box{0, 0, bitmap->width, bitmap->height}};
+}
+
+void ensureSize(std::vector<Pixel>& buffer, long size) {
+  if (static_cast<long>(buffer.size()) < size) buffer.resize(static_cast<std::size_t>(size));
+}
+
+// How source pixels change on their way to the destination's format.
+enum class Conversion { None, MonochromeToColour, ColourToMonochrome };
+
+// One raster operation over `area` of `dst` (already clipped to both surfaces);
+// source point = destination point - (dx, dy).
+struct Blit {
+  Surface dst;
+  Box area;
+  const Surface* src = nullptr;
+  int dx = 0;
+  int dy = 0;
+  Pixel pattern = kBlack;
+  const RasterOp* op = nullptr;
+};
+
+class BlitRunner {
+ public:
+  BlitRunner(System& system, const Blit& blit)
+      : backend_(system.backend()), gdi_(system.gdi()), b_(blit) {
+    usesSource_ = ropUsesSource(b_.op->code) && b_.src != nullptr;
+    usesDestination_ = ropUsesDestination(b_.op->code);
+    if (usesSource_) conversion_ = conversionOf(*b_.src, b_.dst);
+  }
+
+  void run() {
+    const Box& area = b_.area;
+    const int rowsPerBand =
+        static_cast<int>(std::max<long>(1, kBandPixels / std::max(1, area.width())));
+    // Within one surface, bands go against the direction of the move so that
+    // no band reads a row an earlier band has written.
+    const bool bottomUp = usesSource_ && b_.dy > 0 && b_.src->sameAs(b_.dst);
+    if (bottomUp) {
+      for (int bottom = area.bottom; bottom > area.top; bottom -= rowsPerBand)
+        band({area.left, std::max(area.top, bottom - rowsPerBand), area.right, bottom});
+    } else {
+      for (int top = area.top; top < area.bottom; top += rowsPerBand)
+        band({area.left, top, area.right, std::min(area.bottom, top + rowsPerBand)});
+    }
+  }
+
+ private:
+  static Conversion conversionOf(const Surface& src, const Surface& dst) {
+    if (src.monochrome() == dst.monochrome()) return Conversion::None;
+    return src.monochrome() ? Conversion::MonochromeToColour : Conversion::ColourToMonochrome;
+  }
+
+  Pixel convert(Pixel s) const {
+    switch (conversion_) {
+      case Conversion::MonochromeToColour:
+        return s == kBlack ? b_.dst.dc->text : b_.dst.dc->background;
+      case Conversion::ColourToMonochrome:
+        return monochromeOf(s, b_.src->dc->background);
+      case Conversion::None:
+        break;
+    }
+    return s;
+  }
+
+  // The source rows of `rows` (destination coordinates); sets the stride.
+  const Pixel* sourceRows(const Box& rows, int* stride) {
+    const Box from = offset(rows, -b_.dx, -b_.dy);
+    const BitmapObject* bitmap = b_.src->bitmap;
+    if (bitmap != nullptr) {
+      const Pixel* first =
+          &bitmap->pixels[static_cast<std::size_t>(from.top) * bitmap->width + from.left];
+      *stride = bitmap->width;
+      if (bitmap != b_.dst.bitmap) return first;
+      // The same bitmap: take the rows aside before they are overwritten.
+      ensureSize(gdi_.sourceScratch, static_cast<long>(from.width()) * from.height());
+      for (int y = 0; y < from.height(); ++y)
+        std::copy_n(first + static_cast<std::size_t>(y) * bitmap->width, from.width(),
+                    &gdi_.sourceScratch[static_cast<std::size_t>(y) * from.width()]);
+    } else {
+      ensureSize(gdi_.sourceScratch, static_cast<long>(from.width()) * from.height());
+      backend_.readPixels(b_.src->dc->window, rectOf(from), gdi_.sourceScratch.data(),
+                          from.width());
+    }
+    *stride = from.width();
+    return gdi_.sourceScratch.data();
+  }
+
+  void combine(Pixel* out, int outStride, const Pixel* src, int srcStride, int width,
+               int height) const {
+    for (int y = 0; y < height; ++y) {
+      Pixel* o = out + static_cast<std::size_t>(y) * outStride;
+      const Pixel* s = src != nullptr ? src + static_cast<std::size_t>(y) * srcStride : nullptr;
+      for (int x = 0; x < width; ++x)
+        o[x] = b_.op->apply(o[x], s != nullptr ? convert(s[x]) : kBlack, b_.pattern) & kWhite;
+    }
+  }
+
+  void band(const Box& rows) {
+    int srcStride = 0;
+    const Pixel* src = usesSource_ ? sourceRows(rows, &srcStride) : nullptr;
+    const int width = rows.width();
+    const int height = rows.height();
+    if (BitmapObject* bitmap = b_.dst.bitmap) {
+      Pixel* out = &bitmap->pixels[static_cast<std::size_t>(rows.top) * bitmap->width + rows.left];
+      combine(out, bitmap->width, src, srcStride, width, height);
+      return;
+    }
+    const HWND window = b_.dst.dc->window;
+    if (!usesSource_ && !usesDestination_) {
+      backend_.fillPixels(window, rectOf(rows), b_.op->apply(0, 0, b_.pattern) & kWhite);
+      return;
+    }
+    ensureSize(gdi_.destinationScratch, static_cast<long>(width) * height);
+    Pixel* out = gdi_.destinationScratch.data();
+    if (usesDestination_) backend_.readPixels(window, rectOf(rows), out, width);
+    combine(out, width, src, srcStride, width, height);
+    backend_.writePixels(window, rectOf(rows), out, width);
+  }
+
+  Backend& backend_;
+  GdiState& gdi_;
+  const Blit& b_;
+  bool usesSource_ = false;
+  bool usesDestination_ = false;
+  Conversion conversion_ = Conversion::None;
+};
+
+Pixel patternFor(System& system, const Surface& dst, HBRUSH brush) {
+  Pixel colour = kWhite;
+  brushPixel(system, brush, &colour);
+  return dst.monochrome() ? monochromeOf(colour, dst.dc->background) : colour;
+}
+
+// A blit without a source (PatBlt, FillRect) with the given brush.
+BOOL patternBlit(System& system, HDC dc, const Box& wanted, HBRUSH brush, const RasterOp& op) {
+  std::optional<Surface> dst = surfaceOf(system, dc);
+  if (!dst) return FALSE;
+  Blit blit;
+  blit.dst = *dst;
+  blit.area = intersect(wanted, dst->bounds);
+  blit.pattern = patternFor(system, *dst, brush);
+  blit.op = &op;
+  if (!blit.area.empty()) BlitRunner(system, blit).run();
+  return TRUE;
+}
+
+}  // namespace
+
+std::span<const RasterOp> rasterOps() { return kRasterOps; }
+
+const RasterOp* findRasterOp(DWORD code) {
+  auto it = std::find_if(kRasterOps.begin(), kRasterOps.end(),
+                         [code](const RasterOp& op) { return op.code == code; });
+  return it == kRasterOps.end() ? nullptr : &*it;
+}
+
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop) {
+  System* system = currentSystem();
+  const RasterOp* op = findRasterOp(rop);
+  if (system == nullptr || op == nullptr || width < 0 || height < 0) return FALSE;
+  std::optional<Surface> target = surfaceOf(*system, dst);
+  if (!target) return FALSE;
+  Blit blit;
+  blit.dst = *target;
+  blit.area = intersect(boxOf(x, y, width, height), target->bounds);
+  blit.op = op;
+  std::optional<Surface> source;
+  if (ropUsesSource(rop)) {
+    source = surfaceOf(*system, src);
+    if (!source) return FALSE;
+    blit.src = &*source;
+    blit.dx = clampCoord(static_cast<long long>(x) - srcX);
+    blit.dy = clampCoord(static_cast<long long>(y) - srcY);
+    blit.area = intersect(blit.area, offset(source->bounds, blit.dx, blit.dy));
+  }
+  if (ropUsesPattern(rop)) blit.pattern = patternFor(*system, *target, target->dc->brush);
+  if (!blit.area.empty()) BlitRunner(*system, blit).run();
+  return TRUE;
+}
+
+// Only 1:1 copies: the program never scales.
+BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
+                int srcWidth, int srcHeight, DWORD rop) {
+  if (width != srcWidth || height != srcHeight) return FALSE;
+  return BitBlt(dst, x, y, width, height, src, srcX, srcY, rop);
+}
+
+BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop) {
+  System* system = currentSystem();
+  const RasterOp* op = findRasterOp(rop);
+  if (system == nullptr || op == nullptr || ropUsesSource(rop) || width < 0 || height < 0)
+    return FALSE;
+  const DcObject* object = findDc(*system, dc);
+  if (object == nullptr) return FALSE;
+  return patternBlit(*system, dc, boxOf(x, y, width, height), object->brush, *op);
+}
+
+int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
+  System* system = currentSystem();
+  if (system == nullptr || rect == nullptr || findBrush(*system, brush) == nullptr) return 0;
+  return patternBlit(*system, dc, boxOf(*rect), brush, *findRasterOp(PATCOPY));
+}
+
+BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HANDLE, RECT* update) {
+  System* system = currentSystem();
+  if (system == nullptr) return FALSE;
+  std::optional<Surface> surface = surfaceOf(*system, dc);
+  if (!surface) return FALSE;
+  Box bounds = surface->bounds;
+  // An unclipped window DC has no extent of its own; the screen stands in for it.
+  if (surface->bitmap == nullptr && !surface->dc->clipped && scroll == nullptr)
+    bounds = {0, 0, system->backend().screenWidth(), system->backend().screenHeight()};
+  const Box moved = scroll != nullptr ? intersect(boxOf(*scroll), bounds) : bounds;
+  const Box allowed = clip != nullptr ? intersect(boxOf(*clip), bounds) : bounds;
+  Blit blit;
+  blit.dst = *surface;
+  blit.src = &*surface;
+  blit.dx = clampCoord(dx);
+  blit.dy = clampCoord(dy);
+  blit.area = intersect(offset(moved, blit.dx, blit.dy), allowed);
+  blit.op = findRasterOp(SRCCOPY);
+  if (!blit.area.empty()) BlitRunner(*system, blit).run();
+  if (update != nullptr) *update = rectOf(boundOfDifference(intersect(moved, allowed), blit.area));
+  return TRUE;
+}
+
+COLORREF GetPixel(HDC dc, int x, int y) {
+  constexpr COLORREF kInvalid = 0xFFFFFFFF;
+  System* system = currentSystem();
+  if (system == nullptr) return 0;
+  std::optional<Surface> surface = surfaceOf(*system, dc);
+  if (!surface) return 0;
+  const Box& b = surface->bounds;
+  if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return kInvalid;
+  if (const BitmapObject* bitmap = surface->bitmap)
+    return colorrefFromPixel(bitmap->pixels[static_cast<std::size_t>(y) * bitmap->width + x]);
+  Pixel pixel = kBlack;
+  const RECT one{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                 static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)};
+  system->backend().readPixels(surface->dc->window, one, &pixel, 1);
+  return colorrefFromPixel(pixel & kWhite);
+}
+
+}  // namespace tibo::win
