@@ -13,10 +13,29 @@ namespace {
 // The task register of the calling thread: which system and task its calls act on.
 thread_local System* tSystem = nullptr;
 thread_local Task* tTask = nullptr;
+// Whose code runs: set while a procedure is called, else the task's instance.
+thread_local bool tCodeInstanceSet = false;
+thread_local HINSTANCE tCodeInstance = 0;
 }  // namespace
 
 System* currentSystem() { return tSystem; }
 Task* currentTask() { return tTask; }
+
+HINSTANCE currentCodeInstance() {
+  if (tCodeInstanceSet) return tCodeInstance;
+  return tTask ? tTask->instance : 0;
+}
+
+CodeInstanceScope::CodeInstanceScope(HINSTANCE instance)
+    : savedSet_(tCodeInstanceSet), savedInstance_(tCodeInstance) {
+  tCodeInstanceSet = true;
+  tCodeInstance = instance;
+}
+
+CodeInstanceScope::~CodeInstanceScope() {
+  tCodeInstanceSet = savedSet_;
+  tCodeInstance = savedInstance_;
+}
 
 TaskScope::TaskScope(System& system, Task* task) : savedSystem_(tSystem), savedTask_(tTask) {
   tSystem = &system;
@@ -32,7 +51,9 @@ System::System(Backend& backend, std::string profilePath)
     : backend_(backend),
       gdi_(std::make_unique<GdiState>()),
       user_(std::make_unique<UserState>()),
-      profilePath_(std::move(profilePath)) {}
+      profilePath_(std::move(profilePath)) {
+  userSystemStarted(*this);
+}
 
 System::~System() = default;
 
@@ -44,6 +65,11 @@ Task* System::findTask(HINSTANCE instance) {
 }
 
 int System::runTask(const std::string& program, const ResourceTable& resources, WINMAIN main) {
+  return runTask(program, resources, TaskMain(main));
+}
+
+int System::runTask(const std::string& program, const ResourceTable& resources,
+                    const TaskMain& main) {
   auto owned = std::make_unique<Task>();
   Task& task = *owned;
   task.program = program;
@@ -52,8 +78,10 @@ int System::runTask(const std::string& program, const ResourceTable& resources, 
   tasks_.push_back(std::move(owned));
 
   TaskScope scope(*this, &task);
+  // A task starts with its own code running, whatever the thread ran before.
+  CodeInstanceScope code(task.instance);
   task.previous = backend_.previousInstance(task);
-  task.exitCode = main(task.instance, task.previous, "", SW_SHOWNORMAL);
+  task.exitCode = main ? main(task.instance, task.previous, "", SW_SHOWNORMAL) : 0;
 
   userTaskEnded(*this, task);
   gdiTaskEnded(*this, task);

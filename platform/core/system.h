@@ -5,6 +5,7 @@
 // several tasks on one system, one at a time, as the 16-bit system did.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ struct Task {
   bool ended = false;
 };
 
+// A task's entry point; WinMain itself, or any callable of its shape (tests).
+using TaskMain = std::function<int(HINSTANCE, HINSTANCE, const char*, int)>;
+
 class System {
  public:
   System(Backend& backend, std::string profilePath);
@@ -47,6 +51,7 @@ class System {
 
   // Runs `main` as a new task of `program` on the calling thread, until it returns.
   int runTask(const std::string& program, const ResourceTable& resources, WINMAIN main);
+  int runTask(const std::string& program, const ResourceTable& resources, const TaskMain& main);
 
   Task* findTask(HINSTANCE instance);
   const std::vector<std::unique_ptr<Task>>& tasks() const { return tasks_; }
@@ -63,6 +68,24 @@ class System {
 // The system and task of the calling thread, set by runTask; null outside a task.
 System* currentSystem();
 Task* currentTask();
+
+// The instance whose code runs on the calling thread: the procedure being
+// called (a window's procedure runs with its window's instance, a procedure
+// instance with the instance it is bound to), else the current task's.
+HINSTANCE currentCodeInstance();
+
+// While alive, the calling thread runs code of `instance` (calls nest).
+class CodeInstanceScope {
+ public:
+  explicit CodeInstanceScope(HINSTANCE instance);
+  ~CodeInstanceScope();
+  CodeInstanceScope(const CodeInstanceScope&) = delete;
+  CodeInstanceScope& operator=(const CodeInstanceScope&) = delete;
+
+ private:
+  bool savedSet_;
+  HINSTANCE savedInstance_;
+};
 
 // While alive, the calling thread works on `system` as `task` (for backends
 // and tests that call into the core outside runTask).
@@ -84,7 +107,9 @@ class TaskScope {
 // the core stores the rectangles and sends WM_MOVE and/or WM_SIZE (in that
 // order, as the real system does) to the window before returning.
 void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect, int sizeType);
-// Part of a window (or of the desktop) needs painting again.
+// Part of a window (`area` in its client coordinates) needs painting again:
+// it is invalidated with erase. The desktop repaints such a part at once,
+// through its window procedure, before the call returns.
 void exposed(HWND window, const RECT& area);
 // The window system destroyed or lost a native window.
 void nativeWindowGone(HWND window);

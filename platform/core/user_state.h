@@ -1,13 +1,129 @@
 // The window state of one window system: classes, windows, message queues, timers, procedures.
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
 #include "platform/core/system.h"
 
 namespace tibo::win {
 
-struct UserState {};
+// One entry of the procedure table behind FARPROC values.
+struct ProcEntry {
+  WNDPROC windowProc = nullptr;
+  DLGPROC dialogProc = nullptr;
+  HINSTANCE bound = 0;      // MakeProcInstance: the instance the procedure runs with
+  bool madeByProgram = false;  // only those are freed by FreeProcInstance
+};
+
+struct WindowClass {
+  std::string name;
+  std::string program;  // the program that registered it: it goes when that program's last task ends
+  UINT style = 0;
+  FARPROC proc = 0;
+  HINSTANCE instance = 0;
+  HICON icon = 0;
+  HCURSOR cursor = 0;
+  HBRUSH background = 0;
+  WNDCLASS registered;  // as given, for GetClassInfo
+};
+
+struct WindowRecord {
+  HWND handle = 0;
+  std::uint32_t sequence = 0;  // creation order, for deterministic scans
+  WindowClass* windowClass = nullptr;
+  std::string title;
+  DWORD style = 0;
+  HINSTANCE instance = 0;  // CreateWindow's instance: the window procedure runs with it
+  HINSTANCE task = 0;      // the task whose queue gets the window's messages; 0: the system's
+  FARPROC proc = 0;
+  RECT windowRect;  // screen coordinates
+  RECT clientRect;  // screen coordinates
+  int sizeType = SIZENORMAL;
+  bool placed = false;  // a placement has been reported: the first one sends WM_MOVE and WM_SIZE
+  bool visible = false;
+  bool destroying = false;
+  bool hasUpdate = false;
+  bool eraseUpdate = false;
+  RECT update;      // client coordinates
+  RECT eraseArea;   // while BeginPaint erases: the area being erased
+  HMENU systemMenu = 0;
+};
+
+struct Timer {
+  HWND window = 0;
+  UINT id = 0;
+  UINT interval = 0;
+  DWORD due = 0;
+  FARPROC callback = 0;
+  HINSTANCE task = 0;
+  std::uint32_t sequence = 0;
+};
+
+struct Menu {
+  HWND window = 0;
+  std::vector<MenuItem> items;
+};
+
+struct TaskQueue {
+  std::deque<MSG> posted;
+};
+
+struct UserState {
+  std::map<std::string, std::unique_ptr<WindowClass>> classes;
+  std::map<HWND, WindowRecord> windows;
+  HWND desktop = 0;
+  std::map<FARPROC, ProcEntry> procs;
+  FARPROC nextProc = 0x00010000;  // ids are never reused, so a freed one stays harmless
+  std::map<HINSTANCE, TaskQueue> queues;
+  std::vector<Timer> timers;
+  std::map<HMENU, Menu> menus;
+  std::uint32_t nextSequence = 1;
+  UINT nextClassAtom = 0xC000;
+  UINT nextTaskTimerId = 0x7F00;  // SetTimer without a window and without an id
+};
+
+// The system made its desktop window: a window of its own class, whose client area is the screen.
+void userSystemStarted(System& system);
 
 // A task ended: its windows are destroyed, its timers killed, its procedure instances freed.
 void userTaskEnded(System& system, Task& task);
+
+// Whether GetMessage of `task` would return at once at time `now` (without filters).
+bool userTaskReady(System& system, const Task& task, DWORD now);
+// The time of the task's next timer expiry, or kNoDeadline.
+DWORD userTaskDeadline(System& system, const Task& task);
+
+// ---- Shared by the window sources ----
+
+WindowRecord* findWindow(System& system, HWND window);
+WindowClass* findWindowClass(System& system, const char* name);
+// Calls procedure `proc` for `window` with the instance it runs with; 0 for an unknown id.
+LRESULT callProcedure(System& system, FARPROC proc, HWND window, UINT message, WPARAM wParam,
+                      LPARAM lParam);
+FARPROC addProcedure(System& system, ProcEntry entry);
+// Drops a window's record and everything that belongs to it (timers, posted messages, menu).
+void forgetWindow(System& system, HWND window);
+void killTimersOf(System& system, HWND window);
+RECT clientArea(const WindowRecord& window);  // (0, 0, width, height)
+
+// Rectangle arithmetic of the window code (empty results are (0, 0, 0, 0)).
+constexpr bool rectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
+constexpr RECT intersectRects(const RECT& a, const RECT& b) {
+  const RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return rectIsEmpty(r) ? RECT{} : r;
+}
+constexpr RECT uniteRects(const RECT& a, const RECT& b) {
+  if (rectIsEmpty(a)) return b;
+  if (rectIsEmpty(b)) return a;
+  return RECT{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
 
 }  // namespace tibo::win

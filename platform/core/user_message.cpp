@@ -1,0 +1,235 @@
+// Messages and timers: sending, the posted queue of each task, GetMessage's order, and the bounded timer pool.
+#include <algorithm>
+
+#include "platform/core/user_state.h"
+
+namespace tibo::win {
+
+namespace {
+
+constexpr WPARAM kKeyBack = 0x08;
+constexpr WPARAM kKeyTab = 0x09;
+constexpr WPARAM kKeyReturn = 0x0D;
+constexpr WPARAM kKeyEscape = 0x1B;
+constexpr WPARAM kKeySpace = 0x20;
+
+struct Filter {
+  HWND window;
+  UINT first;
+  UINT last;
+  bool accepts(HWND hwnd, UINT message) const {
+    if (window != 0 && hwnd != window) return false;
+    return (first == 0 && last == 0) || (message >= first && message <= last);
+  }
+};
+
+MSG makeMessage(System& system, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  MSG msg;
+  msg.hwnd = window;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  msg.time = system.backend().now();
+  msg.pt = system.backend().cursorPos();
+  return msg;
+}
+
+bool takePosted(System& system, const Task& task, const Filter& filter, MSG* msg) {
+  auto queue = system.user().queues.find(task.instance);
+  if (queue == system.user().queues.end()) return false;
+  auto& posted = queue->second.posted;
+  auto it = std::find_if(posted.begin(), posted.end(), [&filter](const MSG& m) {
+    return m.message == WM_QUIT || filter.accepts(m.hwnd, m.message);
+  });
+  if (it == posted.end()) return false;
+  *msg = *it;
+  posted.erase(it);
+  return true;
+}
+
+const WindowRecord* windowToPaint(System& system, const Task& task, const Filter* filter) {
+  const WindowRecord* best = nullptr;
+  for (const auto& [handle, record] : system.user().windows) {
+    if (record.task != task.instance || !record.visible || !record.hasUpdate) continue;
+    if (filter && !filter->accepts(handle, WM_PAINT)) continue;
+    if (!best || record.sequence < best->sequence) best = &record;
+  }
+  return best;
+}
+
+Timer* dueTimer(System& system, const Task& task, DWORD now, const Filter* filter) {
+  Timer* best = nullptr;
+  for (Timer& timer : system.user().timers) {
+    if (timer.task != task.instance || timer.due > now) continue;
+    if (filter && !filter->accepts(timer.window, WM_TIMER)) continue;
+    if (!best || timer.due < best->due || (timer.due == best->due && timer.sequence < best->sequence))
+      best = &timer;
+  }
+  return best;
+}
+
+DWORD nextExpiry(System& system, const Task& task, const Filter* filter) {
+  DWORD next = kNoDeadline;
+  for (const Timer& timer : system.user().timers)
+    if (timer.task == task.instance && (!filter || filter->accepts(timer.window, WM_TIMER)))
+      next = std::min(next, timer.due);
+  return next;
+}
+
+// The character a key gives, or 0 (no shift state: letters come out in lower case).
+WPARAM characterOf(WPARAM key) {
+  if (key >= 'A' && key <= 'Z') return static_cast<WPARAM>(key - 'A' + 'a');
+  if (key >= '0' && key <= '9') return key;
+  switch (key) {
+    case kKeyBack:
+    case kKeyTab:
+    case kKeyReturn:
+    case kKeyEscape:
+    case kKeySpace:
+      return key;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool userTaskReady(System& system, const Task& task, DWORD now) {
+  if (task.quitPosted) return true;
+  auto queue = system.user().queues.find(task.instance);
+  if (queue != system.user().queues.end() && !queue->second.posted.empty()) return true;
+  return windowToPaint(system, task, nullptr) || dueTimer(system, task, now, nullptr);
+}
+
+DWORD userTaskDeadline(System& system, const Task& task) {
+  return nextExpiry(system, task, nullptr);
+}
+
+LRESULT SendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record) return 0;
+  return callProcedure(*system, record->proc, window, message, wParam, lParam);
+}
+
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  System* system = currentSystem();
+  if (!system) return FALSE;
+  HINSTANCE owner = 0;
+  if (window == 0) {
+    owner = currentTask() ? currentTask()->instance : 0;
+  } else if (const WindowRecord* record = findWindow(*system, window)) {
+    owner = record->task;
+  }
+  if (owner == 0) return FALSE;
+  system->user().queues[owner].posted.push_back(
+      makeMessage(*system, window, message, wParam, lParam));
+  return TRUE;
+}
+
+void PostQuitMessage(int exitCode) {
+  if (Task* task = currentTask()) {
+    task->quitPosted = true;
+    task->exitCode = exitCode;
+  }
+}
+
+BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
+  System* system = currentSystem();
+  Task* task = currentTask();
+  if (!system || !task || !msg) {
+    if (msg) *msg = MSG{0, WM_QUIT, 0, 0, 0, {}};
+    return FALSE;
+  }
+  const Filter filter{window, first, last};
+  for (;;) {
+    const DWORD now = system->backend().now();
+    if (takePosted(*system, *task, filter, msg)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (task->quitPosted) {
+      task->quitPosted = false;
+      *msg = makeMessage(*system, 0, WM_QUIT, static_cast<WPARAM>(task->exitCode), 0);
+      return FALSE;
+    }
+    if (const WindowRecord* record = windowToPaint(*system, *task, &filter)) {
+      *msg = makeMessage(*system, record->handle, WM_PAINT, 0, 0);
+      return TRUE;
+    }
+    if (Timer* timer = dueTimer(*system, *task, now, &filter)) {
+      *msg = makeMessage(*system, timer->window, WM_TIMER, timer->id,
+                         static_cast<LPARAM>(timer->callback));
+      // One expiry is pending at a time: a late timer does not queue up missed ones.
+      timer->due += timer->interval;
+      if (timer->due <= now) timer->due = now + timer->interval;
+      return TRUE;
+    }
+    system->backend().wait(*task, nextExpiry(*system, *task, &filter));
+  }
+}
+
+BOOL TranslateMessage(const MSG* msg) {
+  if (!msg || msg->message != WM_KEYDOWN) return FALSE;
+  const WPARAM character = characterOf(msg->wParam);
+  if (character == 0) return FALSE;
+  return PostMessage(msg->hwnd, WM_CHAR, character, msg->lParam);
+}
+
+LRESULT DispatchMessage(const MSG* msg) {
+  System* system = currentSystem();
+  if (!system || !msg) return 0;
+  if (msg->message == WM_TIMER && msg->lParam != 0)
+    return callProcedure(*system, static_cast<FARPROC>(msg->lParam), msg->hwnd, WM_TIMER,
+                         msg->wParam, static_cast<LPARAM>(system->backend().now()));
+  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+UINT SetTimer(HWND window, UINT id, UINT milliseconds, FARPROC callback) {
+  System* system = currentSystem();
+  if (!system) return 0;
+  UserState& user = system->user();
+  HINSTANCE owner = 0;
+  if (window != 0) {
+    const WindowRecord* record = findWindow(*system, window);
+    if (!record) return 0;
+    owner = record->task;
+  } else {
+    owner = currentTask() ? currentTask()->instance : 0;
+    if (id == 0) id = user.nextTaskTimerId++;
+  }
+  if (owner == 0) return 0;
+  const UINT interval = std::max<UINT>(milliseconds, 1);
+  const DWORD due = system->backend().now() + interval;
+  auto existing = std::find_if(user.timers.begin(), user.timers.end(), [&](const Timer& t) {
+    return t.window == window && t.id == id && t.task == owner;
+  });
+  if (existing != user.timers.end()) {
+    existing->interval = interval;
+    existing->due = due;
+    existing->callback = callback;
+    return id;
+  }
+  if (!system->backend().acquireTimer()) return 0;
+  user.timers.push_back(Timer{window, id, interval, due, callback, owner, user.nextSequence++});
+  return id;
+}
+
+BOOL KillTimer(HWND window, UINT id) {
+  System* system = currentSystem();
+  if (!system) return FALSE;
+  auto& timers = system->user().timers;
+  const HINSTANCE caller = currentTask() ? currentTask()->instance : 0;
+  auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) {
+    return t.window == window && t.id == id && (window != 0 || t.task == caller);
+  });
+  if (it == timers.end()) return FALSE;
+  timers.erase(it);
+  system->backend().releaseTimer();
+  return TRUE;
+}
+
+void killTimersOf(System& system, HWND window) {
+  auto& timers = system.user().timers;
+  const auto gone = std::erase_if(timers, [window](const Timer& t) { return t.window == window; });
+  for (std::size_t i = 0; i < gone; ++i) system.backend().releaseTimer();
+}
+
+}  // namespace tibo::win

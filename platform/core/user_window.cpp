@@ -1,0 +1,365 @@
+// Top-level windows: creation, placement, destruction, default handling, geometry, titles and system menus.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/core/gdi.h"
+#include "platform/core/user_state.h"
+
+namespace tibo::win {
+
+namespace {
+
+constexpr int kIconSize = 32;
+
+std::int16_t narrow(int value) {
+  return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
+}
+
+RECT requestedRect(int x, int y, int width, int height) {
+  if (width == CW_USEDEFAULT || width < 0) width = 0;  // the backend chooses a size
+  if (height == CW_USEDEFAULT || height < 0) height = 0;
+  if (x == CW_USEDEFAULT || y == CW_USEDEFAULT) x = y = CW_USEDEFAULT;
+  return RECT{narrow(x), narrow(y), narrow(x + width), narrow(y + height)};
+}
+
+std::vector<MenuItem> standardSystemMenu() {
+  return {{SC_RESTORE, "Restore", false}, {SC_MOVE, "Move", false},
+          {SC_SIZE, "Size", false},       {SC_MINIMIZE, "Minimize", false},
+          {SC_MAXIMIZE, "Maximize", false}, {0, "", true},
+          {SC_CLOSE, "Close", false}};
+}
+
+bool sameSize(const RECT& a, const RECT& b) {
+  return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+}
+
+void invalidateAll(HWND window) { InvalidateRect(window, nullptr, TRUE); }
+
+}  // namespace
+
+WindowRecord* findWindow(System& system, HWND window) {
+  if (!system.handles().is(window, HandleKind::Window)) return nullptr;
+  auto it = system.user().windows.find(window);
+  return it == system.user().windows.end() ? nullptr : &it->second;
+}
+
+RECT clientArea(const WindowRecord& window) {
+  return RECT{0, 0, narrow(window.clientRect.right - window.clientRect.left),
+              narrow(window.clientRect.bottom - window.clientRect.top)};
+}
+
+void forgetWindow(System& system, HWND window) {
+  WindowRecord* record = findWindow(system, window);
+  if (!record) return;
+  killTimersOf(system, window);
+  auto queue = system.user().queues.find(record->task);
+  if (queue != system.user().queues.end())
+    std::erase_if(queue->second.posted, [window](const MSG& m) { return m.hwnd == window; });
+  if (record->systemMenu) {
+    system.user().menus.erase(record->systemMenu);
+    system.handles().release(record->systemMenu);
+  }
+  system.user().windows.erase(window);
+  system.handles().release(window);
+}
+
+HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
+                  int height, HWND, HMENU, HINSTANCE instance, const void*) {
+  System* system = currentSystem();
+  WindowClass* windowClass = system ? findWindowClass(*system, className) : nullptr;
+  // Only top-level windows; the desktop's class makes no second desktop.
+  if (!windowClass || (style & WS_CHILD) || windowClass->name == "#32769") return 0;
+  const HWND handle = system->handles().allocate(HandleKind::Window);
+  if (handle == 0) return 0;
+
+  NativeWindow native;
+  native.handle = handle;
+  native.className = windowClass->name;
+  native.title = title ? title : "";
+  native.style = style & ~WS_VISIBLE;
+  native.requested = requestedRect(x, y, width, height);
+  if (!system->backend().createWindow(native)) {
+    system->handles().release(handle);
+    return 0;
+  }
+
+  UserState& user = system->user();
+  WindowRecord& record = user.windows[handle];
+  record.handle = handle;
+  record.sequence = user.nextSequence++;
+  record.windowClass = windowClass;
+  record.title = native.title;
+  record.style = style & ~WS_VISIBLE;
+  record.instance = instance;
+  record.task = currentTask() ? currentTask()->instance : 0;
+  record.proc = windowClass->proc;
+  record.windowRect = native.windowRect;
+  record.clientRect = native.clientRect;
+  system->backend().setCursor(handle, cursorResource(*system, windowClass->cursor));
+
+  if (SendMessage(handle, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(handle);
+    return 0;
+  }
+  if (!findWindow(*system, handle)) return 0;
+  if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  return handle;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || window == system->user().desktop) return FALSE;
+  const bool wasVisible = record->visible;
+  record->visible = command != SW_HIDE;
+  if (record->visible && !wasVisible) invalidateAll(window);
+  system->backend().showWindow(window, command);
+  // A backend that reports nothing still gives the first show its WM_MOVE and WM_SIZE.
+  record = findWindow(*system, window);
+  if (record && record->visible && !record->placed)
+    placementChanged(window, record->windowRect, record->clientRect, record->sizeType);
+  return wasVisible ? TRUE : FALSE;
+}
+
+void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect, int sizeType) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record) return;
+  const bool first = !record->placed;
+  const bool moved = first || clientRect.left != record->clientRect.left ||
+                     clientRect.top != record->clientRect.top;
+  const bool sized =
+      first || !sameSize(clientRect, record->clientRect) || sizeType != record->sizeType;
+  record->windowRect = windowRect;
+  record->clientRect = clientRect;
+  record->sizeType = sizeType;
+  record->placed = true;
+  if (record->hasUpdate) {
+    record->update = intersectRects(record->update, clientArea(*record));
+    record->hasUpdate = !rectIsEmpty(record->update);
+  }
+  const UINT classStyle = record->windowClass ? record->windowClass->style : 0;
+  if (sized && !first && (classStyle & (CS_HREDRAW | CS_VREDRAW))) invalidateAll(window);
+  const LPARAM origin = MAKELPARAM(static_cast<WORD>(clientRect.left),
+                                   static_cast<WORD>(clientRect.top));
+  const LPARAM size = MAKELPARAM(static_cast<WORD>(clientRect.right - clientRect.left),
+                                 static_cast<WORD>(clientRect.bottom - clientRect.top));
+  if (moved) SendMessage(window, WM_MOVE, 0, origin);
+  if (sized && findWindow(*system, window))
+    SendMessage(window, WM_SIZE, static_cast<WPARAM>(sizeType), size);
+}
+
+void exposed(HWND window, const RECT& area) {
+  System* system = currentSystem();
+  if (!system || !findWindow(*system, window)) return;
+  InvalidateRect(window, &area, TRUE);
+  if (window == system->user().desktop) UpdateWindow(window);
+}
+
+void nativeWindowGone(HWND window) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || record->destroying || window == system->user().desktop) return;
+  record->destroying = true;
+  SendMessage(window, WM_DESTROY, 0, 0);
+  forgetWindow(*system, window);
+}
+
+BOOL DestroyWindow(HWND window) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || record->destroying || window == system->user().desktop) return FALSE;
+  record->destroying = true;
+  SendMessage(window, WM_DESTROY, 0, 0);
+  forgetWindow(*system, window);
+  system->backend().destroyWindow(window);  // what the window covered is exposed
+  return TRUE;
+}
+
+BOOL IsWindow(HWND window) {
+  System* system = currentSystem();
+  return system && findWindow(*system, window) ? TRUE : FALSE;
+}
+
+BOOL IsIconic(HWND window) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  return record && record->sizeType == SIZEICONIC ? TRUE : FALSE;
+}
+
+BOOL IsZoomed(HWND window) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  return record && record->sizeType == SIZEFULLSCREEN ? TRUE : FALSE;
+}
+
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record) return 0;
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow(window);
+      return 0;
+    case WM_SYSCOMMAND:
+      switch (wParam & 0xFFF0) {
+        case SC_MINIMIZE:
+          ShowWindow(window, SW_MINIMIZE);
+          break;
+        case SC_MAXIMIZE:
+          ShowWindow(window, SW_SHOWMAXIMIZED);
+          break;
+        case SC_RESTORE:
+          ShowWindow(window, SW_RESTORE);
+          break;
+        case SC_CLOSE:
+          SendMessage(window, WM_CLOSE, 0, 0);
+          break;
+        default:
+          break;
+      }
+      return 0;
+    case WM_ERASEBKGND: {
+      const HBRUSH brush = record->windowClass ? record->windowClass->background : 0;
+      Pixel colour = 0;
+      if (brush == 0 || !brushPixel(*system, brush, &colour)) return 0;
+      const RECT area = record->eraseArea;
+      FillRect(static_cast<HDC>(wParam), &area, brush);
+      return 1;
+    }
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      BeginPaint(window, &paint);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+void SetWindowText(HWND window, const char* text) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || window == system->user().desktop) return;
+  record->title = text ? text : "";
+  system->backend().setTitle(window, record->title);
+}
+
+int GetWindowText(HWND window, char* buffer, int size) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!buffer || size <= 0) return 0;
+  buffer[0] = '\0';
+  if (!record) return 0;
+  const int count = std::min(size - 1, static_cast<int>(record->title.size()));
+  std::memcpy(buffer, record->title.data(), static_cast<std::size_t>(count));
+  buffer[count] = '\0';
+  return count;
+}
+
+void GetClientRect(HWND window, RECT* rect) {
+  if (!rect) return;
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  *rect = record ? clientArea(*record) : RECT{};
+}
+
+void GetWindowRect(HWND window, RECT* rect) {
+  if (!rect) return;
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  *rect = record ? record->windowRect : RECT{};
+}
+
+void ClientToScreen(HWND window, POINT* point) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || !point) return;
+  point->x = narrow(point->x + record->clientRect.left);
+  point->y = narrow(point->y + record->clientRect.top);
+}
+
+void ScreenToClient(HWND window, POINT* point) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || !point) return;
+  point->x = narrow(point->x - record->clientRect.left);
+  point->y = narrow(point->y - record->clientRect.top);
+}
+
+HWND GetActiveWindow() {
+  System* system = currentSystem();
+  if (!system) return 0;
+  const HWND active = system->backend().activeWindow();
+  return findWindow(*system, active) ? active : 0;
+}
+
+HWND GetDesktopWindow() {
+  System* system = currentSystem();
+  return system ? system->user().desktop : 0;
+}
+
+int GetSystemMetrics(int index) {
+  System* system = currentSystem();
+  if (!system) return 0;
+  switch (index) {
+    case SM_CXSCREEN:
+      return system->backend().screenWidth();
+    case SM_CYSCREEN:
+      return system->backend().screenHeight();
+    case SM_CXICON:
+    case SM_CYICON:
+      return kIconSize;
+    default:
+      return 0;
+  }
+}
+
+void GetCursorPos(POINT* point) {
+  System* system = currentSystem();
+  if (point) *point = system ? system->backend().cursorPos() : POINT{};
+}
+
+DWORD GetCurrentTime() {
+  System* system = currentSystem();
+  return system ? system->backend().now() : 0;
+}
+
+HMENU GetSystemMenu(HWND window, BOOL revert) {
+  System* system = currentSystem();
+  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record || window == system->user().desktop) return 0;
+  if (record->systemMenu == 0) {
+    const HMENU menu = system->handles().allocate(HandleKind::Menu);
+    if (menu == 0) return 0;
+    record->systemMenu = menu;
+    system->user().menus[menu] = Menu{window, standardSystemMenu()};
+    revert = TRUE;  // tell the backend the standard entries
+  } else if (revert) {
+    system->user().menus[record->systemMenu].items = standardSystemMenu();
+  }
+  if (revert) system->backend().setMenu(window, system->user().menus[record->systemMenu].items);
+  return record->systemMenu;
+}
+
+BOOL ChangeMenu(HMENU menu, UINT, const char* text, UINT id, UINT flags) {
+  System* system = currentSystem();
+  if (!system || !(flags & MF_APPEND)) return FALSE;
+  auto it = system->user().menus.find(menu);
+  if (it == system->user().menus.end()) return FALSE;
+  const bool separator = (flags & MF_SEPARATOR) != 0;
+  it->second.items.push_back(
+      MenuItem{separator ? static_cast<UINT>(0) : id, separator || !text ? "" : text, separator});
+  system->backend().setMenu(it->second.window, it->second.items);
+  return TRUE;
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
+  System* system = currentSystem();
+  if (!system) return 0;
+  return system->backend().messageBox(findWindow(*system, owner) ? owner : 0, text ? text : "",
+                                      caption ? caption : "Error", type);
+}
+
+}  // namespace tibo::win
