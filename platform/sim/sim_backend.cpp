@@ -1,0 +1,466 @@
+// The simulated window system: top-level windows with frames, z-order, activation, icons, the pointer, the clock and the timer pool.
+#include "platform/sim/sim_backend.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "platform/core/user_state.h"
+
+namespace tibo::sim {
+
+namespace {
+
+constexpr Pixel kFrameGrey = 0xC0C0C0;
+constexpr Pixel kOutline = 0x000000;
+constexpr Pixel kActiveCaption = 0x000080;
+constexpr Pixel kInactiveCaption = 0xFFFFFF;
+constexpr Pixel kCaptionBox = 0xC0C0C0;
+
+std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
+
+RECT rectAt(int left, int top, int right, int bottom) {
+  return RECT{s16(left), s16(top), s16(right), s16(bottom)};
+}
+
+RECT offsetRect(const RECT& r, int dx, int dy) {
+  return rectAt(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
+}
+
+bool sameRegion(const Region& a, const Region& b) {
+  return a.area() == b.area() && difference(a, b).empty();
+}
+
+const Region& regionOf(const std::map<HWND, Region>& map, HWND handle) {
+  static const Region kNone;
+  auto it = map.find(handle);
+  return it == map.end() ? kNone : it->second;
+}
+
+int sizeTypeOf(Placement placement) {
+  switch (placement) {
+    case Placement::Minimised:
+      return win::SIZEICONIC;
+    case Placement::Maximised:
+      return win::SIZEFULLSCREEN;
+    default:
+      return win::SIZENORMAL;
+  }
+}
+
+}  // namespace
+
+SimBackend::SimBackend(const SimOptions& options)
+    : screen_(options.screenWidth, options.screenHeight, options.display),
+      calendarStart_(options.calendarStart),
+      timerLimit_(options.timerLimit) {
+  layout_ = computeLayout();
+}
+
+void SimBackend::attach(win::System& system, TaskHost& host) {
+  system_ = &system;
+  host_ = &host;
+}
+
+HWND SimBackend::desktop() const { return system_ ? system_->user().desktop : 0; }
+
+SimWindow* SimBackend::find(HWND handle) {
+  auto it = windows_.find(handle);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+const SimWindow* SimBackend::window(HWND handle) const {
+  auto it = windows_.find(handle);
+  return it == windows_.end() ? nullptr : &it->second;
+}
+
+HWND SimBackend::windowAt(POINT at) const {
+  for (HWND handle : zOrder_) {
+    const RECT& r = windows_.at(handle).windowRect;
+    if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) return handle;
+  }
+  return 0;
+}
+
+Region SimBackend::visibleClient(HWND handle) const { return regionOf(layout_.client, handle); }
+
+// ---- The clock and the pointer ----
+
+void SimBackend::setPointer(POINT at) {
+  pointerFrom_ = pointerTo_ = at;
+  pointerStart_ = now_;
+  pointerDuration_ = 0;
+}
+
+void SimBackend::setPointerPath(POINT from, POINT to, DWORD duration) {
+  pointerFrom_ = from;
+  pointerTo_ = to;
+  pointerStart_ = now_;
+  pointerDuration_ = duration;
+}
+
+POINT SimBackend::cursorPos() {
+  const DWORD elapsed = now_ - pointerStart_;
+  if (pointerDuration_ == 0 || elapsed >= pointerDuration_) return pointerTo_;
+  const auto along = [&](int from, int to) {
+    return s16(from + static_cast<int>(static_cast<long long>(to - from) * elapsed /
+                                       static_cast<long long>(pointerDuration_)));
+  };
+  return POINT{along(pointerFrom_.x, pointerTo_.x), along(pointerFrom_.y, pointerTo_.y)};
+}
+
+// ---- Geometry of windows ----
+
+SimBackend::Insets SimBackend::insetsFor(DWORD style) {
+  int border = 0;
+  if (style & (win::WS_THICKFRAME | win::WS_DLGFRAME)) border = kBorder;
+  else if (style & win::WS_BORDER) border = 1;
+  const bool caption = (style & win::WS_CAPTION) == win::WS_CAPTION;
+  return Insets{border, border + (caption ? kCaption : 0), border, border};
+}
+
+RECT SimBackend::clientOf(const RECT& outer, DWORD style) {
+  const Insets in = insetsFor(style);
+  return rectAt(outer.left + in.left, outer.top + in.top, std::max(outer.left + in.left, outer.right - in.right),
+                std::max(outer.top + in.top, outer.bottom - in.bottom));
+}
+
+int SimBackend::freeIconSlot() const {
+  for (int slot = 0;; ++slot) {
+    const bool taken = std::any_of(windows_.begin(), windows_.end(),
+                                   [slot](const auto& w) { return w.second.iconSlot == slot; });
+    if (!taken) return slot;
+  }
+}
+
+RECT SimBackend::iconRect(int slot) const {
+  const int perRow = std::max(1, screen_.width() / kIconSlotWidth);
+  const int column = slot % perRow, row = slot / perRow;
+  const int left = column * kIconSlotWidth + (kIconSlotWidth - kIconSize) / 2;
+  const int top = screen_.height() - (row + 1) * (kIconSize + kIconBottomGap) + kIconBottomGap / 2;
+  return rectAt(left, top, left + kIconSize, top + kIconSize);
+}
+
+SimBackend::Layout SimBackend::computeLayout() const {
+  Layout layout;
+  std::vector<RECT> above;
+  for (HWND handle : zOrder_) {
+    const SimWindow& w = windows_.at(handle);
+    Region whole = Region(w.windowRect).intersected(screen_.bounds());
+    for (const RECT& r : above) whole.subtract(r);
+    layout.client[handle] = whole.intersected(w.clientRect);
+    layout.whole[handle] = std::move(whole);
+    above.push_back(w.windowRect);
+  }
+  layout.desktop = Region(screen_.bounds());
+  for (const RECT& r : above) layout.desktop.subtract(r);
+  return layout;
+}
+
+void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
+  Region frame = visible;
+  frame.subtract(w.clientRect);
+  if (frame.empty()) return;
+  const RECT& o = w.windowRect;
+  screen_.paintOwn(frame, kFrameGrey);
+  const Insets in = insetsFor(w.style);
+  if (in.top > in.left) {
+    const RECT caption = rectAt(o.left + in.left, o.top + in.left, o.right - in.right,
+                                w.clientRect.top - 1);
+    screen_.paintOwn(frame.intersected(caption), w.handle == active_ ? kActiveCaption : kInactiveCaption);
+    const int box = caption.bottom - caption.top;
+    screen_.paintOwn(frame.intersected(rectAt(caption.left, caption.top, caption.left + box, caption.bottom)),
+                     kCaptionBox);
+    screen_.paintOwn(
+        frame.intersected(rectAt(caption.right - 2 * box - 1, caption.top, caption.right, caption.bottom)),
+        kCaptionBox);
+    screen_.paintOwn(frame.intersected(rectAt(caption.left, caption.bottom, caption.right, caption.bottom + 1)),
+                     kOutline);
+  }
+  for (const RECT& edge : {rectAt(o.left, o.top, o.right, o.top + 1), rectAt(o.left, o.bottom - 1, o.right, o.bottom),
+                           rectAt(o.left, o.top, o.left + 1, o.bottom), rectAt(o.right - 1, o.top, o.right, o.bottom)})
+    screen_.paintOwn(frame.intersected(edge), kOutline);
+}
+
+void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedClientInvalid,
+                             HWND previousActive) {
+  layout_ = computeLayout();
+  for (HWND handle : zOrder_) {
+    const SimWindow& w = windows_.at(handle);
+    if (w.placement == Placement::Minimised) continue;
+    const bool activation = (handle == active_) != (handle == previousActive);
+    const Region& now = regionOf(layout_.whole, handle);
+    if (activation || !sameRegion(regionOf(before.whole, handle), now)) drawFrame(w, now);
+  }
+
+  std::optional<win::TaskScope> scope;
+  if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
+  if (!system_) return;
+
+  // What is still to be painted is collected first: the desktop's repaint runs window procedures.
+  std::vector<std::pair<HWND, RECT>> invalid;
+  for (HWND handle : zOrder_) {
+    const SimWindow& w = windows_.at(handle);
+    const int width = w.clientRect.right - w.clientRect.left;
+    const int height = w.clientRect.bottom - w.clientRect.top;
+    if (handle == changed && changedClientInvalid) {
+      invalid.emplace_back(handle, rectAt(0, 0, width, height));
+      continue;
+    }
+    const Region uncovered = difference(regionOf(layout_.client, handle), regionOf(before.client, handle));
+    if (!uncovered.empty())
+      invalid.emplace_back(handle, offsetRect(uncovered.bounds(), -w.clientRect.left, -w.clientRect.top));
+  }
+  const Region desktopUncovered = difference(layout_.desktop, before.desktop);
+  if (!desktopUncovered.empty()) win::exposed(desktop(), desktopUncovered.bounds());
+  for (const auto& [handle, area] : invalid) win::exposed(handle, area);
+}
+
+void SimBackend::bringToTop(HWND handle) {
+  std::erase(zOrder_, handle);
+  zOrder_.insert(zOrder_.begin(), handle);
+}
+
+void SimBackend::activateNext(HWND leaving) {
+  active_ = 0;
+  for (HWND handle : zOrder_)
+    if (handle != leaving && windows_.at(handle).placement != Placement::Minimised) {
+      active_ = handle;
+      return;
+    }
+}
+
+void SimBackend::place(SimWindow& w, Placement placement, bool activateIt) {
+  const Layout before = layout_;
+  const HWND previousActive = active_;
+  const HWND handle = w.handle;
+  const RECT oldClient = w.clientRect;
+  const bool wasVisible = w.visible;
+  if (placement != Placement::Minimised) w.iconSlot = -1;
+  switch (placement) {
+    case Placement::Normal:
+      w.windowRect = w.normalRect;
+      w.clientRect = clientOf(w.normalRect, w.style);
+      break;
+    case Placement::Minimised:
+      // An icon already on the desktop stays where it is (it may have been dragged).
+      if (w.placement != Placement::Minimised || w.iconSlot < 0 || !wasVisible) {
+        if (w.iconSlot < 0) w.iconSlot = freeIconSlot();
+        w.windowRect = w.clientRect = iconRect(w.iconSlot);
+      }
+      break;
+    case Placement::Maximised: {
+      const Insets in = insetsFor(w.style);
+      w.windowRect = rectAt(-in.left, -in.bottom, screen_.width() + in.right,
+                            screen_.height() + in.bottom);
+      w.clientRect = clientOf(w.windowRect, w.style);
+      break;
+    }
+  }
+  w.placement = placement;
+  w.visible = true;
+  if (!wasVisible) zOrder_.insert(zOrder_.begin(), handle);
+  if (activateIt) {
+    bringToTop(handle);
+    active_ = handle;
+  } else if (active_ == handle) {
+    activateNext(handle);
+  }
+  const bool clientChanged = !wasVisible || !(oldClient == w.clientRect);
+  const RECT windowRect = w.windowRect, clientRect = w.clientRect;
+  applyLayout(before, handle, clientChanged, previousActive);
+  win::placementChanged(handle, windowRect, clientRect, sizeTypeOf(placement));
+}
+
+// ---- What a user does ----
+
+void SimBackend::moveWindow(HWND handle, int x, int y) {
+  SimWindow* w = find(handle);
+  if (!w || !w->visible || w->placement == Placement::Maximised) return;
+  const Layout before = layout_;
+  const int dx = x - w->windowRect.left, dy = y - w->windowRect.top;
+  if (dx == 0 && dy == 0) return;
+  w->windowRect = offsetRect(w->windowRect, dx, dy);
+  w->clientRect = offsetRect(w->clientRect, dx, dy);
+  if (w->placement == Placement::Normal) w->normalRect = w->windowRect;
+  const RECT windowRect = w->windowRect, clientRect = w->clientRect;
+  const int sizeType = sizeTypeOf(w->placement);
+  applyLayout(before, handle, true, active_);
+  std::optional<win::TaskScope> scope;
+  if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
+  win::placementChanged(handle, windowRect, clientRect, sizeType);
+}
+
+void SimBackend::activate(HWND handle) {
+  SimWindow* w = find(handle);
+  if (!w || !w->visible) return;
+  const Layout before = layout_;
+  const HWND previousActive = active_;
+  bringToTop(handle);
+  active_ = handle;
+  applyLayout(before, 0, false, previousActive);
+}
+
+// ---- Backend: windows ----
+
+bool SimBackend::createWindow(win::NativeWindow& native) {
+  if (refuseWindows_) return false;
+  int width = native.requested.right - native.requested.left;
+  int height = native.requested.bottom - native.requested.top;
+  if (width <= 0) width = screen_.width() / 2;
+  if (height <= 0) height = screen_.height() / 2;
+  int x = native.requested.left, y = native.requested.top;
+  if (x == win::CW_USEDEFAULT || y == win::CW_USEDEFAULT) {
+    // Cascaded, as the window system placed windows that left it the choice.
+    const int step = defaultPlacements_++ % 8;
+    x = y = 16 + step * (kCaption + kBorder);
+  }
+  SimWindow w;
+  w.handle = native.handle;
+  w.className = native.className;
+  w.title = native.title;
+  w.style = native.style;
+  w.normalRect = w.windowRect = rectAt(x, y, x + width, y + height);
+  w.clientRect = clientOf(w.windowRect, w.style);
+  native.windowRect = w.windowRect;
+  native.clientRect = w.clientRect;
+  windows_[native.handle] = std::move(w);
+  return true;
+}
+
+void SimBackend::destroyWindow(HWND handle) {
+  if (!find(handle)) return;
+  const Layout before = layout_;
+  const HWND previousActive = active_;
+  std::erase(zOrder_, handle);
+  windows_.erase(handle);
+  if (active_ == handle) activateNext(handle);
+  applyLayout(before, 0, false, previousActive);
+}
+
+void SimBackend::showWindow(HWND handle, int command) {
+  SimWindow* w = find(handle);
+  if (!w) return;
+  switch (command) {
+    case win::SW_HIDE: {
+      if (!w->visible) return;
+      const Layout before = layout_;
+      const HWND previousActive = active_;
+      w->visible = false;
+      w->iconSlot = -1;
+      std::erase(zOrder_, handle);
+      if (active_ == handle) activateNext(handle);
+      applyLayout(before, 0, false, previousActive);
+      return;
+    }
+    case win::SW_SHOWMINIMIZED:
+      place(*w, Placement::Minimised, true);
+      return;
+    case win::SW_MINIMIZE:
+      place(*w, Placement::Minimised, false);
+      return;
+    case win::SW_SHOWMAXIMIZED:
+      place(*w, Placement::Maximised, true);
+      return;
+    case win::SW_SHOWNORMAL:
+    case win::SW_RESTORE:
+      place(*w, Placement::Normal, true);
+      return;
+    default:
+      place(*w, w->placement, true);
+      return;
+  }
+}
+
+void SimBackend::setTitle(HWND handle, const std::string& title) {
+  if (SimWindow* w = find(handle)) w->title = title;
+}
+
+void SimBackend::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
+  if (SimWindow* w = find(handle)) w->systemMenu = items;
+}
+
+void SimBackend::setCursor(HWND handle, const win::CursorResource* cursor) {
+  if (handle != 0 && handle == desktop()) desktopCursor_ = cursor;
+  else if (SimWindow* w = find(handle)) w->cursor = cursor;
+}
+
+int SimBackend::messageBox(HWND owner, const std::string& text, const std::string& caption,
+                           win::UINT type) {
+  messageBoxes_.push_back(MessageBoxRecord{owner, text, caption, type, now_, messageBoxAnswer_});
+  return messageBoxAnswer_;
+}
+
+win::HINSTANCE SimBackend::previousInstance(win::Task& task) {
+  if (host_) host_->taskStarted(task);
+  if (!system_) return 0;
+  const auto& tasks = system_->tasks();
+  for (auto it = tasks.rbegin(); it != tasks.rend(); ++it)
+    if (it->get() != &task && !(*it)->ended && (*it)->program == task.program)
+      return (*it)->instance;
+  return 0;
+}
+
+void SimBackend::wait(win::Task& task, DWORD deadline) {
+  if (host_) host_->wait(task, deadline);
+  else if (deadline != win::kNoDeadline && deadline > now_) now_ = deadline;
+}
+
+bool SimBackend::acquireTimer() {
+  if (timersInUse_ >= timerLimit_) return false;
+  ++timersInUse_;
+  return true;
+}
+
+void SimBackend::releaseTimer() {
+  if (timersInUse_ > 0) --timersInUse_;
+}
+
+// ---- Backend: pixels ----
+
+namespace {
+POINT originOf(const RECT& client) { return POINT{client.left, client.top}; }
+}  // namespace
+
+void SimBackend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
+  if (target != 0 && target == desktop()) {
+    screen_.write(target, area, POINT{}, Region(screen_.bounds()), pixels, stride);
+    return;
+  }
+  const SimWindow* w = find(target);
+  screen_.write(target, area, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), pixels,
+                stride);
+}
+
+void SimBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
+  if (target != 0 && target == desktop()) {
+    screen_.read(target, area, POINT{}, Region(screen_.bounds()), pixels, stride);
+    return;
+  }
+  const SimWindow* w = find(target);
+  screen_.read(target, area, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), pixels,
+               stride);
+}
+
+void SimBackend::fillPixels(HWND target, const RECT& area, Pixel colour) {
+  if (target != 0 && target == desktop()) {
+    screen_.fill(target, area, POINT{}, Region(screen_.bounds()), colour);
+    return;
+  }
+  const SimWindow* w = find(target);
+  screen_.fill(target, area, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), colour);
+}
+
+void SimBackend::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
+  if (target != 0 && target == desktop()) {
+    screen_.drawIcon(target, x, y, POINT{}, Region(screen_.bounds()), icon);
+    return;
+  }
+  const SimWindow* w = find(target);
+  screen_.drawIcon(target, x, y, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), icon);
+}
+
+void SimBackend::paintDesktop(const RECT& area) {
+  screen_.paintDesktop(layout_.desktop.intersected(area));
+}
+
+}  // namespace tibo::sim

@@ -1,0 +1,190 @@
+// The simulated window system: top-level windows with frames, z-order, activation, icons, the pointer, the clock and the timer pool.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/backend.h"
+#include "platform/core/system.h"
+#include "platform/sim/region.h"
+#include "platform/sim/screen.h"
+
+namespace tibo::sim {
+
+class World;
+
+using win::DWORD;
+using win::HWND;
+using win::POINT;
+using win::RECT;
+
+// Where tasks wait: the world's scheduler, which hands the running turn between tasks.
+class TaskHost {
+ public:
+  virtual ~TaskHost() = default;
+  virtual void taskStarted(win::Task& task) = 0;
+  virtual void wait(win::Task& task, DWORD deadline) = 0;
+};
+
+enum class Placement { Normal, Minimised, Maximised };
+
+// A top-level window as the simulated window system keeps it.
+struct SimWindow {
+  HWND handle = 0;
+  std::string className;
+  std::string title;
+  DWORD style = 0;
+  bool visible = false;
+  Placement placement = Placement::Normal;
+  RECT normalRect;  // the outer rectangle when restored
+  RECT windowRect;  // outer rectangle now, screen coordinates
+  RECT clientRect;  // client area now, screen coordinates
+  int iconSlot = -1;  // while minimised: the place of its icon along the bottom of the screen
+  const win::CursorResource* cursor = nullptr;
+  std::vector<win::MenuItem> systemMenu;
+};
+
+struct MessageBoxRecord {
+  HWND owner = 0;
+  std::string text;
+  std::string caption;
+  win::UINT type = 0;
+  DWORD time = 0;
+  int answer = 0;
+};
+
+struct SimOptions {
+  int screenWidth = 640;
+  int screenHeight = 480;
+  Display display = Display::trueColour();
+  int timerLimit = 16;  // timers in the whole world at once
+  DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
+};
+
+class SimBackend : public win::Backend {
+ public:
+  // Frame of a sizeable window and height of a caption, in pixels.
+  static constexpr int kBorder = 4;
+  static constexpr int kCaption = 18;
+  static constexpr int kIconSize = 32;
+  static constexpr int kIconSlotWidth = 64;  // icons stand left to right in slots this wide
+  static constexpr int kIconBottomGap = 16;  // room under an icon for its title
+
+  explicit SimBackend(const SimOptions& options);
+
+  // Connects the backend to the system it serves and to the scheduler of its tasks.
+  void attach(win::System& system, TaskHost& host);
+
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  // The world this backend belongs to, for procedures that only have the system.
+  void setWorld(World* world) { world_ = world; }
+  World* world() const { return world_; }
+
+  // ---- The clock and the pointer ----
+  void setNow(DWORD time) { now_ = time; }
+  void setPointer(POINT at);
+  // The pointer moves in a straight line from `from` to `to` in `duration` ms from now.
+  void setPointerPath(POINT from, POINT to, DWORD duration);
+
+  // ---- What a user does (call with the system current, on the thread of the window's task) ----
+  void moveWindow(HWND window, int x, int y);
+  void activate(HWND window);
+
+  // ---- What tests look at ----
+  const SimWindow* window(HWND handle) const;
+  std::vector<HWND> zOrder() const { return zOrder_; }  // top first, shown windows only
+  HWND windowAt(POINT at) const;  // the shown top-level window under a screen point, or 0
+  const win::CursorResource* desktopCursor() const { return desktopCursor_; }
+  const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
+  void clearMessageBoxes() { messageBoxes_.clear(); }
+  void setMessageBoxAnswer(int answer) { messageBoxAnswer_ = answer; }
+  int timersInUse() const { return timersInUse_; }
+  void setTimerLimit(int limit) { timerLimit_ = limit; }
+  int timerLimit() const { return timerLimit_; }
+  // While refused, no window can be created (used while the world shuts down).
+  void refuseNewWindows(bool refuse) { refuseWindows_ = refuse; }
+  // The visible part of a window's client area (screen coordinates).
+  Region visibleClient(HWND window) const;
+
+  // ---- Backend ----
+  HWND desktop() const;
+  win::HINSTANCE previousInstance(win::Task& task) override;
+  int screenWidth() override { return screen_.width(); }
+  int screenHeight() override { return screen_.height(); }
+  int colourCount() override { return screen_.display().colours; }
+  Pixel nearestColour(Pixel wanted) override { return screen_.display().show(wanted); }
+  void writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) override;
+  void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) override;
+  void fillPixels(HWND target, const RECT& area, Pixel colour) override;
+  void drawIcon(HWND target, int x, int y, const win::IconResource& icon) override;
+  void paintDesktop(const RECT& area) override;
+  bool createWindow(win::NativeWindow& window) override;
+  void destroyWindow(HWND window) override;
+  void showWindow(HWND window, int command) override;
+  void setTitle(HWND window, const std::string& title) override;
+  void setMenu(HWND window, const std::vector<win::MenuItem>& items) override;
+  void setCursor(HWND window, const win::CursorResource* cursor) override;
+  HWND activeWindow() override { return active_; }
+  POINT cursorPos() override;
+  int messageBox(HWND owner, const std::string& text, const std::string& caption,
+                 win::UINT type) override;
+  DWORD now() override { return now_; }
+  DWORD calendarSeconds() override { return calendarStart_ + now_ / 1000; }
+  void wait(win::Task& task, DWORD deadline) override;
+  bool acquireTimer() override;
+  void releaseTimer() override;
+
+ private:
+  // What of each window, and of the desktop, shows on the screen.
+  struct Layout {
+    Region desktop;
+    std::map<HWND, Region> whole;   // window rectangles, frames included
+    std::map<HWND, Region> client;  // client areas
+  };
+  struct Insets {
+    int left, top, right, bottom;
+  };
+
+  SimWindow* find(HWND handle);
+  Layout computeLayout() const;
+  // After a change of placement, visibility or z-order: draws the frames that
+  // changed, repaints the uncovered desktop at once and invalidates the newly
+  // uncovered parts of other windows (all of `changed` when its client area changed).
+  void applyLayout(const Layout& before, HWND changed, bool changedClientInvalid,
+                   HWND previousActive);
+  void drawFrame(const SimWindow& window, const Region& visible);
+  void place(SimWindow& window, Placement placement, bool activateIt);
+  void bringToTop(HWND window);
+  void activateNext(HWND leaving);
+  int freeIconSlot() const;
+  RECT iconRect(int slot) const;
+  static Insets insetsFor(DWORD style);
+  static RECT clientOf(const RECT& outer, DWORD style);
+
+  Screen screen_;
+  win::System* system_ = nullptr;
+  TaskHost* host_ = nullptr;
+  World* world_ = nullptr;
+  std::map<HWND, SimWindow> windows_;
+  std::vector<HWND> zOrder_;
+  Layout layout_;
+  HWND active_ = 0;
+  DWORD now_ = 0;
+  DWORD calendarStart_;
+  POINT pointerFrom_;
+  POINT pointerTo_;
+  DWORD pointerStart_ = 0;
+  DWORD pointerDuration_ = 0;
+  const win::CursorResource* desktopCursor_ = nullptr;
+  std::vector<MessageBoxRecord> messageBoxes_;
+  int messageBoxAnswer_ = win::IDOK;
+  int timerLimit_;
+  int timersInUse_ = 0;
+  int defaultPlacements_ = 0;
+  bool refuseWindows_ = false;
+};
+
+}  // namespace tibo::sim

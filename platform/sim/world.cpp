@@ -1,0 +1,414 @@
+// A simulated world: one window system, its screen and clock, the tasks running on it and the scripted user.
+#include "platform/sim/world.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/user_state.h"
+
+namespace tibo::sim {
+
+namespace {
+
+// The procedure another program puts in front of the desktop's (replace-desktop-proc).
+win::LRESULT foreignDesktopProcedure(HWND window, win::UINT message, win::WPARAM wParam,
+                                     win::LPARAM lParam) {
+  win::System* system = win::currentSystem();
+  auto* backend = system ? dynamic_cast<SimBackend*>(&system->backend()) : nullptr;
+  World* world = backend ? backend->world() : nullptr;
+  return world ? world->foreignDesktopMessage(window, message, wParam, lParam) : 0;
+}
+
+SimOptions simOptionsOf(const WorldOptions& options) {
+  SimOptions sim;
+  sim.screenWidth = options.screenWidth;
+  sim.screenHeight = options.screenHeight;
+  sim.display = options.display;
+  sim.timerLimit = options.timerLimit;
+  sim.calendarStart = options.calendarStart;
+  return sim;
+}
+
+ScriptEvent eventNow(DWORD time, Command command) {
+  ScriptEvent event;
+  event.time = time;
+  event.command = command;
+  return event;
+}
+
+win::LPARAM pointParam(int x, int y) {
+  return win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y));
+}
+
+}  // namespace
+
+World::World(WorldOptions options)
+    : options_(std::move(options)),
+      backend_(simOptionsOf(options_)),
+      system_(backend_, options_.profilePath),
+      runner_(system_, backend_) {
+  backend_.attach(system_, runner_);
+  backend_.setWorld(this);
+}
+
+World::~World() {
+  // The other program goes first, so that the tasks find the desktop as they left it.
+  if (foreignProc_) execute(eventNow(now(), Command::RestoreDesktopProc));
+  runner_.stopAll();
+}
+
+// ---- Tasks ----
+
+int World::start(const std::string& program, const win::ResourceTable& resources,
+                 win::TaskMain main) {
+  lastProgram_ = ProgramToStart{program, &resources, main};
+  const int ordinal = runner_.spawn(program, resources, std::move(main));
+  settle();
+  return ordinal;
+}
+
+int World::startAgain() {
+  if (!lastProgram_) return 0;
+  const ProgramToStart program = *lastProgram_;
+  return start(program.program, *program.resources, program.main);
+}
+
+bool World::running(int ordinal) const {
+  const SimTask* task = runner_.byOrdinal(ordinal);
+  return task && task->state != TaskState::Finished;
+}
+
+std::optional<int> World::exitCode(int ordinal) const {
+  const SimTask* task = runner_.byOrdinal(ordinal);
+  if (!task || task->state != TaskState::Finished) return std::nullopt;
+  return task->exitCode;
+}
+
+win::HINSTANCE World::instance(int ordinal) const {
+  const SimTask* task = runner_.byOrdinal(ordinal);
+  return task && task->state != TaskState::Finished ? task->instance : 0;
+}
+
+bool World::runOnTask(int ordinal, std::function<void()> action) {
+  if (!runner_.post(ordinal, std::move(action))) return false;
+  settle();
+  return true;
+}
+
+// ---- Clock ----
+
+bool World::paintDesktopIfNeeded() {
+  win::TaskScope scope(system_, nullptr);
+  const HWND desktop = system_.user().desktop;
+  const win::WindowRecord* record = win::findWindow(system_, desktop);
+  if (!record || !record->hasUpdate) return false;
+  win::UpdateWindow(desktop);
+  // A desktop procedure that does not paint must not stop the world.
+  win::ValidateRect(desktop, nullptr);
+  return true;
+}
+
+bool World::runDueEvent() {
+  if (pending_.empty() || pending_.begin()->first > now()) return false;
+  const ScriptEvent event = pending_.begin()->second;
+  pending_.erase(pending_.begin());
+  execute(event);
+  return true;
+}
+
+void World::runUntil(DWORD time) {
+  if (win::currentTask() != nullptr) return;  // never from inside a task: it has the turn
+  for (;;) {
+    if (runner_.runReady()) continue;
+    if (paintDesktopIfNeeded()) continue;
+    if (runDueEvent()) continue;
+    DWORD next = runner_.nextDeadline();
+    if (!pending_.empty()) next = std::min(next, pending_.begin()->first);
+    if (next == win::kNoDeadline || next > time) {
+      if (time > now()) backend_.setNow(time);
+      return;
+    }
+    backend_.setNow(std::max(next, now()));
+  }
+}
+
+// ---- The user ----
+
+HWND World::find(const WindowRef& ref) {
+  if (ref.handle) return win::findWindow(system_, ref.handle) ? ref.handle : 0;
+  const win::HINSTANCE owner = ref.ordinal ? instance(ref.ordinal) : 0;
+  if (ref.ordinal && owner == 0) return 0;
+  const win::WindowRecord* best = nullptr;
+  for (const auto& [handle, record] : system_.user().windows) {
+    if (handle == system_.user().desktop) continue;
+    if (ref.ordinal ? record.task != owner : record.title != ref.title) continue;
+    if (!best || record.sequence < best->sequence) best = &record;
+  }
+  return best ? best->handle : 0;
+}
+
+std::string World::title(HWND window) const {
+  const SimWindow* w = backend_.window(window);
+  return w ? w->title : std::string();
+}
+
+int World::ownerOrdinal(HWND window) {
+  const win::WindowRecord* record = win::findWindow(system_, window);
+  if (!record) return 0;
+  for (int ordinal = 1; ordinal <= runner_.count(); ++ordinal)
+    if (instance(ordinal) == record->task) return ordinal;
+  return 0;
+}
+
+bool World::sendCommand(const WindowRef& ref, win::WPARAM command) {
+  const HWND window = find(ref);
+  if (!window) return false;
+  // As the window system's own menu does: the command arrives through the task's queue.
+  win::TaskScope scope(system_, nullptr);
+  return win::PostMessage(window, win::WM_SYSCOMMAND, command, 0) == win::TRUE;
+}
+
+void World::execute(const ScriptEvent& event) {
+  switch (event.command) {
+    case Command::Pointer:
+      backend_.setPointer(POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
+      break;
+    case Command::Path:
+      backend_.setPointerPath(
+          POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)},
+          POINT{static_cast<std::int16_t>(event.x2), static_cast<std::int16_t>(event.y2)},
+          event.duration);
+      break;
+    case Command::Click: {
+      const POINT at{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)};
+      backend_.setPointer(at);
+      const HWND window = backend_.windowAt(at);
+      if (!window) break;
+      win::TaskScope scope(system_, nullptr);
+      backend_.activate(window);
+      const SimWindow* w = backend_.window(window);
+      const win::LPARAM where = pointParam(at.x - w->clientRect.left, at.y - w->clientRect.top);
+      win::PostMessage(window, win::WM_LBUTTONDOWN, 0, where);
+      win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+      break;
+    }
+    case Command::Key: {
+      const auto code = virtualKey(event.text);
+      win::TaskScope scope(system_, nullptr);
+      const HWND window = backend_.activeWindow();
+      if (!code || !window) break;
+      win::PostMessage(window, win::WM_KEYDOWN, static_cast<win::WPARAM>(*code), 1);
+      win::PostMessage(window, win::WM_KEYUP, static_cast<win::WPARAM>(*code), 1);
+      break;
+    }
+    case Command::Minimise:
+      sendCommand(event.window, win::SC_MINIMIZE);
+      break;
+    case Command::Restore:
+      sendCommand(event.window, win::SC_RESTORE);
+      break;
+    case Command::Maximise:
+      sendCommand(event.window, win::SC_MAXIMIZE);
+      break;
+    case Command::Close:
+      sendCommand(event.window, win::SC_CLOSE);
+      break;
+    case Command::Menu:
+      sendCommand(event.window, static_cast<win::WPARAM>(event.number));
+      break;
+    case Command::Move: {
+      const HWND window = find(event.window);
+      const int x = event.x, y = event.y;
+      // The window's procedure hears of the move on its own task's thread.
+      if (window) runner_.post(ownerOrdinal(window), [this, window, x, y] { backend_.moveWindow(window, x, y); });
+      break;
+    }
+    case Command::Activate: {
+      const HWND window = find(event.window);
+      win::TaskScope scope(system_, nullptr);
+      backend_.activate(window);
+      break;
+    }
+    case Command::RepaintDesktop: {
+      win::TaskScope scope(system_, nullptr);
+      const RECT area{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y),
+                      static_cast<std::int16_t>(event.x2), static_cast<std::int16_t>(event.y2)};
+      win::InvalidateRect(win::GetDesktopWindow(), &area, win::TRUE);
+      win::UpdateWindow(win::GetDesktopWindow());
+      break;
+    }
+    case Command::ReplaceDesktopProc: {
+      if (foreignProc_) break;
+      win::TaskScope scope(system_, nullptr);
+      foreignProc_ = win::MakeProcInstance(foreignDesktopProcedure, 0);
+      foreignPrevious_ = static_cast<win::FARPROC>(win::SetWindowLong(
+          win::GetDesktopWindow(), win::GWL_WNDPROC, static_cast<std::int32_t>(foreignProc_)));
+      break;
+    }
+    case Command::RestoreDesktopProc: {
+      if (!foreignProc_) break;
+      win::TaskScope scope(system_, nullptr);
+      win::SetWindowLong(win::GetDesktopWindow(), win::GWL_WNDPROC,
+                         static_cast<std::int32_t>(foreignPrevious_));
+      win::FreeProcInstance(foreignProc_);
+      foreignProc_ = 0;
+      foreignPrevious_ = 0;
+      break;
+    }
+    case Command::Start:
+      if (lastProgram_) runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
+      break;
+    case Command::MessageBoxAnswer:
+      backend_.setMessageBoxAnswer(event.number);
+      break;
+    case Command::Screenshot:
+      screenshots_.emplace_back(event.text, screenshot(event.text));
+      break;
+  }
+}
+
+win::LRESULT World::foreignDesktopMessage(HWND window, win::UINT message, win::WPARAM wParam,
+                                          win::LPARAM lParam) {
+  foreignMessages_.push_back(message);
+  return win::CallWindowProc(foreignPrevious_, window, message, wParam, lParam);
+}
+
+void World::pointer(int x, int y) {
+  ScriptEvent event = eventNow(now(), Command::Pointer);
+  event.x = x;
+  event.y = y;
+  execute(event);
+  settle();
+}
+
+void World::path(int x1, int y1, int x2, int y2, DWORD duration) {
+  ScriptEvent event = eventNow(now(), Command::Path);
+  event.x = x1;
+  event.y = y1;
+  event.x2 = x2;
+  event.y2 = y2;
+  event.duration = duration;
+  execute(event);
+  settle();
+}
+
+void World::click(int x, int y) {
+  ScriptEvent event = eventNow(now(), Command::Click);
+  event.x = x;
+  event.y = y;
+  execute(event);
+  settle();
+}
+
+bool World::key(const std::string& name) {
+  if (!virtualKey(name)) return false;
+  ScriptEvent event = eventNow(now(), Command::Key);
+  event.text = name;
+  execute(event);
+  settle();
+  return true;
+}
+
+bool World::minimise(const WindowRef& window) {
+  const bool sent = sendCommand(window, win::SC_MINIMIZE);
+  settle();
+  return sent;
+}
+
+bool World::restore(const WindowRef& window) {
+  const bool sent = sendCommand(window, win::SC_RESTORE);
+  settle();
+  return sent;
+}
+
+bool World::maximise(const WindowRef& window) {
+  const bool sent = sendCommand(window, win::SC_MAXIMIZE);
+  settle();
+  return sent;
+}
+
+bool World::close(const WindowRef& window) {
+  const bool sent = sendCommand(window, win::SC_CLOSE);
+  settle();
+  return sent;
+}
+
+bool World::menu(const WindowRef& window, int id) {
+  const bool sent = sendCommand(window, static_cast<win::WPARAM>(id));
+  settle();
+  return sent;
+}
+
+bool World::move(const WindowRef& window, int x, int y) {
+  const HWND handle = find(window);
+  if (!handle) return false;
+  ScriptEvent event = eventNow(now(), Command::Move);
+  event.window = WindowRef::of(handle);
+  event.x = x;
+  event.y = y;
+  execute(event);
+  settle();
+  return true;
+}
+
+bool World::activate(const WindowRef& window) {
+  const HWND handle = find(window);
+  if (!handle) return false;
+  ScriptEvent event = eventNow(now(), Command::Activate);
+  event.window = WindowRef::of(handle);
+  execute(event);
+  settle();
+  return true;
+}
+
+void World::repaintDesktop(const RECT& area) {
+  ScriptEvent event = eventNow(now(), Command::RepaintDesktop);
+  event.x = area.left;
+  event.y = area.top;
+  event.x2 = area.right;
+  event.y2 = area.bottom;
+  execute(event);
+  settle();
+}
+
+void World::replaceDesktopProc() {
+  execute(eventNow(now(), Command::ReplaceDesktopProc));
+  settle();
+}
+
+void World::restoreDesktopProc() {
+  execute(eventNow(now(), Command::RestoreDesktopProc));
+  settle();
+}
+
+void World::answerMessageBoxes(int answer) { backend_.setMessageBoxAnswer(answer); }
+
+bool World::screenshot(const std::string& path) const { return backend_.screen().savePng(path); }
+
+// ---- Scripts ----
+
+void World::schedule(const ScriptEvent& event) { pending_.emplace(event.time, event); }
+
+void World::play(const Script& script) {
+  for (const ScriptEvent& event : script.events) schedule(event);
+}
+
+bool World::playText(const std::string& text, std::string* error) {
+  Script script;
+  if (!parseScript(text, &script, error)) return false;
+  play(script);
+  return true;
+}
+
+bool World::playFile(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error) *error = "cannot read " + path;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return playText(text.str(), error);
+}
+
+}  // namespace tibo::sim

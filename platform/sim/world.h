@@ -1,0 +1,142 @@
+// A simulated world: one window system, its screen and clock, the tasks running on it and the scripted user.
+//
+// Everything of a world lives in its World object. Tasks are threads, of which
+// exactly one runs at a time: a task runs until it waits in GetMessage or ends;
+// when every task waits, the world runs the script events that are due and then
+// moves its clock on to the next deadline. The same tasks and the same script
+// give the same run, message for message and pixel for pixel.
+//
+// Call the World from one thread (the test's), never from inside a task.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/system.h"
+#include "platform/sim/screen.h"
+#include "platform/sim/script.h"
+#include "platform/sim/sim_backend.h"
+#include "platform/sim/task_runner.h"
+
+namespace tibo::sim {
+
+struct WorldOptions {
+  int screenWidth = 640;
+  int screenHeight = 480;
+  Display display = Display::trueColour();
+  int timerLimit = 16;      // timers in the whole world at once
+  std::string profilePath;  // the INI file behind the profile calls; empty: none (defaults only)
+  DWORD calendarStart = 631152000;  // what GetCalendarTime says at clock 0
+};
+
+class World {
+ public:
+  explicit World(WorldOptions options = {});
+  ~World();  // asks the tasks to end (every GetMessage returns FALSE) and joins them
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  win::System& system() { return system_; }
+  SimBackend& backend() { return backend_; }
+  Screen& screen() { return backend_.screen(); }
+
+  // ---- Tasks ----
+  // Starts an instance of `program` and runs the world (without moving the clock) until every
+  // task waits; returns its ordinal (1 for the first task of the world, and so on).
+  int start(const std::string& program, const win::ResourceTable& resources, win::TaskMain main);
+  // Another instance of the program started last (the script's `start`); 0 if none was.
+  int startAgain();
+  bool running(int ordinal) const;
+  std::optional<int> exitCode(int ordinal) const;  // once the task has ended
+  win::HINSTANCE instance(int ordinal) const;      // 0 once it has ended
+  int taskCount() const { return runner_.count(); }
+  // Runs `action` on the task's thread, as a message that it handles, then settles; false if
+  // the task is not running.
+  bool runOnTask(int ordinal, std::function<void()> action);
+  // Runs `query` on the caller's thread with this world's system current (no task): for
+  // looking at windows and drawing, not for making windows.
+  template <typename Query>
+  auto call(Query query) {
+    win::TaskScope scope(system_, nullptr);
+    return query();
+  }
+
+  // ---- Clock ----
+  DWORD now() { return backend_.now(); }
+  void runFor(DWORD milliseconds) { runUntil(now() + milliseconds); }
+  void runUntil(DWORD time);
+  void settle() { runUntil(now()); }  // runs what is due now, without moving the clock
+
+  // ---- The user (each acts now, then settles) ----
+  void pointer(int x, int y);
+  void path(int x1, int y1, int x2, int y2, DWORD duration);
+  void click(int x, int y);
+  bool key(const std::string& name);  // false for an unknown key name
+  bool minimise(const WindowRef& window);
+  bool restore(const WindowRef& window);
+  bool maximise(const WindowRef& window);
+  bool move(const WindowRef& window, int x, int y);
+  bool close(const WindowRef& window);
+  bool activate(const WindowRef& window);
+  bool menu(const WindowRef& window, int id);
+  void repaintDesktop(const RECT& area);
+  void replaceDesktopProc();
+  void restoreDesktopProc();
+  void answerMessageBoxes(int answer);
+  bool screenshot(const std::string& path) const;
+
+  // ---- Scripts ----
+  void schedule(const ScriptEvent& event);  // runs when the clock reaches event.time
+  void play(const Script& script);
+  bool playText(const std::string& text, std::string* error);  // parse errors: "line N: ..."
+  bool playFile(const std::string& path, std::string* error);
+  int pendingEvents() const { return static_cast<int>(pending_.size()); }
+  // Screenshots the script asked for, with whether each was written.
+  const std::vector<std::pair<std::string, bool>>& screenshots() const { return screenshots_; }
+
+  // ---- Looking ----
+  HWND find(const WindowRef& window);  // 0 if no such window
+  std::string title(HWND window) const;
+  Pixel screenPixel(int x, int y) const { return backend_.screen().pixel(x, y); }
+  Pixel desktopPixel(int x, int y) const { return backend_.screen().desktopPixel(x, y); }
+  const std::vector<AccessRecord>& accessLog() const { return backend_.screen().log(); }
+  void clearAccessLog() { backend_.screen().clearLog(); }
+  const AccessTotals& accessTotals() const { return backend_.screen().totals(); }
+  const std::vector<MessageBoxRecord>& messageBoxes() const { return backend_.messageBoxes(); }
+  // The messages that the replacement desktop procedure (replaceDesktopProc) has seen.
+  const std::vector<win::UINT>& foreignDesktopMessages() const { return foreignMessages_; }
+  bool desktopProcReplaced() const { return foreignProc_ != 0; }
+
+  // Called by the replacement desktop procedure: records and passes the message on.
+  win::LRESULT foreignDesktopMessage(HWND window, win::UINT message, win::WPARAM wParam,
+                                     win::LPARAM lParam);
+
+ private:
+  struct ProgramToStart {
+    std::string program;
+    const win::ResourceTable* resources = nullptr;
+    win::TaskMain main;
+  };
+
+  void execute(const ScriptEvent& event);
+  bool sendCommand(const WindowRef& window, win::WPARAM command);
+  int ownerOrdinal(HWND window);
+  bool runDueEvent();
+  bool paintDesktopIfNeeded();
+
+  WorldOptions options_;
+  SimBackend backend_;
+  win::System system_;
+  TaskRunner runner_;
+  std::multimap<DWORD, ScriptEvent> pending_;
+  std::optional<ProgramToStart> lastProgram_;
+  win::FARPROC foreignProc_ = 0;
+  win::FARPROC foreignPrevious_ = 0;
+  std::vector<win::UINT> foreignMessages_;
+  std::vector<std::pair<std::string, bool>> screenshots_;
+};
+
+}  // namespace tibo::sim
