@@ -18,13 +18,13 @@ constexpr FrameBits emptyFrame() {
 }  // namespace
 
 constinit const std::array<FrameBits, kFrameCount> kFrameBits{
-    emptyFrame(),     art::kMati2,      art::kJare2,       art::kKaki1,       art::kKaki2,
-    art::kMati3,      art::kSleep1,     art::kSleep2,      art::kAwake,       art::kUp1,
-    art::kUp2,        art::kDown1,      art::kDown2,       art::kLeft1,       art::kLeft2,
-    art::kRight1,     art::kRight2,     art::kUpLeft1,     art::kUpLeft2,     art::kUpRight1,
-    art::kUpRight2,   art::kDownLeft1,  art::kDownLeft2,   art::kDownRight1,  art::kDownRight2,
-    art::kUpTogi1,    art::kUpTogi2,    art::kDownTogi1,   art::kDownTogi2,   art::kLeftTogi1,
-    art::kLeftTogi2,  art::kRightTogi1, art::kRightTogi2,
+    emptyFrame(),    art::kMati2,      art::kJare2,      art::kKaki1,      art::kKaki2,
+    art::kMati3,     art::kSleep1,     art::kSleep2,     art::kAwake,      art::kUp1,
+    art::kUp2,       art::kDown1,      art::kDown2,      art::kLeft1,      art::kLeft2,
+    art::kRight1,    art::kRight2,     art::kUpLeft1,    art::kUpLeft2,    art::kUpRight1,
+    art::kUpRight2,  art::kDownLeft1,  art::kDownLeft2,  art::kDownRight1, art::kDownRight2,
+    art::kUpTogi1,   art::kUpTogi2,    art::kDownTogi1,  art::kDownTogi2,  art::kLeftTogi1,
+    art::kLeftTogi2, art::kRightTogi1, art::kRightTogi2,
 };
 
 }  // namespace tibo::assets

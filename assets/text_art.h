@@ -46,7 +46,9 @@ struct PictureGrid {
   bool everyRow32Wide = true;
   bool knownCharactersOnly = true;
 
-  constexpr char at(int x, int y) const { return pixels[static_cast<std::size_t>(y * kPictureSize + x)]; }
+  constexpr char at(int x, int y) const {
+    return pixels[static_cast<std::size_t>(y * kPictureSize + x)];
+  }
   constexpr bool is32By32() const { return rows == kPictureSize && everyRow32Wide; }
 };
 

@@ -12,11 +12,15 @@ Canvas::Canvas(int width, int height, std::uint32_t colour)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), colour) {}
 
 std::uint32_t Canvas::at(int x, int y) const {
-  return inside(x, y) ? pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] : 0;
+  return inside(x, y) ? pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                static_cast<std::size_t>(x)]
+                      : 0;
 }
 
 void Canvas::set(int x, int y, std::uint32_t colour) {
-  if (inside(x, y)) pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] = colour;
+  if (inside(x, y))
+    pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+            static_cast<std::size_t>(x)] = colour;
 }
 
 void Canvas::fillRect(int x, int y, int width, int height, std::uint32_t colour) {
@@ -40,7 +44,8 @@ void Canvas::blend(int x, int y, std::uint32_t colour, int coverage) {
   for (int shift = 0; shift <= 16; shift += 8) {
     const int top = static_cast<int>((colour >> shift) & 0xFF);
     const int bottom = static_cast<int>((under >> shift) & 0xFF);
-    mixed |= static_cast<std::uint32_t>((top * coverage + bottom * (255 - coverage) + 127) / 255) << shift;
+    mixed |= static_cast<std::uint32_t>((top * coverage + bottom * (255 - coverage) + 127) / 255)
+             << shift;
   }
   set(x, y, mixed);
 }

@@ -30,7 +30,8 @@ int rowHeight(const LabelFont& font) { return kSprite + 4 + font.lineHeight() + 
 
 int cellX(int column) { return kMargin + column * (kCellWidth + kColumnGap); }
 
-void centredLabel(Canvas& canvas, const LabelFont& font, int left, int width, int top, const std::string& text) {
+void centredLabel(Canvas& canvas, const LabelFont& font, int left, int width, int top,
+                  const std::string& text) {
   font.draw(canvas, left + (width - font.textWidth(text)) / 2, top + font.ascent(), text, kInk);
 }
 
@@ -52,8 +53,10 @@ void drawResources(Canvas& canvas, const LabelFont& font, int top) {
     const int picture = left + (kCellWidth - kSprite) / 2;
     canvas.fillRect(picture, top, kSprite, kSprite, kGround);
     paintCursor(canvas, picture, top, kScale, cursor);
-    canvas.frameRect(picture + cursor.hotX * kScale - 1, top + cursor.hotY * kScale - 1, kScale + 2, kScale + 2,
-                     kHotSpotMark);
+    for (int ring = 1; ring <= 2; ++ring) {
+      canvas.frameRect(picture + cursor.hotX * kScale - ring, top + cursor.hotY * kScale - ring,
+                       kScale + 2 * ring, kScale + 2 * ring, kHotSpotMark);
+    }
     centredLabel(canvas, font, left, kCellWidth, top + kSprite + 4,
                  std::string(cursor.name) + ", hot spot (" + std::to_string(cursor.hotX) + ", " +
                      std::to_string(cursor.hotY) + ") in red");
@@ -101,11 +104,13 @@ Canvas drawContactSheet(const LabelFont& font) {
   const int frameRows = static_cast<int>((assets::kFrameCount + kColumns - 1) / kColumns);
   const int resourcesTop = kMargin + titleHeight + frameRows * rowHeight(font);
   const int actualTop = resourcesTop + rowHeight(font);
-  const int height = actualTop + font.lineHeight() + 4 + 3 * (assets::kPictureSize + 2) + 8 + kMargin;
+  const int height =
+      actualTop + font.lineHeight() + 4 + 3 * (assets::kPictureSize + 2) + 8 + kMargin;
 
   Canvas canvas(kSheetWidth, height, kPaper);
   font.draw(canvas, kMargin, kMargin + font.ascent(),
-            "Tibo: the 33 frames as a white cat and as a black cat, four times enlarged; the cursor and the icons",
+            "Tibo: the 33 frames as a white cat and as a black cat, four times enlarged; the "
+            "cursor and the icons",
             kInk);
   for (std::size_t id = 0; id < assets::kFrameCount; ++id) {
     const int row = static_cast<int>(id) / kColumns;

@@ -57,9 +57,13 @@ std::unique_ptr<LabelFont> LabelFont::open(const std::string& family, int pixelH
   return std::unique_ptr<LabelFont>(new LabelFont(std::move(handles)));
 }
 
-int LabelFont::ascent() const { return static_cast<int>(handles_->face->size->metrics.ascender >> 6); }
+int LabelFont::ascent() const {
+  return static_cast<int>(handles_->face->size->metrics.ascender >> 6);
+}
 
-int LabelFont::lineHeight() const { return static_cast<int>(handles_->face->size->metrics.height >> 6); }
+int LabelFont::lineHeight() const {
+  return static_cast<int>(handles_->face->size->metrics.height >> 6);
+}
 
 int LabelFont::textWidth(std::string_view text) const {
   int width = 0;
@@ -71,7 +75,8 @@ int LabelFont::textWidth(std::string_view text) const {
   return width;
 }
 
-void LabelFont::draw(Canvas& canvas, int x, int y, std::string_view text, std::uint32_t colour) const {
+void LabelFont::draw(Canvas& canvas, int x, int y, std::string_view text,
+                     std::uint32_t colour) const {
   FT_Face face = handles_->face;
   for (const char c : text) {
     if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0) continue;
@@ -80,9 +85,10 @@ void LabelFont::draw(Canvas& canvas, int x, int y, std::string_view text, std::u
     if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
       for (unsigned row = 0; row < bitmap.rows; ++row) {
         for (unsigned column = 0; column < bitmap.width; ++column) {
-          const int coverage = bitmap.buffer[static_cast<int>(row) * bitmap.pitch + static_cast<int>(column)];
-          canvas.blend(x + glyph->bitmap_left + static_cast<int>(column), y - glyph->bitmap_top + static_cast<int>(row),
-                       colour, coverage);
+          const int coverage =
+              bitmap.buffer[static_cast<int>(row) * bitmap.pitch + static_cast<int>(column)];
+          canvas.blend(x + glyph->bitmap_left + static_cast<int>(column),
+                       y - glyph->bitmap_top + static_cast<int>(row), colour, coverage);
         }
       }
     }

@@ -1,4 +1,5 @@
-// Draws the contact sheet's labels in a system font, found through fontconfig and drawn by FreeType.
+// Draws the contact sheet's labels in a system font, found through fontconfig and drawn by
+// FreeType.
 #pragma once
 
 #include <cstdint>

@@ -6,7 +6,8 @@
 namespace tibo::sheet {
 namespace {
 
-void paintSquare(Canvas& canvas, int x, int y, int scale, int column, int row, std::uint32_t colour) {
+void paintSquare(Canvas& canvas, int x, int y, int scale, int column, int row,
+                 std::uint32_t colour) {
   canvas.fillRect(x + column * scale, y + row * scale, scale, scale, colour);
 }
 
@@ -17,7 +18,8 @@ bool planeBit(const std::uint8_t* plane, int width, int column, int row) {
 
 }  // namespace
 
-void paintFrame(Canvas& canvas, int x, int y, int scale, const assets::FrameBits& frame, CatColours colours) {
+void paintFrame(Canvas& canvas, int x, int y, int scale, const assets::FrameBits& frame,
+                CatColours colours) {
   for (int row = 0; row < assets::kPictureSize; ++row) {
     for (int column = 0; column < assets::kPictureSize; ++column) {
       const bool inBody = assets::bitAt(frame.data(), column, row);

@@ -20,7 +20,8 @@ inline constexpr CatColours kBlackCat{0x000000, 0xFFFFFF};
 // Draws a frame with its top-left corner at (x, y), each pixel as a scale x scale square,
 // over the canvas as it is: mask 1 takes the body colour, ink 0 the line colour whether or
 // not it is in the mask, and every other pixel keeps what lies under the cat.
-void paintFrame(Canvas& canvas, int x, int y, int scale, const assets::FrameBits& frame, CatColours colours);
+void paintFrame(Canvas& canvas, int x, int y, int scale, const assets::FrameBits& frame,
+                CatColours colours);
 
 // Draws a cursor the way the display shows it: transparent, black, white or inverting.
 void paintCursor(Canvas& canvas, int x, int y, int scale, const win::CursorResource& cursor);

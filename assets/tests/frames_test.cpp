@@ -11,15 +11,18 @@ namespace {
 bool inBody(const FrameBits& frame, int x, int y) {
   return x >= 0 && y >= 0 && x < kPictureSize && y < kPictureSize && bitAt(frame.data(), x, y);
 }
-bool onLine(const FrameBits& frame, int x, int y) { return !bitAt(frame.data(), x, kPictureSize + y); }
+bool onLine(const FrameBits& frame, int x, int y) {
+  return !bitAt(frame.data(), x, kPictureSize + y);
+}
 
 TEST(FramesTest, NamesFollowTheCatalogueOrder) {
   const char* const catalogue[kFrameCount] = {
-      "SpaceXbm",    "Mati2Xbm",    "Jare2Xbm",      "Kaki1Xbm",      "Kaki2Xbm",     "Mati3Xbm",
-      "Sleep1Xbm",   "Sleep2Xbm",   "AwakeXbm",      "Up1Xbm",        "Up2Xbm",       "Down1Xbm",
-      "Down2Xbm",    "Left1Xbm",    "Left2Xbm",      "Right1Xbm",     "Right2Xbm",    "UpLeft1Xbm",
-      "UpLeft2Xbm",  "UpRight1Xbm", "UpRight2Xbm",   "DownLeft1Xbm",  "DownLeft2Xbm", "DownRight1Xbm",
-      "DownRight2Xbm", "UpTogi1Xbm", "UpTogi2Xbm",   "DownTogi1Xbm",  "DownTogi2Xbm", "LeftTogi1Xbm",
+      "SpaceXbm",     "Mati2Xbm",      "Jare2Xbm",      "Kaki1Xbm",      "Kaki2Xbm",
+      "Mati3Xbm",     "Sleep1Xbm",     "Sleep2Xbm",     "AwakeXbm",      "Up1Xbm",
+      "Up2Xbm",       "Down1Xbm",      "Down2Xbm",      "Left1Xbm",      "Left2Xbm",
+      "Right1Xbm",    "Right2Xbm",     "UpLeft1Xbm",    "UpLeft2Xbm",    "UpRight1Xbm",
+      "UpRight2Xbm",  "DownLeft1Xbm",  "DownLeft2Xbm",  "DownRight1Xbm", "DownRight2Xbm",
+      "UpTogi1Xbm",   "UpTogi2Xbm",    "DownTogi1Xbm",  "DownTogi2Xbm",  "LeftTogi1Xbm",
       "LeftTogi2Xbm", "RightTogi1Xbm", "RightTogi2Xbm",
   };
   for (std::size_t id = 0; id < kFrameCount; ++id) {
@@ -58,9 +61,10 @@ TEST(FramesTest, EveryBodyIsOutlinedWithinItsSquare) {
     for (int y = 0; y < kPictureSize; ++y) {
       for (int x = 0; x < kPictureSize; ++x) {
         if (!inBody(frame, x, y) || onLine(frame, x, y)) continue;
-        const bool atEdge = !inBody(frame, x - 1, y) || !inBody(frame, x + 1, y) || !inBody(frame, x, y - 1) ||
-                            !inBody(frame, x, y + 1);
-        EXPECT_FALSE(atEdge) << kFrameNames[id] << " has an unlined body edge at (" << x << ", " << y << ")";
+        const bool atEdge = !inBody(frame, x - 1, y) || !inBody(frame, x + 1, y) ||
+                            !inBody(frame, x, y - 1) || !inBody(frame, x, y + 1);
+        EXPECT_FALSE(atEdge) << kFrameNames[id] << " has an unlined body edge at (" << x << ", "
+                             << y << ")";
       }
     }
   }

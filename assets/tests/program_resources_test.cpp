@@ -18,7 +18,9 @@ constexpr std::array<std::uint32_t, 16> kVgaColours{
     0x808080, 0xFF0000, 0x00FF00, 0xFFFF00, 0x0000FF, 0xFF00FF, 0x00FFFF, 0xFFFFFF,
 };
 
-bool planeBit(const std::uint8_t* plane, int x, int y) { return (plane[y * 4 + x / 8] & (0x80u >> (x % 8))) != 0; }
+bool planeBit(const std::uint8_t* plane, int x, int y) {
+  return (plane[y * 4 + x / 8] & (0x80u >> (x % 8))) != 0;
+}
 
 TEST(ProgramResourcesTest, HoldsTheMouseCursorWithItsHotSpotOnThePicture) {
   const win::ResourceTable table = programResources();
@@ -29,8 +31,8 @@ TEST(ProgramResourcesTest, HoldsTheMouseCursorWithItsHotSpotOnThePicture) {
   EXPECT_EQ(cursor.height, 32);
   EXPECT_EQ(cursor.hotX, 15);
   EXPECT_EQ(cursor.hotY, 12);
-  const bool transparentAtHotSpot =
-      planeBit(cursor.andPlane, cursor.hotX, cursor.hotY) && !planeBit(cursor.xorPlane, cursor.hotX, cursor.hotY);
+  const bool transparentAtHotSpot = planeBit(cursor.andPlane, cursor.hotX, cursor.hotY) &&
+                                    !planeBit(cursor.xorPlane, cursor.hotX, cursor.hotY);
   EXPECT_FALSE(transparentAtHotSpot);
 }
 

@@ -29,8 +29,13 @@ class PictureBuilder {
 };
 
 TEST(TextArtTest, FramePixelsGoToMaskAndInkRowsWithTheLeftmostPixelInTheTopBit) {
-  const std::string text =
-      PictureBuilder('.').at(0, 0, 'o').at(7, 0, '#').at(8, 0, '+').at(31, 31, 'o').at(9, 5, '#').text();
+  const std::string text = PictureBuilder('.')
+                               .at(0, 0, 'o')
+                               .at(7, 0, '#')
+                               .at(8, 0, '+')
+                               .at(31, 31, 'o')
+                               .at(9, 5, '#')
+                               .text();
   const PictureGrid grid = parsePicture(text, kFrameAlphabet);
   ASSERT_TRUE(grid.is32By32());
   ASSERT_TRUE(grid.knownCharactersOnly);
@@ -43,7 +48,7 @@ TEST(TextArtTest, FramePixelsGoToMaskAndInkRowsWithTheLeftmostPixelInTheTopBit) 
   EXPECT_EQ(bits[128], 0xFE);        // ink row 0: the line at x 7
   EXPECT_EQ(bits[129], 0x7F);        // and the line at x 8
   EXPECT_EQ(bits[128 + 5 * 4 + 1], 0xBF);
-  EXPECT_EQ(bits[255], 0xFF);        // a body pixel without a line leaves the ink blank
+  EXPECT_EQ(bits[255], 0xFF);  // a body pixel without a line leaves the ink blank
   int bodyPixels = 0;
   for (int i = 0; i < 128; ++i) bodyPixels += std::popcount(bits[static_cast<std::size_t>(i)]);
   EXPECT_EQ(bodyPixels, 4);
@@ -73,8 +78,8 @@ TEST(TextArtTest, BadPicturesAreRecognised) {
 }
 
 TEST(TextArtTest, MirroringSwapsLeftAndRightInBothPlanes) {
-  const FrameBits frame =
-      packFrame(parsePicture(PictureBuilder('.').at(0, 2, 'o').at(10, 30, '+').text(), kFrameAlphabet));
+  const FrameBits frame = packFrame(
+      parsePicture(PictureBuilder('.').at(0, 2, 'o').at(10, 30, '+').text(), kFrameAlphabet));
   const FrameBits mirror = mirrored(frame);
   EXPECT_TRUE(bitAt(mirror.data(), 31, 2));
   EXPECT_FALSE(bitAt(mirror.data(), 0, 2));
@@ -84,19 +89,20 @@ TEST(TextArtTest, MirroringSwapsLeftAndRightInBothPlanes) {
 }
 
 TEST(TextArtTest, CursorCharactersSetTheTwoPlanes) {
-  const CursorPlanes planes = packCursor(
-      parsePicture(PictureBuilder('.').at(1, 0, '#').at(2, 0, 'o').at(3, 0, '~').text(), kCursorAlphabet));
+  const CursorPlanes planes = packCursor(parsePicture(
+      PictureBuilder('.').at(1, 0, '#').at(2, 0, 'o').at(3, 0, '~').text(), kCursorAlphabet));
   // AND plane: 1 keeps the screen; XOR plane: 1 flips it.
-  EXPECT_EQ(planes.andPlane[0], 0x80 | 0x10 | 0x0F);  // kept: the blank at 0, the inverting 3, blanks 4-7
-  EXPECT_EQ(planes.xorPlane[0], 0x30);                // 'o' at 2 and '~' at 3
+  EXPECT_EQ(planes.andPlane[0],
+            0x80 | 0x10 | 0x0F);        // kept: the blank at 0, the inverting 3, blanks 4-7
+  EXPECT_EQ(planes.xorPlane[0], 0x30);  // 'o' at 2 and '~' at 3
   EXPECT_EQ(planes.andPlane[127], 0xFF);
   EXPECT_EQ(planes.xorPlane[127], 0x00);
 }
 
 TEST(TextArtTest, IconLettersAreTheirPaletteColours) {
-  const IconPixels pixels = packIcon(
-      parsePicture(PictureBuilder('.').at(0, 0, 'R').at(1, 0, 'c').at(2, 0, 'w').at(31, 31, 'k').text(),
-                   kIconAlphabet));
+  const IconPixels pixels = packIcon(parsePicture(
+      PictureBuilder('.').at(0, 0, 'R').at(1, 0, 'c').at(2, 0, 'w').at(31, 31, 'k').text(),
+      kIconAlphabet));
   EXPECT_EQ(pixels[0], 0xFFFF0000u);
   EXPECT_EQ(pixels[1], 0xFF008080u);
   EXPECT_EQ(pixels[2], 0xFFFFFFFFu);

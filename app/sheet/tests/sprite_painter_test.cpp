@@ -18,7 +18,8 @@ TEST(SpritePainterTest, FramesFollowTheMaskAndInkRule) {
   text[1 + 2] = '#';
   text[1 + 3] = '+';
   for (int row = 1; row < 32; ++row) text += "................................\n";
-  const assets::FrameBits frame = assets::packFrame(assets::parsePicture(text, assets::kFrameAlphabet));
+  const assets::FrameBits frame =
+      assets::packFrame(assets::parsePicture(text, assets::kFrameAlphabet));
 
   struct Case {
     CatColours colours;
@@ -34,7 +35,8 @@ TEST(SpritePainterTest, FramesFollowTheMaskAndInkRule) {
     for (int pixel = 0; pixel < 4; ++pixel) {
       // Every screen pixel of the enlarged square, and nothing next to the square.
       EXPECT_EQ(canvas.at(2 + pixel * 3, 1), c.expected[static_cast<std::size_t>(pixel)]) << pixel;
-      EXPECT_EQ(canvas.at(2 + pixel * 3 + 2, 3), c.expected[static_cast<std::size_t>(pixel)]) << pixel;
+      EXPECT_EQ(canvas.at(2 + pixel * 3 + 2, 3), c.expected[static_cast<std::size_t>(pixel)])
+          << pixel;
     }
     EXPECT_EQ(canvas.at(2 + 4 * 3, 1), kGround);
     EXPECT_EQ(canvas.at(1, 1), kGround);
