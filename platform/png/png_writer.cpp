@@ -24,7 +24,8 @@ std::vector<png_byte> toBytes(int width, int height, const std::uint32_t* pixels
   return bytes;
 }
 
-bool write(const std::string& path, int width, int height, const std::uint32_t* pixels, bool withAlpha) {
+bool write(const std::string& path, int width, int height, const std::uint32_t* pixels,
+           bool withAlpha) {
   if (width <= 0 || height <= 0 || pixels == nullptr || path.empty()) return false;
   const std::vector<png_byte> bytes = toBytes(width, height, pixels, withAlpha);
   png_image image{};
@@ -32,7 +33,8 @@ bool write(const std::string& path, int width, int height, const std::uint32_t* 
   image.width = static_cast<png_uint_32>(width);
   image.height = static_cast<png_uint_32>(height);
   image.format = withAlpha ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-  const bool written = png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  const bool written =
+      png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&image);
   return written;
 }
