@@ -169,8 +169,13 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
   const WPARAM character = characterOf(msg->wParam);
-  if (character == 0) return FALSE;
-  return PostMessage(msg->hwnd, WM_CHAR, character, msg->lParam);
+  System* system = currentSystem();
+  const WindowRecord* record = system ? findWindow(*system, msg->hwnd) : nullptr;
+  if (character == 0 || !record || record->task == 0) return FALSE;
+  // Ahead of the queue, as the character of a key comes before the input that follows it.
+  system->user().queues[record->task].posted.push_front(
+      makeMessage(*system, msg->hwnd, WM_CHAR, character, msg->lParam));
+  return TRUE;
 }
 
 LRESULT DispatchMessage(const MSG* msg) {
