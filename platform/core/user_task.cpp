@@ -22,6 +22,13 @@ bool classInUse(System& system, const WindowClass* windowClass) {
 
 void userTaskEnded(System& system, Task& task) {
   UserState& user = system.user();
+  // The task's code is gone: its procedure instances go first, so that nothing calls into it
+  // while its windows are taken away. A desktop still hooked by it gets its own procedure back.
+  std::erase_if(user.procs, [&task](const auto& p) { return p.second.bound == task.instance; });
+  if (WindowRecord* desktop = findWindow(system, user.desktop);
+      desktop && !user.procs.contains(desktop->proc))
+    desktop->proc = desktop->windowClass->proc;
+
   std::vector<const WindowRecord*> owned;
   for (const auto& [handle, record] : user.windows)
     if (record.task == task.instance && handle != user.desktop) owned.push_back(&record);
@@ -38,7 +45,6 @@ void userTaskEnded(System& system, Task& task) {
   const auto timers = std::erase_if(user.timers, [&task](const Timer& t) { return t.task == task.instance; });
   for (std::size_t i = 0; i < timers; ++i) system.backend().releaseTimer();
 
-  std::erase_if(user.procs, [&task](const auto& p) { return p.second.bound == task.instance; });
   user.queues.erase(task.instance);
   task.quitPosted = false;
 

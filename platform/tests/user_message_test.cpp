@@ -12,8 +12,8 @@ using sim::WindowRef;
 constexpr UINT kUser = 0x0400;
 
 TEST(UserMessage, PostedMessagesComeFirstInOrderThenPaintThenTimers) {
-  World world;
   TestApp other, app;
+  World world;
   app.title = "App";
   // When both timers expire, the other task runs first and leaves work for the app.
   other.onMessage = [&app](HWND window, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -37,8 +37,8 @@ TEST(UserMessage, PostedMessagesComeFirstInOrderThenPaintThenTimers) {
 }
 
 TEST(UserMessage, QuitEndsTheLoopWithItsCodeAfterThePostedMessages) {
-  World world;
   TestApp app;
+  World world;
   const int ordinal = startApp(world, app);
   world.runOnTask(ordinal, [&app] {
     PostMessage(app.window, kUser, 0, 0);
@@ -50,8 +50,8 @@ TEST(UserMessage, QuitEndsTheLoopWithItsCodeAfterThePostedMessages) {
 }
 
 TEST(UserMessage, TimersExpireEveryIntervalOnTheVirtualClock) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   const DWORD start = world.now();
   world.runOnTask(1, [&app] {
@@ -69,8 +69,8 @@ TEST(UserMessage, TimersExpireEveryIntervalOnTheVirtualClock) {
 }
 
 TEST(UserMessage, SettingATimerAgainRestartsItInTheSameSlot) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   world.runOnTask(1, [&app] { SetTimer(app.window, 1, 100, 0); });
   world.runFor(50);
@@ -85,8 +85,8 @@ TEST(UserMessage, SettingATimerAgainRestartsItInTheSameSlot) {
 TEST(UserMessage, TheTimerPoolIsSharedByTheWholeWorldAndBounded) {
   sim::WorldOptions options;
   options.timerLimit = 2;
-  World world(options);
   TestApp first, second;
+  World world(options);
   startApp(world, first);
   startApp(world, second);
   UINT results[4] = {};
@@ -118,8 +118,8 @@ LRESULT timerCallback(HWND window, UINT message, WPARAM id, LPARAM) {
 }
 
 TEST(UserMessage, ATimerWithACallbackCallsItInsteadOfTheWindowProcedure) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   world.runOnTask(1, [&app] {
     SetTimer(app.window, 5, 100, MakeProcInstance(timerCallback, app.instance));
@@ -133,8 +133,8 @@ TEST(UserMessage, ATimerWithACallbackCallsItInsteadOfTheWindowProcedure) {
 }
 
 TEST(UserMessage, KeysGoToTheActiveWindowAndTranslateToCharacters) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   app.seen.clear();
   EXPECT_TRUE(world.key("a"));
@@ -151,10 +151,10 @@ TEST(UserMessage, KeysGoToTheActiveWindowAndTranslateToCharacters) {
 }
 
 TEST(UserMessage, AClickActivatesTheWindowUnderItAndArrivesInClientCoordinates) {
-  World world;
   TestApp below, above;
   above.title = "Above";
   above.x = 400;
+  World world;
   startApp(world, below);
   startApp(world, above);
   ASSERT_EQ(world.call([] { return GetActiveWindow(); }), above.window);

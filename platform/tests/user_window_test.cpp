@@ -21,8 +21,8 @@ std::vector<UINT> placementAndPaint(const TestApp& app) {
 }
 
 TEST(UserWindow, CreatingAndShowingSendsCreateMoveSizeThenPaintWithErase) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   EXPECT_EQ(placementAndPaint(app),
             (std::vector<UINT>{WM_CREATE, WM_MOVE, WM_SIZE, WM_PAINT, WM_ERASEBKGND}));
@@ -37,8 +37,8 @@ struct OrderCase {
 class MessageOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(MessageOrder, IsThatOfTheWindowSystem) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   app.seen.clear();
   GetParam().act(world, app);
@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(UserWindow, SizeTypesAndParametersFollowThePlacement) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   struct Step {
     const char* name;
@@ -122,8 +122,8 @@ TEST(UserWindow, SizeTypesAndParametersFollowThePlacement) {
 }
 
 TEST(UserWindow, RestoreReturnsToTheLastNormalRectangle) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   world.move(WindowRef::instance(1), 30, 40);
   world.maximise(WindowRef::instance(1));
@@ -135,8 +135,8 @@ TEST(UserWindow, RestoreReturnsToTheLastNormalRectangle) {
 }
 
 TEST(UserWindow, CreateAnsweredWithMinusOneDestroysAndGivesNoWindow) {
-  World world;
   TestApp app;
+  World world;
   app.onMessage = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_CREATE) return -1;
     return std::nullopt;
@@ -149,8 +149,8 @@ TEST(UserWindow, CreateAnsweredWithMinusOneDestroysAndGivesNoWindow) {
 }
 
 TEST(UserWindow, DestroyingKillsTimersRepaintsTheDesktopAndASecondCallIsHarmless) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   world.runOnTask(1, [&app] { SetTimer(app.window, 1, 100, 0); });
   EXPECT_EQ(world.backend().timersInUse(), 1);
@@ -170,8 +170,8 @@ TEST(UserWindow, DestroyingKillsTimersRepaintsTheDesktopAndASecondCallIsHarmless
 }
 
 TEST(UserWindow, ClassNamesAreUniqueAndLaterInstancesUseTheFirstOnesClass) {
-  World world;
   TestApp first, second;
+  World world;
   startApp(world, first);
   const int secondOrdinal = startApp(world, second);
   ASSERT_NE(second.window, 0);  // made with the class that the first instance registered
@@ -189,19 +189,18 @@ TEST(UserWindow, ClassNamesAreUniqueAndLaterInstancesUseTheFirstOnesClass) {
 }
 
 TEST(UserWindow, AClassGoesWithTheLastInstanceOfItsProgram) {
+  TestApp first, next;
   World world;
-  TestApp first;
   const int ordinal = startApp(world, first);
   world.close(WindowRef::instance(ordinal));
   ASSERT_EQ(world.exitCode(ordinal), 7);
-  TestApp next;
   startApp(world, next);
   EXPECT_NE(next.window, 0);  // it registered the class anew
 }
 
 TEST(UserWindow, GeometryConvertsBetweenClientAndScreen) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   world.call([&] {
     RECT window, client, desktop;
@@ -245,8 +244,8 @@ TEST(UserWindow, BadHandlesAreHarmless) {
 }
 
 TEST(UserWindow, TitleAndSystemMenuReachTheWindowSystem) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   world.runOnTask(1, [&app] {
     SetWindowText(app.window, "Test 2");
@@ -267,8 +266,8 @@ TEST(UserWindow, TitleAndSystemMenuReachTheWindowSystem) {
 }
 
 TEST(UserWindow, ASystemMenuCommandReachesTheWindowAndUnknownOnesDoNothing) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   app.seen.clear();
   world.menu(WindowRef::instance(1), 16);
@@ -278,8 +277,8 @@ TEST(UserWindow, ASystemMenuCommandReachesTheWindowAndUnknownOnesDoNothing) {
 }
 
 TEST(UserWindow, MessageBoxesAreRecordedAndAnswered) {
-  World world;
   TestApp app;
+  World world;
   startApp(world, app);
   int answers[2] = {};
   world.runOnTask(1, [&] { answers[0] = MessageBox(app.window, "Hello", "Tibo says", MB_OK); });
@@ -299,8 +298,8 @@ TEST(UserWindow, ClassCursorsShowOverTheirClassesWindowsAndTheDesktopHasItsOwn) 
   static const std::uint8_t plane[32 * 4] = {};
   static const CursorResource cursors[] = {{"MOUSE", 32, 32, 15, 12, plane, plane}};
   static const ResourceTable resources{{}, cursors};
-  World world;
   TestApp app;
+  World world;
   world.start("testapp", resources, [&app](HINSTANCE i, HINSTANCE p, const char*, int) {
     return runTestApp(app, i, p);
   });
