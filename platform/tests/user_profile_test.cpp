@@ -1,0 +1,75 @@
+// The profile calls over the world's INI file.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/sim/world.h"
+
+namespace tibo::testing {
+namespace {
+
+using namespace tibo::win;
+
+class UserProfile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = std::filesystem::temp_directory_path() /
+            ("user_profile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+    std::filesystem::remove(path_);
+  }
+  void TearDown() override {
+    std::filesystem::remove(path_);
+    std::filesystem::remove(path_.string() + ".lock");
+  }
+  sim::WorldOptions options() const {
+    sim::WorldOptions o;
+    o.profilePath = path_.string();
+    return o;
+  }
+  std::filesystem::path path_;
+};
+
+TEST_F(UserProfile, MissingKeysGiveTheDefaults) {
+  sim::World world(options());
+  world.call([] {
+    EXPECT_EQ(GetProfileInt("Tibo", "spleen", 10), 10u);
+    char text[16];
+    EXPECT_EQ(GetProfileString("Tibo", "position", "none", text, sizeof text), 4);
+    EXPECT_STREQ(text, "none");
+  });
+}
+
+TEST_F(UserProfile, WrittenValuesAreReadBackAndLandInTheFile) {
+  sim::World world(options());
+  world.call([] {
+    EXPECT_EQ(WriteProfileString("Tibo", "state", "4"), TRUE);
+    EXPECT_EQ(WriteProfileString("Tibo", "position", "1 2 3 4"), TRUE);
+    EXPECT_EQ(GetProfileInt("Tibo", "state", 3), 4u);
+    char text[16];
+    GetProfileString("Tibo", "position", "", text, sizeof text);
+    EXPECT_STREQ(text, "1 2 3 4");
+  });
+  std::ifstream in(path_);
+  std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(contents.find("[Tibo]"), std::string::npos);
+  EXPECT_NE(contents.find("state=4"), std::string::npos);
+}
+
+TEST_F(UserProfile, NullArgumentsAndAWorldWithoutProfileAreHarmless) {
+  sim::World world;  // no profile path
+  world.call([] {
+    EXPECT_EQ(GetProfileInt(nullptr, "state", 3), 3u);
+    EXPECT_EQ(WriteProfileString("Tibo", nullptr, "x"), FALSE);
+    EXPECT_EQ(WriteProfileString("Tibo", "state", "1"), FALSE);
+    EXPECT_EQ(GetProfileInt("Tibo", "state", 3), 3u);
+    char text[4] = "abc";
+    EXPECT_EQ(GetProfileString("Tibo", nullptr, "dd", text, sizeof text), 2);
+    EXPECT_STREQ(text, "dd");
+  });
+}
+
+}  // namespace
+}  // namespace tibo::testing
