@@ -2,6 +2,7 @@
 #include "platform/x11/cursors.h"
 
 #include <X11/cursorfont.h>
+#include <X11/extensions/XInput2.h>
 
 #include <algorithm>
 
@@ -35,6 +36,26 @@ CursorPlanes cursorPlanes(const CursorResource& cursor) {
     }
   }
   return planes;
+}
+
+std::vector<int> masterPointers(Display* display) {
+  std::vector<int> pointers;
+  int opcode = 0, event = 0, error = 0;
+  if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return pointers;
+  int major = 2, minor = 0;
+  if (XIQueryVersion(display, &major, &minor) != Success) return pointers;
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i)
+    if (devices[i].use == XIMasterPointer) pointers.push_back(devices[i].deviceid);
+  if (devices) XIFreeDeviceInfo(devices);
+  return pointers;
+}
+
+void defineRootCursor(Display* display, Window root, const std::vector<int>& pointers,
+                      Cursor cursor) {
+  XDefineCursor(display, root, cursor);
+  for (int pointer : pointers) XIDefineCursor(display, pointer, root, cursor);
 }
 
 CursorCache::CursorCache(Display* display, Window root) : display_(display), root_(root) {}

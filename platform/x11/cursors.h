@@ -21,6 +21,14 @@ struct CursorPlanes {
 };
 CursorPlanes cursorPlanes(const CursorResource& cursor);
 
+// The master pointers of the display (XInput 2), empty without the extension.
+std::vector<int> masterPointers(Display* display);
+
+// Shows `cursor` over the root. A cursor some client has set on the root for a pointer device
+// (XIDefineCursor; some window managers do) wins over the window's own cursor, so both are set.
+void defineRootCursor(Display* display, Window root, const std::vector<int>& pointers,
+                      Cursor cursor);
+
 class CursorCache {
  public:
   CursorCache(Display* display, Window root);

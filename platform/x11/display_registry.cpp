@@ -73,7 +73,8 @@ void TimerPool::release() {
   if (held_.empty()) return;
   slots_.giveBack(held_.back());
   held_.pop_back();
-  XFlush(connection_.display());
+  // Synchronously: a program that kills a timer and starts one elsewhere finds it free.
+  XSync(connection_.display(), False);
 }
 
 // ---- InstanceRegistry ----
@@ -122,7 +123,7 @@ void InstanceRegistry::leave() {
   slots_.giveBack(slot_);
   slot_ = -1;
   XDeleteProperty(connection_.display(), self_, connection_.atoms().tiboInstanceData);
-  XFlush(connection_.display());
+  XSync(connection_.display(), False);
 }
 
 void InstanceRegistry::publish(const void* data, int count) const {

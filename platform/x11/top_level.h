@@ -16,6 +16,13 @@ struct X11Backend::TopLevel {
   int width = 1;   // the X window's size
   int height = 1;
   ObservedPlacement seen;
+  // Where the window manager last said the window is (a synthetic ConfigureNotify, in root
+  // coordinates). It says so after every real change and never during its animations, which
+  // move the frame without telling.
+  bool reparented = false;
+  bool toldPosition = false;
+  int toldX = 0;
+  int toldY = 0;
   RECT lastShownClient;  // root coordinates; where the icon sits while iconified
   std::optional<Placement> reported;
   bool dirty = false;      // placement to be read again from the server

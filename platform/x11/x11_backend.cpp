@@ -46,6 +46,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
       transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal()),
       icons_(connection_->display(), connection_->screen(), transfer_),
       cursors_(connection_->display(), connection_->root()),
+      pointers_(masterPointers(connection_->display())),
       font_(connection_->display()),
       menu_(*connection_, font_, format_),
       self_(makeHiddenWindow(*connection_)),
@@ -147,11 +148,20 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
     case ConfigureNotify:
       window.width = event.xconfigure.width;
       window.height = event.xconfigure.height;
+      if (event.xconfigure.send_event) {
+        window.toldPosition = true;
+        window.toldX = event.xconfigure.x;
+        window.toldY = event.xconfigure.y;
+      }
+      window.dirty = true;
+      break;
+    case ReparentNotify:
+      window.reparented = event.xreparent.parent != connection_->root();
+      window.toldPosition = false;
       window.dirty = true;
       break;
     case MapNotify:
     case UnmapNotify:
-    case ReparentNotify:
       window.dirty = true;
       break;
     case PropertyNotify: {

@@ -6,6 +6,10 @@
 // connection with the next timer's deadline.
 #pragma once
 
+// The core's headers come first: X defines None, a name they use.
+#include "platform/core/backend.h"
+#include "platform/core/system.h"
+
 #include <X11/Xlib.h>
 
 #include <memory>
@@ -14,7 +18,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/core/backend.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/core_font.h"
 #include "platform/x11/core_link.h"
@@ -142,6 +145,7 @@ class X11Backend final : public win::Backend {
   ScreenTransfer transfer_;
   IconPictures icons_;
   CursorCache cursors_;
+  std::vector<int> pointers_;  // master pointer devices, for the desktop's cursor
   CoreFont font_;
   PopupMenu menu_;
   Window self_;  // hidden window: owns this process's selections and instance data

@@ -1,8 +1,9 @@
 // The X11 backend's pixels: writing, reading and filling rectangles, icons, desktop repaints, cursors.
+#include "platform/x11/x11_backend.h"
+
 #include <algorithm>
 
 #include "platform/x11/top_level.h"
-#include "platform/x11/x11_backend.h"
 
 namespace tibo::x11 {
 
@@ -113,14 +114,11 @@ void X11Backend::paintDesktop(const RECT& area) {
 }
 
 void X11Backend::setCursor(HWND target, const win::CursorResource* cursor) {
-  Window id = None;
   if (isDesktop(target)) {
-    id = connection_->root();
+    defineRootCursor(display(), connection_->root(), pointers_, cursors_.of(cursor));
   } else if (const TopLevel* window = find(target)) {
-    id = window->id;
+    XDefineCursor(display(), window->id, cursors_.of(cursor));
   }
-  if (id == None) return;
-  XDefineCursor(display(), id, cursors_.of(cursor));
   XFlush(display());
 }
 

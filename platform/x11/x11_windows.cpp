@@ -1,4 +1,6 @@
 // The X11 backend's top-level windows: creation, properties, and placement through the window manager.
+#include "platform/x11/x11_backend.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -8,13 +10,13 @@
 #include <chrono>
 
 #include "platform/x11/top_level.h"
-#include "platform/x11/x11_backend.h"
 
 namespace tibo::x11 {
 
 namespace {
 // How long a show command waits for the window manager to carry it out.
 constexpr int kSettleMs = 1000;
+constexpr int kQuietMs = 40;
 // How long a new window waits for the window manager to tell the size of its frame.
 constexpr int kFrameExtentsWaitMs = 300;
 constexpr int kDefaultSize = 240;
@@ -246,9 +248,12 @@ void X11Backend::readPlacement(TopLevel& window) {
   if (!XGetWindowAttributes(d, window.id, &attributes)) return;
   window.width = attributes.width;
   window.height = attributes.height;
-  int rootX = 0, rootY = 0;
-  Window child = None;
-  XTranslateCoordinates(d, window.id, connection_->root(), 0, 0, &rootX, &rootY, &child);
+  int rootX = window.toldX;
+  int rootY = window.toldY;
+  if (!window.reparented || !window.toldPosition) {
+    Window child = None;
+    XTranslateCoordinates(d, window.id, connection_->root(), 0, 0, &rootX, &rootY, &child);
+  }
 
   ObservedPlacement& seen = window.seen;
   seen.mapped = attributes.map_state == IsViewable;
@@ -267,8 +272,9 @@ void X11Backend::readPlacement(TopLevel& window) {
   if (window.withdrawn) seen.mapped = seen.iconic = false;
 }
 
-// Runs the event loop until `done(placement)` holds for the window, or the window manager
-// has had long enough.
+// Runs the event loop until `done(placement)` holds for the window and the window manager has
+// gone quiet (it changes the state and the geometry in separate steps), or it has had long
+// enough.
 template <typename Done>
 void X11Backend::settle(HWND handle, Done done) {
   XFlush(display());
@@ -276,9 +282,13 @@ void X11Backend::settle(HWND handle, Done done) {
   for (;;) {
     processPendingEvents();
     const TopLevel* window = find(handle);
-    if (!window || (window->reported && done(*window->reported))) return;
+    if (!window) return;
+    const bool reached = window->reported && done(*window->reported);
     const long left = kSettleMs - millisecondsSince(start);
-    if (left <= 0 || !waitForEvents(static_cast<int>(left))) return;
+    if (left <= 0) return;
+    if (!waitForEvents(reached ? std::min<int>(kQuietMs, static_cast<int>(left))
+                               : static_cast<int>(left)))
+      return;
   }
 }
 

@@ -1,0 +1,167 @@
+// The backend on a live display: waiting for events, the desktop's exposures, the pointer,
+// the active window, the desktop cursor, instances and the message box.
+
+// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include <gtest/gtest.h>
+
+#include "platform/x11/tests/x11_test_support.h"
+
+#include <X11/extensions/Xfixes.h>
+
+#include <cstdlib>
+#include <thread>
+
+namespace tibo::x11 {
+namespace {
+
+constexpr HWND kDesktop = RecordingLink::kDesktop;
+constexpr HWND kWindow = 30;
+
+using Backend = OnDisplay;
+
+TEST_F(Backend, WaitReturnsAtTheDeadlineWhenNothingHappens) {
+  win::Task task;
+  const DWORD start = backend->now();
+  backend->wait(task, start + 150);
+  EXPECT_GE(backend->now() - start, 150u);
+  EXPECT_TRUE(link.exposures.empty());
+}
+
+TEST_F(Backend, OthersRepaintingTheDesktopReachTheDesktopWindow) {
+  // Another program's window appears and goes: the desktop under it needs repainting.
+  const Window window = other.mappedWindow(100, 100, 80, 60);
+  XDestroyWindow(other.display(), window);
+  XSync(other.display(), False);
+  win::Task task;
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.exposures.empty(); }));
+  for (const RecordingLink::Exposed& e : link.exposures) {
+    EXPECT_EQ(e.window, kDesktop);
+    EXPECT_LT(e.area.left, e.area.right);
+  }
+  // The wait that saw them returned without waiting for its deadline.
+  link.exposures.clear();
+  const Window again = other.mappedWindow(100, 100, 80, 60);
+  XDestroyWindow(other.display(), again);
+  XSync(other.display(), False);
+  const DWORD start = backend->now();
+  backend->wait(task, start + 5000);
+  EXPECT_FALSE(link.exposures.empty());
+  EXPECT_LT(backend->now() - start, 5000u);
+}
+
+TEST_F(Backend, PointerIsReadInScreenCoordinates) {
+  XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, 123, 234);
+  XSync(other.display(), False);
+  EXPECT_EQ(backend->cursorPos(), (POINT{123, 234}));
+}
+
+TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) {
+  win::NativeWindow native;
+  native.handle = kWindow;
+  native.title = "Tibo";
+  native.style = win::WS_OVERLAPPEDWINDOW;
+  native.requested = RECT{300, 200, 540, 440};
+  ASSERT_TRUE(backend->createWindow(native));
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  other.activate(backend->nativeWindow(kWindow));
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->activeWindow() == kWindow; }));
+  RECT outer;
+  EXPECT_FALSE(backend->foreignActiveWindow(&outer));
+
+  // Another program's window, with openbox's frame round it.
+  const Window theirs = other.mappedWindow(40, 50, 200, 100);
+  other.activate(theirs);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->activeWindow() == 0; }));
+  ASSERT_TRUE(backend->foreignActiveWindow(&outer));
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(other.display(), theirs, other.root(), 0, 0, &x, &y, &child);
+  const std::vector<long> frame = other.longs(theirs, "_NET_FRAME_EXTENTS");
+  ASSERT_EQ(frame.size(), 4u);
+  EXPECT_EQ(outer, (RECT{static_cast<std::int16_t>(x - frame[0]), static_cast<std::int16_t>(y - frame[2]),
+                         static_cast<std::int16_t>(x + 200 + frame[1]),
+                         static_cast<std::int16_t>(y + 100 + frame[3])}));
+  EXPECT_EQ(outer.left, 40);  // the frame's corner is where the window asked to be
+
+  // It moves: the rectangle follows.
+  XMoveWindow(other.display(), theirs, 100, 120);
+  XSync(other.display(), False);
+  ASSERT_TRUE(pumpUntil(*backend, [&] {
+    backend->activeWindow();
+    return backend->foreignActiveWindow(&outer) && outer.left == 100;
+  }));
+  EXPECT_EQ(outer.top, 120);
+
+  // It closes between two calls: no rectangle, and nothing breaks.
+  XDestroyWindow(other.display(), theirs);
+  XSync(other.display(), False);
+  EXPECT_FALSE(backend->foreignActiveWindow(&outer) && backend->activeWindow() != 0);
+  pumpUntil(*backend, [&] { return !backend->foreignActiveWindow(&outer); });
+  EXPECT_FALSE(backend->foreignActiveWindow(&outer));
+}
+
+TEST_F(Backend, DesktopCursorIsTheRootWindowsCursor) {
+  std::array<std::uint8_t, 128> andPlane{};
+  std::array<std::uint8_t, 128> xorPlane{};
+  andPlane.fill(0xFF);
+  andPlane[12 * 4 + 1] = 0x00;  // row 12, pixels 8..15 drawn black
+  const win::CursorResource mouse{"TIBO_CUR", 32, 32, 15, 12, andPlane.data(), xorPlane.data()};
+  int eventBase = 0, errorBase = 0;
+  ASSERT_TRUE(XFixesQueryExtension(other.display(), &eventBase, &errorBase));
+  XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, 630, 470);  // over the bare desktop
+  XSync(other.display(), False);
+
+  backend->setCursor(kDesktop, &mouse);
+  XSync(backend->display(), False);
+  XFixesCursorImage* shown = XFixesGetCursorImage(other.display());
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 32);
+  EXPECT_EQ(shown->xhot, 15);
+  EXPECT_EQ(shown->yhot, 12);
+  EXPECT_EQ(shown->pixels[12 * 32 + 8] & 0xFFFFFFFF, 0xFF000000u);  // opaque black
+  EXPECT_EQ(shown->pixels[0] >> 24, 0u);                           // transparent
+  XFree(shown);
+
+  backend->setCursor(kDesktop, nullptr);  // the arrow again
+  XSync(backend->display(), False);
+  shown = XFixesGetCursorImage(other.display());
+  ASSERT_TRUE(shown);
+  EXPECT_NE(shown->xhot, 15);
+  XFree(shown);
+}
+
+TEST_F(Backend, InstancesOnOneDisplayFindTheirPredecessor) {
+  RecordingLink secondLink;
+  std::unique_ptr<X11Backend> second = X11Backend::open(nullptr, secondLink);
+  ASSERT_TRUE(second);
+  win::Task task;
+  EXPECT_EQ(backend->previousInstance(task), 0);
+  const unsigned char ordinal[2] = {1, 0};
+  backend->publishInstanceData(task, ordinal, 2);
+
+  const HINSTANCE previous = second->previousInstance(task);
+  EXPECT_EQ(previous, 500);  // a handle from the core's table, for the other process
+  unsigned char read[2] = {};
+  EXPECT_EQ(second->readInstanceData(previous, read, 2), 2);
+  EXPECT_EQ(read[0], 1);
+  EXPECT_EQ(second->readInstanceData(999, read, 2), 0);  // not an instance it knows
+
+  second->instanceEnded(task);
+  EXPECT_EQ(secondLink.released, std::vector<HINSTANCE>{500});
+  backend->instanceEnded(task);
+}
+
+TEST_F(Backend, MessageBoxIsTitledByItsCaptionAndAnsweredByEnter) {
+  std::thread user([&] {
+    // The user waits for the box to appear, then presses Enter on it.
+    EXPECT_EQ(std::system("xdotool search --sync --name '^Tibo says$' windowactivate --sync"), 0);
+    EXPECT_EQ(std::system("xdotool key Return"), 0);
+  });
+  const int answer = backend->messageBox(0, "Desktop has changed!\nYou cannot kill me now!",
+                                         "Tibo says", win::MB_OK);
+  user.join();
+  EXPECT_EQ(answer, win::IDOK);
+}
+
+}  // namespace
+}  // namespace tibo::x11

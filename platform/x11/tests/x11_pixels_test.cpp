@@ -1,0 +1,152 @@
+// Pixels on a live display: the desktop (the root, over every window), windows, icons, repaints.
+
+
+// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include <gtest/gtest.h>
+
+#include "platform/x11/tests/x11_test_support.h"
+
+namespace tibo::x11 {
+namespace {
+
+constexpr HWND kDesktop = RecordingLink::kDesktop;
+
+std::vector<Pixel> pattern(int width, int height, Pixel seed) {
+  std::vector<Pixel> pixels(static_cast<std::size_t>(width * height));
+  for (int i = 0; i < width * height; ++i)
+    pixels[static_cast<std::size_t>(i)] = (seed * 2654435761u + static_cast<Pixel>(i) * 40503u) & 0xFFFFFF;
+  return pixels;
+}
+
+std::vector<Pixel> readArea(X11Backend& backend, HWND target, RECT area) {
+  std::vector<Pixel> pixels(static_cast<std::size_t>((area.right - area.left) * (area.bottom - area.top)), 0xABCDEF);
+  backend.readPixels(target, area, pixels.data(), area.right - area.left);
+  return pixels;
+}
+
+using DesktopPixels = OnDisplay;
+
+TEST_F(DesktopPixels, WrittenPixelsReadBackThroughSharedMemory) {
+  EXPECT_TRUE(backend->usesSharedMemory());  // a local Xvfb offers MIT-SHM
+  const RECT area{100, 50, 140, 80};
+  const std::vector<Pixel> written = pattern(40, 30, 1);
+  backend->writePixels(kDesktop, area, written.data(), 40);
+  EXPECT_EQ(readArea(*backend, kDesktop, area), written);
+}
+
+TEST_F(DesktopPixels, AreasLargerThanOneBandGoThroughWhole) {
+  const RECT area{0, 0, 640, 480};  // the buffer holds 128 rows at a time
+  const std::vector<Pixel> written = pattern(640, 480, 2);
+  backend->writePixels(kDesktop, area, written.data(), 640);
+  EXPECT_EQ(readArea(*backend, kDesktop, area), written);
+}
+
+TEST_F(DesktopPixels, OutsideTheScreenWritesNothingAndReadsBlack) {
+  const std::vector<Pixel> written = pattern(20, 20, 3);
+  backend->writePixels(kDesktop, RECT{-10, -10, 10, 10}, written.data(), 20);
+  const std::vector<Pixel> read = readArea(*backend, kDesktop, RECT{-10, -10, 10, 10});
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * 20 + x);
+      EXPECT_EQ(read[i], (x < 10 || y < 10) ? 0u : written[i]) << x << "," << y;
+    }
+  // Wholly outside: no request reaches the server, and the read is all black.
+  backend->writePixels(kDesktop, RECT{700, 500, 720, 520}, written.data(), 20);
+  EXPECT_EQ(readArea(*backend, kDesktop, RECT{700, 500, 720, 520}), std::vector<Pixel>(400, 0));
+}
+
+TEST_F(DesktopPixels, DrawingGoesOverOtherWindowsAndRepaintsOnlyTheDesktop) {
+  const Window window = other.mappedWindow(200, 200, 100, 100);
+  // Where the other window is, in screen coordinates (its frame puts it a little lower).
+  int x = 0, y = 0;
+  Window child = None;
+  XTranslateCoordinates(other.display(), window, other.root(), 0, 0, &x, &y, &child);
+  const RECT overWindow{static_cast<std::int16_t>(x + 10), static_cast<std::int16_t>(y + 10),
+                        static_cast<std::int16_t>(x + 30), static_cast<std::int16_t>(y + 30)};
+  const RECT bare{20, 300, 40, 320};  // nothing covers this part of the desktop
+  backend->paintDesktop(bare);  // earlier tests drew there
+  const std::vector<Pixel> desktopBefore = readArea(*backend, kDesktop, bare);
+
+  const std::vector<Pixel> cat = pattern(20, 20, 4);
+  backend->writePixels(kDesktop, overWindow, cat.data(), 20);
+  backend->writePixels(kDesktop, bare, cat.data(), 20);
+  EXPECT_EQ(readArea(*backend, kDesktop, overWindow), cat);
+
+  // The desktop's repaint wipes the cat from the desktop, but not from the window it covers.
+  backend->paintDesktop(overWindow);
+  backend->paintDesktop(bare);
+  EXPECT_EQ(readArea(*backend, kDesktop, bare), desktopBefore);
+  EXPECT_EQ(readArea(*backend, kDesktop, overWindow), cat);
+  XDestroyWindow(other.display(), window);
+  XSync(other.display(), False);
+}
+
+TEST_F(DesktopPixels, FillPaintsOneColour) {
+  backend->fillPixels(kDesktop, RECT{300, 10, 310, 20}, 0x12AB34);
+  EXPECT_EQ(readArea(*backend, kDesktop, RECT{300, 10, 310, 20}), std::vector<Pixel>(100, 0x12AB34));
+}
+
+TEST_F(DesktopPixels, ScreenFactsComeFromTheDisplay) {
+  EXPECT_EQ(backend->screenWidth(), 640);
+  EXPECT_EQ(backend->screenHeight(), 480);
+  EXPECT_EQ(backend->colourCount(), 32767);
+  EXPECT_EQ(backend->nearestColour(0x123456), 0x123456u);
+}
+
+TEST_F(DesktopPixels, UnknownTargetsAreHarmless) {
+  const std::vector<Pixel> cat = pattern(4, 4, 5);
+  backend->writePixels(777, RECT{0, 0, 4, 4}, cat.data(), 4);
+  backend->fillPixels(777, RECT{0, 0, 4, 4}, 0xFFFFFF);
+  EXPECT_EQ(readArea(*backend, 777, RECT{0, 0, 4, 4}), std::vector<Pixel>(16, 0));
+}
+
+// ---- Windows ----
+
+class WindowPixels : public OnDisplay {
+ protected:
+  void SetUp() override {
+    OnDisplay::SetUp();
+    win::NativeWindow native;
+    native.handle = 40;
+    native.title = "Pixels";
+    native.style = win::WS_OVERLAPPEDWINDOW;
+    native.requested = RECT{20, 20, 220, 220};
+    ASSERT_TRUE(backend->createWindow(native));
+    backend->showWindow(40, win::SW_SHOWNORMAL);
+    ASSERT_FALSE(link.placements.empty());
+    client = link.placements.back().clientRect;
+  }
+  RECT client;
+};
+
+TEST_F(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
+  const int width = client.right - client.left;
+  const std::vector<Pixel> cat = pattern(40, 40, 6);
+  backend->writePixels(40, RECT{0, 0, 40, 40}, cat.data(), 40);
+  EXPECT_EQ(readArea(*backend, 40, RECT{0, 0, 40, 40}), cat);
+  // The same pixels, seen on the screen at the client area's place.
+  EXPECT_EQ(readArea(*backend, kDesktop, RECT{client.left, client.top,
+                                               static_cast<std::int16_t>(client.left + 40),
+                                               static_cast<std::int16_t>(client.top + 40)}),
+            cat);
+  // Half beyond the right edge: that half reads black.
+  const RECT edge{static_cast<std::int16_t>(width - 10), 0, static_cast<std::int16_t>(width + 10), 20};
+  backend->writePixels(40, edge, cat.data(), 40);
+  const std::vector<Pixel> read = readArea(*backend, 40, edge);
+  EXPECT_EQ(read[0], cat[0]);
+  EXPECT_EQ(read[10], 0u);
+}
+
+TEST_F(WindowPixels, IconIsDrawnThroughItsMask) {
+  std::vector<std::uint32_t> argb(32 * 32, 0);  // transparent but for one opaque row
+  for (int x = 0; x < 32; ++x) argb[static_cast<std::size_t>(5 * 32 + x)] = 0xFF00FF00;
+  const win::IconResource icon{"ROW_ICON", 32, 32, argb.data()};
+  backend->fillPixels(40, RECT{0, 0, 40, 40}, 0x0000FF);
+  backend->drawIcon(40, 2, 2, icon);
+  const std::vector<Pixel> read = readArea(*backend, 40, RECT{0, 0, 40, 40});
+  EXPECT_EQ(read[7 * 40 + 10], 0x00FF00u);  // the opaque row, at 2 + 5
+  EXPECT_EQ(read[6 * 40 + 10], 0x0000FFu);  // the transparent rest keeps the background
+}
+
+}  // namespace
+}  // namespace tibo::x11

@@ -1,0 +1,180 @@
+// What the display tests share: a link that records the backend's reports, and helpers that
+// run the event loop and play the other programs on the display.
+#pragma once
+
+// GoogleTest and the core's headers come before the X headers: X defines None, a name both use.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/core/system.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/x11/x11_backend.h"
+
+namespace tibo::x11 {
+
+struct RecordingLink : CoreLink {
+  struct Placed {
+    HWND window;
+    RECT windowRect;
+    RECT clientRect;
+    int sizeType;
+  };
+  struct Exposed {
+    HWND window;
+    RECT area;
+  };
+  struct Posted {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+  };
+
+  void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect,
+                        int sizeType) override {
+    placements.push_back({window, windowRect, clientRect, sizeType});
+  }
+  void exposed(HWND window, const RECT& area) override { exposures.push_back({window, area}); }
+  void windowGone(HWND window) override { gone.push_back(window); }
+  void post(HWND window, UINT message, WPARAM wParam, LPARAM) override {
+    posts.push_back({window, message, wParam});
+  }
+  HWND desktopWindow() override { return kDesktop; }
+  const win::IconResource* programIcon() override { return icon; }
+  HINSTANCE newForeignInstance() override { return nextInstance++; }
+  void releaseForeignInstance(HINSTANCE instance) override { released.push_back(instance); }
+
+  static constexpr HWND kDesktop = 1;
+  const win::IconResource* icon = nullptr;
+  HINSTANCE nextInstance = 500;
+  std::vector<Placed> placements;
+  std::vector<Exposed> exposures;
+  std::vector<HWND> gone;
+  std::vector<Posted> posts;
+  std::vector<HINSTANCE> released;
+};
+
+// Runs the backend's event loop until `done()` holds or `ms` milliseconds have passed.
+template <typename Done>
+bool pumpUntil(X11Backend& backend, Done done, int ms = 3000) {
+  win::Task task;
+  const DWORD deadline = backend.now() + static_cast<DWORD>(ms);
+  while (!done()) {
+    if (static_cast<std::int32_t>(deadline - backend.now()) <= 0) return done();
+    backend.wait(task, std::min<DWORD>(deadline, backend.now() + 50));
+  }
+  return true;
+}
+
+// Another client of the display: the other programs, the window manager's user.
+class OtherClient {
+ public:
+  OtherClient() : display_(XOpenDisplay(nullptr)) {}
+  ~OtherClient() {
+    if (display_) XCloseDisplay(display_);
+  }
+  OtherClient(const OtherClient&) = delete;
+  OtherClient& operator=(const OtherClient&) = delete;
+
+  Display* display() const { return display_; }
+  Window root() const { return DefaultRootWindow(display_); }
+  Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
+
+  // A plain managed window of this client, mapped, and waited for until it is viewable.
+  Window mappedWindow(int x, int y, int width, int height) const {
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = 0x3366CC;
+    Window window = XCreateWindow(display_, root(), x, y, static_cast<unsigned>(width),
+                                  static_cast<unsigned>(height), 0, CopyFromParent, InputOutput,
+                                  CopyFromParent, CWBackPixel, &attributes);
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = x;
+    hints.y = y;
+    XSetWMNormalHints(display_, window, &hints);
+    XMapWindow(display_, window);
+    waitViewable(window);
+    return window;
+  }
+
+  void waitViewable(Window window) const {
+    for (int tries = 0; tries < 300; ++tries) {
+      XWindowAttributes attributes{};
+      XSync(display_, False);
+      if (XGetWindowAttributes(display_, window, &attributes) &&
+          attributes.map_state == IsViewable)
+        return;
+      usleep(10000);
+    }
+  }
+
+  // Asks the window manager to activate `window` (EWMH), as a click on it would.
+  void activate(Window window) const {
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = atom("_NET_ACTIVE_WINDOW");
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = 2;  // from a pager: obeyed at once
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &message);
+    XSync(display_, False);
+  }
+
+  std::string text(Window window, const char* property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::string value;
+    if (XGetWindowProperty(display_, window, atom(property), 0, 4096, False, AnyPropertyType,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        data) {
+      if (format == 8) value.assign(reinterpret_cast<char*>(data), count);
+      XFree(data);
+    }
+    return value;
+  }
+
+  std::vector<long> longs(Window window, const char* property) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(display_, window, atom(property), 0, 1 << 20, False, AnyPropertyType,
+                           &type, &format, &count, &remaining, &data) == Success &&
+        data) {
+      if (format == 32) values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+      XFree(data);
+    }
+    return values;
+  }
+
+ private:
+  Display* display_;
+};
+
+// A backend on the tests' display, with its recording link.
+class OnDisplay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    backend = X11Backend::open(nullptr, link);
+    ASSERT_TRUE(backend) << "no display: run through the CTest fixture";
+    ASSERT_TRUE(other.display());
+  }
+
+  RecordingLink link;
+  std::unique_ptr<X11Backend> backend;
+  OtherClient other;
+};
+
+}  // namespace tibo::x11

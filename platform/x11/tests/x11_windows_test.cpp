@@ -1,0 +1,225 @@
+// Top-level windows on a live display with openbox: properties, placement reports, icon, menu.
+
+
+// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/x11/tests/x11_test_support.h"
+
+namespace tibo::x11 {
+namespace {
+
+constexpr HWND kWindow = 30;
+
+std::vector<std::uint32_t> solidIcon(std::uint32_t argb) { return std::vector<std::uint32_t>(32 * 32, argb); }
+
+// Moves the pointer and clicks through the XTEST extension, as a user would.
+void xdotool(const std::string& arguments) {
+  ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+}
+
+class Windows : public OnDisplay {
+ protected:
+  void SetUp() override {
+    OnDisplay::SetUp();
+    link.icon = &programIcon;
+  }
+
+  Window create(RECT requested, const char* title = "Tibo") {
+    win::NativeWindow native;
+    native.handle = kWindow;
+    native.className = "Tibo";
+    native.title = title;
+    native.style = win::WS_OVERLAPPEDWINDOW;
+    native.requested = requested;
+    EXPECT_TRUE(backend->createWindow(native));
+    created = native;
+    return backend->nativeWindow(kWindow);
+  }
+
+  // The report the window ended on after a show command (which waits for the window
+  // manager), checked to be of the given size type and to be new since `after` reports.
+  RecordingLink::Placed settledReport(int sizeType, std::size_t after) {
+    EXPECT_GT(link.placements.size(), after) << "no report";
+    if (link.placements.size() <= after) return {};
+    EXPECT_EQ(link.placements.back().sizeType, sizeType);
+    return link.placements.back();
+  }
+
+  std::vector<std::uint32_t> programPixels = solidIcon(0xFFFF8000);
+  std::vector<std::uint32_t> birdPixels = solidIcon(0xFF0080FF);
+  win::IconResource programIcon{"TIBO_ICON", 32, 32, programPixels.data()};
+  win::IconResource birdIcon{"BIRD_ICON", 32, 32, birdPixels.data()};
+  win::NativeWindow created;
+};
+
+TEST_F(Windows, NewWindowCarriesItsNameClassProtocolsAndIcon) {
+  const Window id = create(RECT{50, 60, 290, 300});
+  ASSERT_NE(id, None);
+  EXPECT_EQ(other.text(id, "WM_NAME"), "Tibo");
+  EXPECT_EQ(other.text(id, "_NET_WM_NAME"), "Tibo");
+  EXPECT_EQ(other.text(id, "WM_CLASS"), std::string("tibo\0Tibo\0", 10));
+  EXPECT_EQ(other.longs(id, "_NET_WM_PID"), std::vector<long>{getpid()});
+  EXPECT_EQ(other.longs(id, "WM_PROTOCOLS"), std::vector<long>{static_cast<long>(other.atom("WM_DELETE_WINDOW"))});
+  const std::vector<long> icon = other.longs(id, "_NET_WM_ICON");
+  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(static_cast<std::uint32_t>(icon[2]), 0xFFFF8000u);  // Xlib sign-extends format 32
+
+  backend->setTitle(kWindow, "Tibo 2");
+  XSync(backend->display(), False);
+  EXPECT_EQ(other.text(id, "WM_NAME"), "Tibo 2");
+  EXPECT_EQ(other.text(id, "_NET_WM_NAME"), "Tibo 2");
+}
+
+TEST_F(Windows, ShowingReportsTheRequestedOuterRectangleWithTheFrame) {
+  create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  const RecordingLink::Placed shown = settledReport(0, 0);
+  EXPECT_EQ(shown.window, kWindow);
+  EXPECT_EQ(shown.windowRect, (RECT{50, 60, 290, 300}));
+  // openbox's frame: a title bar above, thin borders elsewhere.
+  EXPECT_GT(shown.clientRect.top, shown.windowRect.top);
+  EXPECT_GE(shown.clientRect.left, shown.windowRect.left);
+  EXPECT_LE(shown.clientRect.right, shown.windowRect.right);
+  EXPECT_EQ(shown.clientRect, created.clientRect);  // the frame was known before the first map
+}
+
+TEST_F(Windows, MovesIconifyingMaximisingAndRestoringReportTheirSizeTypes) {
+  const Window id = create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  const RecordingLink::Placed shown = settledReport(0, 0);
+
+  // The user drags it elsewhere: a report of size type 0 at the new place.
+  std::size_t mark = link.placements.size();
+  XMoveWindow(other.display(), id, 150, 100);
+  XSync(other.display(), False);
+  ASSERT_TRUE(pumpUntil(*backend, [&] {
+    return link.placements.size() > mark && link.placements.back().windowRect.left == 150;
+  }));
+  const RecordingLink::Placed moved = link.placements.back();
+  EXPECT_EQ(moved.sizeType, 0);
+  EXPECT_EQ(moved.windowRect, (RECT{150, 100, 390, 340}));
+
+  // Iconified: a 32 by 32 icon at the top-left corner of the last client area.
+  mark = link.placements.size();
+  backend->showWindow(kWindow, win::SW_MINIMIZE);
+  const RecordingLink::Placed icon = settledReport(1, mark);
+  const RECT expectedIcon{moved.clientRect.left, moved.clientRect.top,
+                          static_cast<std::int16_t>(moved.clientRect.left + 32),
+                          static_cast<std::int16_t>(moved.clientRect.top + 32)};
+  EXPECT_EQ(icon.clientRect, expectedIcon);
+  EXPECT_EQ(icon.windowRect, expectedIcon);
+
+  mark = link.placements.size();
+  backend->showWindow(kWindow, win::SW_RESTORE);
+  EXPECT_EQ(settledReport(0, mark).windowRect, moved.windowRect);
+
+  mark = link.placements.size();
+  backend->showWindow(kWindow, win::SW_SHOWMAXIMIZED);
+  const RecordingLink::Placed maximised = settledReport(2, mark);
+  EXPECT_GT(maximised.clientRect.right - maximised.clientRect.left,
+            shown.clientRect.right - shown.clientRect.left);
+
+  mark = link.placements.size();
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  EXPECT_EQ(settledReport(0, mark).windowRect, moved.windowRect);
+}
+
+TEST_F(Windows, StartingMinimisedOrMaximisedReportsThatStateFirst) {
+  struct Case {
+    int command;
+    int sizeType;
+  };
+  for (const Case c : {Case{win::SW_SHOWMINIMIZED, 1}, Case{win::SW_SHOWMAXIMIZED, 2}}) {
+    link.placements.clear();
+    create(RECT{40, 40, 280, 280});
+    backend->showWindow(kWindow, c.command);
+    ASSERT_FALSE(link.placements.empty()) << c.command;
+    EXPECT_EQ(link.placements.front().sizeType, c.sizeType) << c.command;
+    if (c.sizeType == 1) {
+      EXPECT_EQ(link.placements.front().clientRect.left, created.clientRect.left);
+    }
+    backend->destroyWindow(kWindow);
+  }
+}
+
+TEST_F(Windows, IconifiedWindowShowsTheDrawnIconUntilRestored) {
+  const Window id = create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  backend->showWindow(kWindow, win::SW_MINIMIZE);
+  ASSERT_EQ(link.placements.back().sizeType, 1);
+
+  backend->drawIcon(kWindow, 2, 2, birdIcon);
+  XSync(backend->display(), False);
+  EXPECT_EQ(static_cast<std::uint32_t>(other.longs(id, "_NET_WM_ICON").at(2)), 0xFF0080FFu);
+  XWMHints* hints = XGetWMHints(other.display(), id);
+  ASSERT_TRUE(hints);
+  EXPECT_TRUE(hints->flags & IconPixmapHint);
+  XFree(hints);
+
+  backend->showWindow(kWindow, win::SW_RESTORE);
+  ASSERT_EQ(link.placements.back().sizeType, 0);
+  XSync(backend->display(), False);
+  EXPECT_EQ(static_cast<std::uint32_t>(other.longs(id, "_NET_WM_ICON").at(2)), 0xFFFF8000u);
+}
+
+TEST_F(Windows, CloseButtonPostsTheCloseCommand) {
+  const Window id = create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  XEvent close{};  // what the window manager sends when the user clicks its close button
+  close.xclient.type = ClientMessage;
+  close.xclient.window = id;
+  close.xclient.message_type = other.atom("WM_PROTOCOLS");
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(other.atom("WM_DELETE_WINDOW"));
+  XSendEvent(other.display(), id, False, NoEventMask, &close);
+  XSync(other.display(), False);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  EXPECT_EQ(link.posts.front().window, kWindow);
+  EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
+  EXPECT_EQ(link.posts.front().wParam, win::SC_CLOSE);
+}
+
+TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
+  create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  backend->setMenu(kWindow, {{0, "", true}, {16, "options ..", false}, {32, "about Tibo ..", false}});
+  const RECT client = link.placements.back().clientRect;
+  const int x = client.left + 20;
+  const int y = client.top + 20;
+
+  xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->popupMenu().isOpen(); }));
+  // The menu opens at the pointer; the second entry lies about one and a half entries lower.
+  xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 28) + " click 1");
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  EXPECT_FALSE(backend->popupMenu().isOpen());
+  EXPECT_EQ(link.posts.front().window, kWindow);
+  EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
+  EXPECT_EQ(link.posts.front().wParam, 32);
+
+  // Escape closes it without a command.
+  xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->popupMenu().isOpen(); }));
+  xdotool("key Escape");
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return !backend->popupMenu().isOpen(); }));
+  EXPECT_EQ(link.posts.size(), 1u);
+}
+
+TEST_F(Windows, WindowDestroyedBySomeoneElseIsReportedGone) {
+  const Window id = create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  XDestroyWindow(other.display(), id);
+  XSync(other.display(), False);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.gone.empty(); }));
+  EXPECT_EQ(link.gone, std::vector<HWND>{kWindow});
+  EXPECT_EQ(backend->nativeWindow(kWindow), static_cast<Window>(None));
+  backend->showWindow(kWindow, win::SW_MINIMIZE);  // a stale handle is harmless
+  backend->setTitle(kWindow, "gone");
+}
+
+}  // namespace
+}  // namespace tibo::x11
