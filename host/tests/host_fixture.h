@@ -1,0 +1,97 @@
+// A simulated world running the real program, with a profile file of its own, for tests of the whole program.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "assets/program_resources.h"
+#include "host/instance.h"
+#include "host/winmain.h"
+#include "platform/core/gdi_state.h"
+#include "platform/sim/world.h"
+
+namespace tibo::host::testing {
+
+using namespace tibo::win;
+
+class HostFixture : public ::testing::Test {
+ protected:
+  HostFixture() {
+    char pattern[] = "/tmp/tibo-host-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    profilePath = folder_ + "/tibo.ini";
+  }
+  ~HostFixture() override {
+    sim.reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  void makeWorld(sim::WorldOptions options = {}) {
+    options.profilePath = profilePath;
+    sim = std::make_unique<sim::World>(options);
+  }
+
+  void writeProfile(const std::string& text) { std::ofstream(profilePath) << text; }
+
+  std::string profile() const {
+    std::ifstream in(profilePath);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The value of a key of section [Tibo], as the program's profile calls read it.
+  std::string profileValue(const char* key) {
+    char buffer[80];
+    sim->call([&] { GetProfileString("Tibo", key, "<absent>", buffer, sizeof buffer); });
+    return buffer;
+  }
+
+  int startTibo() {
+    if (!sim) makeWorld();
+    return sim->start("tibo", resources_, WinMain);
+  }
+
+  // The instance record of a running instance, read between its messages.
+  Instance& instance(int ordinal) {
+    Instance* found = nullptr;
+    EXPECT_TRUE(sim->runOnTask(ordinal, [&] { found = &currentInstance(); }));
+    return *found;
+  }
+
+  HWND mainWindow(int ordinal) { return sim->find(sim::WindowRef::instance(ordinal)); }
+
+  const sim::SimWindow& simWindow(int ordinal) {
+    const sim::SimWindow* w = sim->backend().window(mainWindow(ordinal));
+    EXPECT_NE(w, nullptr);
+    return *w;
+  }
+
+  void onTask(int ordinal, const std::function<void()>& action) {
+    ASSERT_TRUE(sim->runOnTask(ordinal, action));
+  }
+
+  GdiCounts objects() {
+    return sim->call([this] { return gdiCounts(sim->system()); });
+  }
+
+  HWND desktop() { return sim->call([] { return GetDesktopWindow(); }); }
+  FARPROC desktopProc() {
+    return sim->call([] { return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC)); });
+  }
+
+  std::string profilePath;
+  std::unique_ptr<sim::World> sim;
+
+ private:
+  std::string folder_;
+  ResourceTable resources_ = assets::programResources();
+};
+
+}  // namespace tibo::host::testing
