@@ -1,0 +1,74 @@
+// The profile store's own rules: number texts, reading the position text, and the bounds.
+#include "settings/settings_store.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "platform/sim/world.h"
+
+namespace tibo::settings {
+namespace {
+
+struct NumberCase {
+  const char* text;
+  int at;
+  std::int16_t value;
+  int next;
+};
+
+constexpr NumberCase kNumberCases[] = {
+    {"10,100", 0, 10, 3},   {"10,100", 3, 100, 6},   {"-50,20", 0, -50, 4},
+    {"", 0, 0, 0},          {" 5", 0, 0, 1},         {"5-", 0, 5, 2},
+    {"--5", 0, 0, 2},       {"70000,", 0, 4464, 6},  {"-32768", 0, -32768, 6},
+    {"12abc", 0, 12, 3},    {"-", 0, 0, 1},
+};
+
+TEST(ReadNumber, ReadsDigitsInSixteenBitsAndStepsOverOneSeparator) {
+  for (const NumberCase& c : kNumberCases) {
+    auto [value, next] = readNumber(c.text, c.at);
+    EXPECT_EQ(value, c.value) << '"' << c.text << "\" at " << c.at;
+    EXPECT_EQ(next, c.next) << '"' << c.text << "\" at " << c.at;
+  }
+}
+
+TEST(NumberText, IsPlainSignedDecimal) {
+  const std::pair<std::int16_t, const char*> cases[] = {
+      {0, "0"}, {7, "7"}, {-5, "-5"}, {-32768, "-32768"}, {32767, "32767"}};
+  for (auto [value, text] : cases) {
+    char buffer[8];
+    numberText(value, buffer);
+    EXPECT_STREQ(buffer, text);
+  }
+}
+
+TEST(ClampSettings, BoundsEachFieldByItself) {
+  sim::World world;  // a 640 by 480 screen
+  World cat;
+  std::int16_t black = 7;
+  Placement placement;
+  SettingsFields fields{cat, black, placement};
+  const struct {
+    std::int16_t spleen, egoism;
+    win::RECT rect;
+    std::int16_t wantSpleen, wantEgoism;
+    win::RECT want;
+  } cases[] = {
+      {250, 0, {-300, -250, 10, 5000}, 100, 1, {-200, -200, 20, 3000}},
+      {-5, 101, {700, 500, 3001, 19}, 0, 100, {640, 480, 3000, 20}},
+      {50, 50, {1, 2, 3, 4}, 50, 50, {1, 2, 20, 20}},
+  };
+  for (const auto& c : cases) {
+    cat.spleen = c.spleen;
+    cat.egoism = c.egoism;
+    placement.windowRect = c.rect;
+    world.call([&] { clampSettings(fields); });
+    EXPECT_EQ(cat.spleen, c.wantSpleen);
+    EXPECT_EQ(cat.egoism, c.wantEgoism);
+    EXPECT_EQ(placement.windowRect, c.want);
+    EXPECT_EQ(black, 7) << "black is never bounded";
+  }
+}
+
+}  // namespace
+}  // namespace tibo::settings
