@@ -59,9 +59,33 @@ void TaskRunner::taskStarted(win::Task& task) {
   }
 }
 
+DWORD TaskRunner::deadlineOf(const SimTask& task) const {
+  if (task.state != TaskState::Waiting) return win::kNoDeadline;
+  // Its timers may have changed since it began to wait (another task set one on its window).
+  const DWORD live = task.task ? win::userTaskDeadline(system_, *task.task) : win::kNoDeadline;
+  return std::min(task.deadline, live);
+}
+
+bool TaskRunner::aloneUntil(const SimTask& self, DWORD deadline) const {
+  if (stopping_ || deadline == win::kNoDeadline || deadline > horizon_ || deadline <= backend_.now())
+    return false;
+  for (const auto& other : tasks_) {
+    if (other.get() == &self) continue;
+    if (ready(*other) || deadlineOf(*other) <= deadline) return false;
+  }
+  const win::WindowRecord* desktop = win::findWindow(system_, system_.user().desktop);
+  return !(desktop && desktop->hasUpdate);
+}
+
 void TaskRunner::wait(win::Task& task, DWORD deadline) {
   SimTask* self = holding();
   if (!self || self->task != &task) return;
+  if (aloneUntil(*self, deadline)) {
+    // What the driver would do next is to move the clock to this deadline and give this task
+    // the turn again: done here, without the two thread switches.
+    backend_.setNow(deadline);
+    return;
+  }
   self->deadline = deadline;
   {
     std::unique_lock lock(mutex_);
@@ -83,7 +107,7 @@ bool TaskRunner::ready(const SimTask& task) const {
   if (task.state == TaskState::Starting) return true;
   if (task.state != TaskState::Waiting) return false;
   if (stopping_ || !task.inbox.empty()) return true;
-  if (task.deadline != win::kNoDeadline && task.deadline <= backend_.now()) return true;
+  if (deadlineOf(task) <= backend_.now()) return true;
   return task.task && win::userTaskReady(system_, *task.task, backend_.now());
 }
 
@@ -110,8 +134,7 @@ bool TaskRunner::runReady() {
 
 DWORD TaskRunner::nextDeadline() const {
   DWORD next = win::kNoDeadline;
-  for (const auto& task : tasks_)
-    if (task->state == TaskState::Waiting) next = std::min(next, task->deadline);
+  for (const auto& task : tasks_) next = std::min(next, deadlineOf(*task));
   return next;
 }
 

@@ -49,6 +49,10 @@ class TaskRunner : public TaskHost {
   bool runReady();
   // The earliest deadline of a waiting task, or kNoDeadline.
   DWORD nextDeadline() const;
+  // How far a task that is alone with its next deadline may move the clock on by itself, as
+  // the driver would have: nothing else can happen up to there (the end of the run, or just
+  // before the next script event).
+  void setHorizon(DWORD horizon) { horizon_ = horizon; }
   // `action` runs on the task's thread, the next time it waits, as a message it handles would.
   bool post(int ordinal, std::function<void()> action);
   // Asks every task to end (each GetMessage returns FALSE from now on) and joins their threads.
@@ -64,6 +68,8 @@ class TaskRunner : public TaskHost {
 
  private:
   bool ready(const SimTask& task) const;
+  DWORD deadlineOf(const SimTask& task) const;
+  bool aloneUntil(const SimTask& self, DWORD deadline) const;
   void give(SimTask& task);
   void threadMain(SimTask& task);
   SimTask* holding();
@@ -74,6 +80,7 @@ class TaskRunner : public TaskHost {
   std::mutex mutex_;
   std::condition_variable driverTurn_;
   int holder_ = 0;  // the ordinal of the task that has the turn; 0: the driver
+  DWORD horizon_ = 0;
   bool stopping_ = false;
 };
 

@@ -119,6 +119,9 @@ bool World::runDueEvent() {
 void World::runUntil(DWORD time) {
   if (win::currentTask() != nullptr) return;  // never from inside a task: it has the turn
   for (;;) {
+    DWORD horizon = time;
+    if (!pending_.empty()) horizon = std::min(horizon, pending_.begin()->first - (pending_.begin()->first > 0 ? 1 : 0));
+    runner_.setHorizon(horizon);
     if (runner_.runReady()) continue;
     if (paintDesktopIfNeeded()) continue;
     if (runDueEvent()) continue;

@@ -62,6 +62,24 @@ TEST(SimWorld, AnHourOfTicksRunsTickForTickAndTheClockEndsWhereAsked) {
   EXPECT_EQ(app.seen.back().time, start + 3600000);
 }
 
+TEST(SimWorld, ATimerThatOneTaskSetsOnAnothersWindowFiresOnTime) {
+  TestApp first, second;
+  second.x = 300;
+  World world;
+  startApp(world, first);
+  startApp(world, second);
+  world.runOnTask(1, [&] {
+    SetTimer(first.window, 1, 1000, 0);
+    SetTimer(second.window, 9, 250, 0);  // the second task was already waiting without a deadline
+  });
+  world.runFor(1000);
+  const auto ticks = second.only(WM_TIMER);
+  ASSERT_EQ(ticks.size(), 4u);
+  EXPECT_EQ(ticks[0].time, 250u);
+  EXPECT_EQ(ticks[3].time, 1000u);
+  EXPECT_EQ(first.only(WM_TIMER).size(), 1u);
+}
+
 TEST(SimWorld, WithNothingToDoTheClockJumpsStraightToTheEnd) {
   TestApp app;
   World world;
