@@ -7,6 +7,7 @@
 
 #include <ctime>
 
+#include "platform/x11/input.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/top_level.h"
 
@@ -180,9 +181,17 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
       }
       break;
     case ButtonPress:
-      if (event.xbutton.button == Button3 && !window.menu.empty())
-        menu_.open(window.handle, window.menu, event.xbutton.x_root, event.xbutton.y_root,
-                   event.xbutton.time);
+    case ButtonRelease:
+      deliverButton(window, event.xbutton);
+      break;
+    case KeyPress:
+    case KeyRelease:
+      if (std::optional<UINT> key =
+              virtualKeyFor(XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0))) {
+        ++delivered_;
+        link_.post(window.handle, event.type == KeyPress ? win::WM_KEYDOWN : win::WM_KEYUP,
+                   static_cast<WPARAM>(*key), 1);
+      }
       break;
     case DestroyNotify: {
       // Destroyed by someone else: the core forgets the window too.
@@ -196,6 +205,25 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
     default:
       break;
   }
+}
+
+// The right button opens the system menu, when the window has one; other presses and
+// releases of the left and right buttons go to the window as mouse messages.
+void X11Backend::deliverButton(const TopLevel& window, const XButtonEvent& button) {
+  const bool press = button.type == ButtonPress;
+  if (press && button.button == Button3 && !window.menu.empty()) {
+    menu_.open(window.handle, window.menu, button.x_root, button.y_root, button.time);
+    return;
+  }
+  // The release of the press that opened the menu can come before the menu's grab.
+  if (!press && button.button == Button3 && menu_.isOpen() && menu_.owner() == window.handle)
+    return;
+  UINT message = 0;
+  if (button.button == Button1) message = press ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
+  if (button.button == Button3) message = press ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;
+  if (message == 0) return;
+  ++delivered_;
+  link_.post(window.handle, message, mouseKeyState(button.state), pointParam(button.x, button.y));
 }
 
 void X11Backend::dispatchForeign(const XEvent& event) {

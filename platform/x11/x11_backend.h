@@ -109,6 +109,7 @@ class X11Backend final : public win::Backend {
   void dispatchRoot(const XEvent& event);
   void dispatchTopLevel(TopLevel& window, const XEvent& event);
   void dispatchForeign(const XEvent& event);
+  void deliverButton(const TopLevel& window, const XButtonEvent& button);
   void refreshPlacements();
   void readPlacement(TopLevel& window);
   FrameExtents frameOf(Window id, const RECT& client) const;

@@ -88,7 +88,7 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   attributes.backing_store = WhenMapped;
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
-                          ButtonPressMask | ButtonReleaseMask;
+                          ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
   const Window id = XCreateWindow(d, connection_->root(), left, top,
                                   static_cast<unsigned>(outerWidth),
                                   static_cast<unsigned>(outerHeight), 0, CopyFromParent,

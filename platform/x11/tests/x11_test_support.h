@@ -35,6 +35,7 @@ struct RecordingLink : CoreLink {
     HWND window;
     UINT message;
     WPARAM wParam;
+    LPARAM lParam;
   };
 
   void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect,
@@ -43,8 +44,8 @@ struct RecordingLink : CoreLink {
   }
   void exposed(HWND window, const RECT& area) override { exposures.push_back({window, area}); }
   void windowGone(HWND window) override { gone.push_back(window); }
-  void post(HWND window, UINT message, WPARAM wParam, LPARAM) override {
-    posts.push_back({window, message, wParam});
+  void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
+    posts.push_back({window, message, wParam, lParam});
   }
   HWND desktopWindow() override { return kDesktop; }
   const win::IconResource* programIcon() override { return icon; }

@@ -196,6 +196,7 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
   // The menu opens at the pointer; the second entry lies about one and a half entries lower.
   xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 28) + " click 1");
   ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  ASSERT_EQ(link.posts.size(), 1u);  // the menu had the clicks, the window none of them
   EXPECT_FALSE(backend->popupMenu().isOpen());
   EXPECT_EQ(link.posts.front().window, kWindow);
   EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
@@ -207,6 +208,24 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
   xdotool("key Escape");
   ASSERT_TRUE(pumpUntil(*backend, [&] { return !backend->popupMenu().isOpen(); }));
   EXPECT_EQ(link.posts.size(), 1u);
+}
+
+TEST_F(Windows, ClicksAndKeysReachTheWindowAsMessages) {
+  const Window id = create(RECT{50, 60, 290, 300});
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  const RECT client = link.placements.back().clientRect;
+  other.activate(id);
+  xdotool("mousemove " + std::to_string(client.left + 12) + " " + std::to_string(client.top + 34) +
+          " click 1 key a");
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return link.posts.size() >= 4; }));
+  const std::vector<UINT> expected{win::WM_LBUTTONDOWN, win::WM_LBUTTONUP, win::WM_KEYDOWN,
+                                   win::WM_KEYUP};
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(link.posts[i].window, kWindow);
+    EXPECT_EQ(link.posts[i].message, expected[i]) << i;
+  }
+  EXPECT_EQ(link.posts[0].lParam, win::MAKELPARAM(12, 34));  // client coordinates
+  EXPECT_EQ(link.posts[2].wParam, 'A');
 }
 
 TEST_F(Windows, WindowDestroyedBySomeoneElseIsReportedGone) {
