@@ -40,12 +40,25 @@ void switchDrawingWindow(Renderer& renderer, World& world, win::HWND window, win
   }
 }
 
+// A move of more than the margin on an axis: the cat pushed out of the active
+// window, or put back at its icon. Its old image then reaches past the area
+// the buffer follows, where a scroll can neither erase it nor tell it from the
+// desktop.
+bool jumped(Point delta) {
+  return delta.x > kMargin || delta.x < -kMargin || delta.y > kMargin || delta.y < -kMargin;
+}
+
 void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos) {
   Graphics& g = renderer.graphics;
   if (renderer.compositor.drawingOnDesktop) {
     if (!renderer.saveUnder.valid) {
       captureSaveUnder(renderer, world, dc, pos);
       renderer.saveUnder.valid = true;  // only now: the capture's own repaint cleared it
+    } else if (jumped(renderer.compositor.lastDelta)) {
+      // The desktop wipes the old image where it lies, then the new area is copied afresh.
+      releaseSaveUnder(renderer, world, world.drawnPos);
+      captureSaveUnder(renderer, world, dc, pos);
+      renderer.saveUnder.valid = true;
     } else {
       scrollSaveUnder(renderer, world, dc, pos);
     }

@@ -129,6 +129,15 @@ TEST_F(SaveUnderTest, ReleaseRepaintsTheDesktopUnderTheCat) {
   expectNoTrace({-100, -100}, "after the release");
 }
 
+TEST_F(SaveUnderTest, AJumpFartherThanTheMarginLeavesNoTrace) {
+  draw({300, 300}, kMati2Xbm);
+  draw({310, 300}, kRight1Xbm);
+  draw({350, 240}, kRight2Xbm);  // pushed out of a window, say
+  expectNoTrace({350, 240}, "after the jump");
+  draw({340, 250}, kLeft1Xbm);
+  expectNoTrace({340, 250}, "after the next step");
+}
+
 // A random walk in steps of up to 16 pixels per axis, held inside the screen,
 // with repaints of the desktop now and then: each draw writes one rectangle of
 // at most 48 by 48 pixels, reads only the incoming strips (or captures after a
