@@ -26,16 +26,21 @@ constexpr std::uint32_t kGround = 0x3A7CA5;  // a clear colour of the kind the p
 constexpr std::uint32_t kInk = 0x202020;
 constexpr std::uint32_t kHotSpotMark = 0xFF2020;
 
-int rowHeight(const LabelFont& font) { return kSprite + 4 + font.lineHeight() + kRowGap; }
+void drawText(Canvas& canvas, const platform::SystemFont& font, int x, int y,
+              std::string_view text, std::uint32_t colour) {
+  font.draw(x, y, text, [&](int px, int py, int coverage) { canvas.blend(px, py, colour, coverage); });
+}
+
+int rowHeight(const platform::SystemFont& font) { return kSprite + 4 + font.lineHeight() + kRowGap; }
 
 int cellX(int column) { return kMargin + column * (kCellWidth + kColumnGap); }
 
-void centredLabel(Canvas& canvas, const LabelFont& font, int left, int width, int top,
+void centredLabel(Canvas& canvas, const platform::SystemFont& font, int left, int width, int top,
                   const std::string& text) {
-  font.draw(canvas, left + (width - font.textWidth(text)) / 2, top + font.ascent(), text, kInk);
+  drawText(canvas, font, left + (width - font.textWidth(text)) / 2, top + font.ascent(), text, kInk);
 }
 
-void drawFramePair(Canvas& canvas, const LabelFont& font, int left, int top, std::size_t id) {
+void drawFramePair(Canvas& canvas, const platform::SystemFont& font, int left, int top, std::size_t id) {
   const int blackLeft = left + kSprite + kPairGap;
   canvas.fillRect(left, top, kSprite, kSprite, kGround);
   canvas.fillRect(blackLeft, top, kSprite, kSprite, kGround);
@@ -45,7 +50,7 @@ void drawFramePair(Canvas& canvas, const LabelFont& font, int left, int top, std
                std::to_string(id) + "  " + std::string(assets::kFrameNames[id]));
 }
 
-void drawResources(Canvas& canvas, const LabelFont& font, int top) {
+void drawResources(Canvas& canvas, const platform::SystemFont& font, int top) {
   const win::ResourceTable table = assets::programResources();
   int column = 0;
   for (const win::CursorResource& cursor : table.cursors) {
@@ -71,8 +76,8 @@ void drawResources(Canvas& canvas, const LabelFont& font, int top) {
 }
 
 // Everything once more at 1:1, as it looks on the screen.
-void drawActualSize(Canvas& canvas, const LabelFont& font, int top) {
-  font.draw(canvas, kMargin, top + font.ascent(), "Actual size", kInk);
+void drawActualSize(Canvas& canvas, const platform::SystemFont& font, int top) {
+  drawText(canvas, font, kMargin, top + font.ascent(), "Actual size", kInk);
   top += font.lineHeight() + 4;
   const int step = assets::kPictureSize + 2;
   const int width = static_cast<int>(assets::kFrameCount) * step + 2;
@@ -99,7 +104,7 @@ void drawActualSize(Canvas& canvas, const LabelFont& font, int top) {
 
 }  // namespace
 
-Canvas drawContactSheet(const LabelFont& font) {
+Canvas drawContactSheet(const platform::SystemFont& font) {
   const int titleHeight = font.lineHeight() + 12;
   const int frameRows = static_cast<int>((assets::kFrameCount + kColumns - 1) / kColumns);
   const int resourcesTop = kMargin + titleHeight + frameRows * rowHeight(font);
@@ -108,7 +113,7 @@ Canvas drawContactSheet(const LabelFont& font) {
       actualTop + font.lineHeight() + 4 + 3 * (assets::kPictureSize + 2) + 8 + kMargin;
 
   Canvas canvas(kSheetWidth, height, kPaper);
-  font.draw(canvas, kMargin, kMargin + font.ascent(),
+  drawText(canvas, font, kMargin, kMargin + font.ascent(),
             "Tibo: the 33 frames as a white cat and as a black cat, four times enlarged; the "
             "cursor and the icons",
             kInk);

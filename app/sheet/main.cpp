@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/sheet/contact_sheet.h"
-#include "app/sheet/label_font.h"
+#include "platform/font/system_font.h"
 #include "platform/png/png_writer.h"
 
 int main(int argc, char** argv) {
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string output = argv[1];
-  const auto font = tibo::sheet::LabelFont::open("DejaVu Sans", 14);
+  const auto font = tibo::platform::SystemFont::open("DejaVu Sans", 14);
   if (!font) {
     std::cerr << "tibo-sheet: no font found for the labels (DejaVu Sans)\n";
     return 1;

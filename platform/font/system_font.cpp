@@ -1,5 +1,5 @@
-// Label drawing over FreeType, with the font file chosen by fontconfig.
-#include "app/sheet/label_font.h"
+// Text in a system font: the font file found through fontconfig, its glyphs drawn by FreeType.
+#include "platform/font/system_font.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -7,9 +7,9 @@
 
 #include <utility>
 
-namespace tibo::sheet {
+namespace tibo::platform {
 
-struct LabelFont::Handles {
+struct SystemFont::Handles {
   FT_Library library = nullptr;
   FT_Face face = nullptr;
   ~Handles() {
@@ -44,28 +44,28 @@ std::string fontFileFor(const std::string& family) {
 
 }  // namespace
 
-LabelFont::LabelFont(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
-LabelFont::~LabelFont() = default;
+SystemFont::SystemFont(std::unique_ptr<Handles> handles) : handles_(std::move(handles)) {}
+SystemFont::~SystemFont() = default;
 
-std::unique_ptr<LabelFont> LabelFont::open(const std::string& family, int pixelHeight) {
+std::unique_ptr<SystemFont> SystemFont::open(const std::string& family, int pixelHeight) {
   const std::string file = fontFileFor(family);
   if (file.empty() || pixelHeight <= 0) return nullptr;
   auto handles = std::make_unique<Handles>();
   if (FT_Init_FreeType(&handles->library) != 0) return nullptr;
   if (FT_New_Face(handles->library, file.c_str(), 0, &handles->face) != 0) return nullptr;
   if (FT_Set_Pixel_Sizes(handles->face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) return nullptr;
-  return std::unique_ptr<LabelFont>(new LabelFont(std::move(handles)));
+  return std::unique_ptr<SystemFont>(new SystemFont(std::move(handles)));
 }
 
-int LabelFont::ascent() const {
+int SystemFont::ascent() const {
   return static_cast<int>(handles_->face->size->metrics.ascender >> 6);
 }
 
-int LabelFont::lineHeight() const {
+int SystemFont::lineHeight() const {
   return static_cast<int>(handles_->face->size->metrics.height >> 6);
 }
 
-int LabelFont::textWidth(std::string_view text) const {
+int SystemFont::textWidth(std::string_view text) const {
   int width = 0;
   for (const char c : text) {
     if (FT_Load_Char(handles_->face, static_cast<unsigned char>(c), FT_LOAD_DEFAULT) == 0) {
@@ -75,8 +75,7 @@ int LabelFont::textWidth(std::string_view text) const {
   return width;
 }
 
-void LabelFont::draw(Canvas& canvas, int x, int y, std::string_view text,
-                     std::uint32_t colour) const {
+void SystemFont::draw(int x, int y, std::string_view text, const Plot& plot) const {
   FT_Face face = handles_->face;
   for (const char c : text) {
     if (FT_Load_Char(face, static_cast<unsigned char>(c), FT_LOAD_RENDER) != 0) continue;
@@ -87,8 +86,8 @@ void LabelFont::draw(Canvas& canvas, int x, int y, std::string_view text,
         for (unsigned column = 0; column < bitmap.width; ++column) {
           const int coverage =
               bitmap.buffer[static_cast<int>(row) * bitmap.pitch + static_cast<int>(column)];
-          canvas.blend(x + glyph->bitmap_left + static_cast<int>(column),
-                       y - glyph->bitmap_top + static_cast<int>(row), colour, coverage);
+          plot(x + glyph->bitmap_left + static_cast<int>(column),
+               y - glyph->bitmap_top + static_cast<int>(row), coverage);
         }
       }
     }
@@ -96,4 +95,4 @@ void LabelFont::draw(Canvas& canvas, int x, int y, std::string_view text,
   }
 }
 
-}  // namespace tibo::sheet
+}  // namespace tibo::platform
