@@ -105,7 +105,7 @@ Pixel Screen::pixel(int x, int y) const {
 }
 
 void Screen::record(Access kind, win::HWND target, const win::RECT& area, long pixels) {
-  log_.push_back(AccessRecord{kind, target, area, pixels});
+  if (logging_) log_.push_back(AccessRecord{kind, target, area, pixels});
   if (kind == Access::DesktopPaint) {
     totals_.desktopPainted += pixels;
     return;

@@ -84,6 +84,8 @@ class Screen {
 
   const std::vector<AccessRecord>& log() const { return log_; }
   void clearLog() { log_.clear(); }
+  // Long runs may keep the totals only.
+  void setLogging(bool on) { logging_ = on; }
   const AccessTotals& totals() const { return totals_; }
 
   bool savePng(const std::string& path) const;
@@ -97,6 +99,7 @@ class Screen {
   Display display_;
   std::vector<Pixel> pixels_;
   std::vector<AccessRecord> log_;
+  bool logging_ = true;
   AccessTotals totals_;
 };
 

@@ -45,7 +45,8 @@ class World {
 
   // ---- Tasks ----
   // Starts an instance of `program` and runs the world (without moving the clock) until every
-  // task waits; returns its ordinal (1 for the first task of the world, and so on).
+  // task waits; returns its ordinal (1 for the first task of the world, and so on). The
+  // resources must outlive the world.
   int start(const std::string& program, const win::ResourceTable& resources, win::TaskMain main);
   // Another instance of the program started last (the script's `start`); 0 if none was.
   int startAgain();
@@ -104,6 +105,7 @@ class World {
   Pixel desktopPixel(int x, int y) const { return backend_.screen().desktopPixel(x, y); }
   const std::vector<AccessRecord>& accessLog() const { return backend_.screen().log(); }
   void clearAccessLog() { backend_.screen().clearLog(); }
+  void logAccesses(bool on) { backend_.screen().setLogging(on); }  // totals are kept either way
   const AccessTotals& accessTotals() const { return backend_.screen().totals(); }
   const std::vector<MessageBoxRecord>& messageBoxes() const { return backend_.messageBoxes(); }
   // The messages that the replacement desktop procedure (replaceDesktopProc) has seen.

@@ -147,6 +147,29 @@ TEST(UserProcs, AnEndedTasksProcedureInstancesAreFreed) {
   EXPECT_TRUE(hooker.hookSaw.empty());
 }
 
+TEST(UserProcs, ADesktopHookLeftByAnEndedTaskGivesWayToTheDesktopsOwnProcedure) {
+  Hooker hooker;
+  World world;
+  const int ordinal = startHooker(world, hooker);
+  world.close(WindowRef::instance(ordinal));  // ends with its hook still on the desktop
+  ASSERT_FALSE(world.running(ordinal));
+  const FARPROC now = world.call([] {
+    return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC));
+  });
+  EXPECT_NE(now, hooker.hook);
+  EXPECT_EQ(now, hooker.previous);
+  world.call([] {
+    const HDC dc = GetDC(GetDesktopWindow());
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    const RECT area{0, 0, 10, 10};
+    FillRect(dc, &area, red);
+    ReleaseDC(GetDesktopWindow(), dc);
+    DeleteObject(red);
+  });
+  world.repaintDesktop(RECT{0, 0, 10, 10});
+  EXPECT_EQ(world.screenPixel(5, 5), world.desktopPixel(5, 5));
+}
+
 TEST(UserProcs, ALaterInstanceReadsTheDataTheFirstPublished) {
   TestApp first, second, stranger;
   World world;
