@@ -78,6 +78,8 @@ struct UserState {
   std::map<std::string, std::unique_ptr<WindowClass>> classes;
   std::map<HWND, WindowRecord> windows;
   HWND desktop = 0;
+  // Stands for another program's window while it is the active one; it has no record.
+  HWND foreignActive = 0;
   std::map<FARPROC, ProcEntry> procs;
   FARPROC nextProc = 0x00010000;  // ids are never reused, so a freed one stays harmless
   std::map<HINSTANCE, TaskQueue> queues;

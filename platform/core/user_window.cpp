@@ -268,6 +268,10 @@ void GetClientRect(HWND window, RECT* rect) {
 void GetWindowRect(HWND window, RECT* rect) {
   if (!rect) return;
   System* system = currentSystem();
+  if (system && window != 0 && window == system->user().foreignActive) {
+    if (!system->backend().foreignActiveWindow(rect)) *rect = RECT{};
+    return;
+  }
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   *rect = record ? record->windowRect : RECT{};
 }
@@ -292,7 +296,12 @@ HWND GetActiveWindow() {
   System* system = currentSystem();
   if (!system) return 0;
   const HWND active = system->backend().activeWindow();
-  return findWindow(*system, active) ? active : 0;
+  if (findWindow(*system, active)) return active;
+  RECT outer;
+  if (!system->backend().foreignActiveWindow(&outer)) return 0;
+  HWND& foreign = system->user().foreignActive;
+  if (foreign == 0) foreign = system->handles().allocate(HandleKind::Window);
+  return foreign;
 }
 
 HWND GetDesktopWindow() {
