@@ -93,6 +93,12 @@ std::string displayNameFor(const char* name) {
   return shown ? shown : "";
 }
 
+std::string cannotOpenDisplayMessage(const char* name) {
+  const std::string tried = displayNameFor(name);
+  if (tried.empty()) return "tibo: cannot open display (DISPLAY is not set)";
+  return "tibo: cannot open display \"" + tried + "\"";
+}
+
 std::unique_ptr<Connection> Connection::open(const char* name) {
   XSetErrorHandler(survivableError);
   XSetIOErrorHandler(displayLost);

@@ -38,6 +38,8 @@ struct Atoms {
 
 // The display name Xlib would try for `name` (nullptr: $DISPLAY).
 std::string displayNameFor(const char* name);
+// The one line that says the display could not be opened, naming the display tried.
+std::string cannotOpenDisplayMessage(const char* name);
 
 class Connection {
  public:

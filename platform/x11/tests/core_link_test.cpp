@@ -1,0 +1,163 @@
+// The X11 backend under the platform core: a small program's window on openbox gets WM_MOVE and
+// WM_SIZE with the right size types, its close button ends it, and others' repaints of the
+// desktop reach the desktop's procedure.
+
+// GoogleTest and the core's headers come before the X headers: X defines None, a name both use.
+#include <gtest/gtest.h>
+
+#include "platform/core/system.h"
+#include "platform/x11/tests/x11_test_support.h"
+
+#include <filesystem>
+
+namespace tibo::x11 {
+namespace {
+
+using win::HINSTANCE;
+
+// What the test program saw, and the client that plays the user. The window procedure is a
+// plain function, so it finds them here.
+struct Session {
+  OtherClient* user = nullptr;
+  X11Backend* backend = nullptr;
+  std::vector<std::pair<UINT, WPARAM>> messages;  // WM_MOVE, WM_SIZE, WM_SYSCOMMAND, WM_DESTROY
+  RECT iconicClient;
+  POINT iconicOrigin;
+  int step = 0;
+  win::FARPROC desktopProcedure = 0;
+  int desktopErases = 0;
+};
+Session* run = nullptr;
+
+void closeFromTitleBar(HWND window) {
+  XEvent close{};
+  const Window id = run->backend->nativeWindow(window);
+  close.xclient.type = ClientMessage;
+  close.xclient.window = id;
+  close.xclient.message_type = run->user->atom("WM_PROTOCOLS");
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = static_cast<long>(run->user->atom("WM_DELETE_WINDOW"));
+  XSendEvent(run->user->display(), id, False, NoEventMask, &close);
+  XSync(run->user->display(), False);
+}
+
+// One step of the user's session per timer tick: move, iconify, restore, close.
+void nextStep(HWND window) {
+  switch (run->step++) {
+    case 0: {
+      XMoveWindow(run->user->display(), run->backend->nativeWindow(window), 150, 110);
+      // Another program's window comes and goes over the bare desktop.
+      const Window theirs = run->user->mappedWindow(400, 300, 100, 80);
+      XDestroyWindow(run->user->display(), theirs);
+      XSync(run->user->display(), False);
+      break;
+    }
+    case 1:
+      win::ShowWindow(window, win::SW_MINIMIZE);
+      win::GetClientRect(window, &run->iconicClient);
+      run->iconicOrigin = POINT{0, 0};
+      win::ClientToScreen(window, &run->iconicOrigin);
+      break;
+    case 2:
+      win::ShowWindow(window, win::SW_RESTORE);
+      break;
+    case 3:
+      closeFromTitleBar(window);
+      break;
+    default:
+      break;
+  }
+}
+
+win::LRESULT testProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case win::WM_MOVE:
+    case win::WM_SIZE:
+    case win::WM_SYSCOMMAND:
+      run->messages.emplace_back(message, wParam);
+      break;
+    case win::WM_TIMER:
+      nextStep(window);
+      return 0;
+    case win::WM_DESTROY:
+      run->messages.emplace_back(message, wParam);
+      win::KillTimer(window, 1);
+      win::PostQuitMessage(7);
+      return 0;
+    default:
+      break;
+  }
+  return win::DefWindowProc(window, message, wParam, lParam);
+}
+
+win::LRESULT desktopHook(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == win::WM_ERASEBKGND) ++run->desktopErases;
+  return win::CallWindowProc(run->desktopProcedure, window, message, wParam, lParam);
+}
+
+int testWinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
+  const HWND desktop = win::GetDesktopWindow();
+  run->desktopProcedure = static_cast<win::FARPROC>(win::GetWindowLong(desktop, win::GWL_WNDPROC));
+  const win::FARPROC hook = win::MakeProcInstance(desktopHook, instance);
+  win::SetWindowLong(desktop, win::GWL_WNDPROC, static_cast<std::int32_t>(hook));
+
+  win::WNDCLASS wc;
+  wc.lpfnWndProc = testProcedure;
+  wc.hInstance = instance;
+  wc.lpszClassName = "TiboTest";
+  if (!win::RegisterClass(&wc)) return 1;
+  const HWND window = win::CreateWindow("TiboTest", "Tibo", win::WS_OVERLAPPEDWINDOW, 60, 70, 240,
+                                        240, 0, 0, instance, nullptr);
+  if (!window) return 2;
+  win::ShowWindow(window, win::SW_SHOWNORMAL);
+  if (!win::SetTimer(window, 1, 300, 0)) return 3;
+  win::MSG msg;
+  while (win::GetMessage(&msg, 0, 0, 0)) {
+    win::TranslateMessage(&msg);
+    win::DispatchMessage(&msg);
+  }
+  win::SetWindowLong(desktop, win::GWL_WNDPROC, static_cast<std::int32_t>(run->desktopProcedure));
+  win::FreeProcInstance(hook);
+  return msg.wParam;
+}
+
+TEST(CoreLink, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
+  SystemLink link;
+  std::unique_ptr<X11Backend> backend = X11Backend::open(nullptr, link);
+  ASSERT_TRUE(backend);
+  OtherClient user;
+  Session seen;
+  seen.user = &user;
+  seen.backend = backend.get();
+  run = &seen;
+  const std::string profile =
+      (std::filesystem::temp_directory_path() / "tibo_core_link_test.ini").string();
+  win::System system(*backend, profile);
+  const win::ResourceTable resources{};
+
+  EXPECT_EQ(system.runTask("tibo-test", resources, testWinMain), 7);
+  run = nullptr;
+
+  // Shown, moved, iconified, restored, closed: the icon keeps the client area's top-left
+  // corner, so iconifying and restoring send WM_SIZE alone.
+  using Seen = std::pair<UINT, WPARAM>;
+  const std::vector<Seen> expected{
+      {win::WM_MOVE, 0},       {win::WM_SIZE, win::SIZENORMAL},      // shown
+      {win::WM_MOVE, 0},                                             // moved
+      {win::WM_SIZE, win::SIZEICONIC},                               // iconified
+      {win::WM_SIZE, win::SIZENORMAL},                               // restored
+      {win::WM_SYSCOMMAND, win::SC_CLOSE}, {win::WM_DESTROY, 0},     // the close button
+  };
+  EXPECT_EQ(seen.messages, expected);
+
+  // While iconified the client area was the 32 by 32 icon where the moved window had been.
+  EXPECT_EQ(seen.iconicClient, (RECT{0, 0, 32, 32}));
+  EXPECT_EQ(seen.iconicOrigin, (POINT{151, 130}));  // inside openbox's frame at (150, 110)
+
+  // The desktop repainted where the other program's window had been, through its procedure.
+  EXPECT_GT(seen.desktopErases, 0);
+
+}
+
+}  // namespace
+}  // namespace tibo::x11
