@@ -17,6 +17,8 @@ namespace {
 // How long a later instance waits for an earlier one, started a moment before it, to publish
 // its data.
 constexpr int kInstanceDataWaitMs = 3000;
+// How long a pointer position read from the server stays current.
+constexpr DWORD kPointerFreshMs = 5;
 
 Window makeHiddenWindow(const Connection& connection) {
   XSetWindowAttributes attributes{};
@@ -327,7 +329,11 @@ int X11Backend::readInstanceData(HINSTANCE other, void* data, int count) {
 
 // ---- Pointer and active window ----
 
+// Every message carries the pointer position and the tick reads it again a moment later: one
+// query serves both.
 POINT X11Backend::cursorPos() {
+  const DWORD time = now();
+  if (pointerKnown_ && time - pointerTime_ < kPointerFreshMs) return lastPointer_;
   Window rootReturn = None;
   Window child = None;
   int rootX = 0, rootY = 0, x = 0, y = 0;
@@ -336,6 +342,8 @@ POINT X11Backend::cursorPos() {
                     &mask)) {
     const RECT at = rectFrom(rootX, rootY, rootX, rootY);
     lastPointer_ = POINT{at.left, at.top};
+    pointerKnown_ = true;
+    pointerTime_ = time;
   }
   return lastPointer_;
 }

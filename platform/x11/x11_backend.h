@@ -161,6 +161,8 @@ class X11Backend final : public win::Backend {
   Window active_ = None;
   ForeignActive foreign_;
   POINT lastPointer_;
+  bool pointerKnown_ = false;
+  DWORD pointerTime_ = 0;
   unsigned long delivered_ = 0;  // reports made to the core
 };
 

@@ -81,6 +81,22 @@ TEST_F(DesktopPixels, DrawingGoesOverOtherWindowsAndRepaintsOnlyTheDesktop) {
   XSync(other.display(), False);
 }
 
+TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
+  Display* display = other.display();
+  const int screen = DefaultScreen(display);
+  const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  ScreenTransfer plain(display, screen, format, false);
+  EXPECT_FALSE(plain.usesSharedMemory());
+  GC gc = XCreateGC(display, other.root(), 0, nullptr);
+  const std::vector<Pixel> written = pattern(640, 200, 7);  // two bands of 128 rows
+  plain.put(other.root(), gc, 0, 10, 640, 200, written.data(), 640);
+  std::vector<Pixel> read(written.size(), 0xABCDEF);
+  EXPECT_TRUE(plain.get(other.root(), 0, 10, 640, 200, read.data(), 640));
+  XFreeGC(display, gc);
+  EXPECT_EQ(read, written);
+  EXPECT_EQ(readArea(*backend, kDesktop, RECT{0, 10, 640, 210}), written);  // and on the screen
+}
+
 TEST_F(DesktopPixels, FillPaintsOneColour) {
   backend->fillPixels(kDesktop, RECT{300, 10, 310, 20}, 0x12AB34);
   EXPECT_EQ(readArea(*backend, kDesktop, RECT{300, 10, 310, 20}), std::vector<Pixel>(100, 0x12AB34));

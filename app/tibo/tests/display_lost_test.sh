@@ -1,0 +1,33 @@
+#!/bin/sh
+# tibo whose display goes away while it runs: it says so in one line and ends with status 1.
+# Skipped (status 77) without Xvfb.
+set -u
+tibo=$1
+command -v Xvfb >/dev/null 2>&1 || { echo "Xvfb is not installed: skipped"; exit 77; }
+work=$(mktemp -d)
+trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/number" >"$work/xvfb.log" 2>&1 &
+server=$!
+tries=0
+until [ -s "$work/number" ]; do
+  tries=$((tries + 1))
+  [ $tries -le 100 ] || { echo "FAIL: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
+display=":$(tr -d '[:space:]' <"$work/number")"
+
+XDG_CONFIG_HOME="$work/config" DISPLAY=$display "$tibo" 2>"$work/stderr" &
+program=$!
+sleep 1
+kill -0 "$program" 2>/dev/null || { echo "FAIL: tibo ended on its own:" >&2; cat "$work/stderr" >&2; exit 1; }
+kill "$server"
+wait "$server" 2>/dev/null
+wait "$program"
+status=$?
+[ "$status" -eq 1 ] || { echo "FAIL: status $status, expected 1" >&2; exit 1; }
+expected="tibo: lost the connection to display \"$display\""
+[ "$(cat "$work/stderr")" = "$expected" ] || {
+  echo "FAIL: stderr was '$(cat "$work/stderr")', expected '$expected'" >&2
+  exit 1
+}
+echo "ok"
