@@ -12,13 +12,26 @@ DcObject* findDc(System& system, HANDLE handle) {
   return it == map.end() ? nullptr : &it->second;
 }
 
+namespace {
+
+DcObject& insertDc(GdiState& gdi, HDC handle) {
+  if (gdi.spareDcs.empty()) return gdi.dcs[handle];
+  auto node = std::move(gdi.spareDcs.back());
+  gdi.spareDcs.pop_back();
+  node.key() = handle;
+  node.mapped() = DcObject{};
+  return gdi.dcs.insert(std::move(node)).position->second;
+}
+
+}  // namespace
+
 HDC newDc(System& system, HWND window, const RECT* clip) {
   const HBRUSH brush = stockBrush(system);
   const HBITMAP bitmap = window == 0 ? stockBitmap(system) : 0;
   if (brush == 0 || (window == 0 && bitmap == 0)) return 0;
   const HDC handle = system.handles().allocate(HandleKind::DeviceContext);
   if (handle == 0) return 0;
-  DcObject& dc = system.gdi().dcs[handle];
+  DcObject& dc = insertDc(system.gdi(), handle);
   dc.window = window;
   dc.clipped = clip != nullptr;
   if (clip != nullptr) dc.clip = *clip;
@@ -34,7 +47,8 @@ void freeDc(System& system, HDC handle) {
   if (BitmapObject* bitmap = findBitmap(system, dc->bitmap); bitmap && bitmap->selectedIn == handle)
     bitmap->selectedIn = 0;
   if (BrushObject* brush = findBrush(system, dc->brush)) --brush->selections;
-  system.gdi().dcs.erase(handle);
+  GdiState& gdi = system.gdi();
+  gdi.spareDcs.push_back(gdi.dcs.extract(handle));
   system.handles().release(handle);
 }
 

@@ -55,6 +55,9 @@ struct GdiState {
   std::unordered_map<HANDLE, BitmapObject> bitmaps;
   std::unordered_map<HANDLE, BrushObject> brushes;
   std::unordered_map<HANDLE, DcObject> dcs;
+  // Nodes of freed DCs, kept for the next one: a window DC is taken and given
+  // back at every draw, and that must not allocate.
+  std::vector<std::unordered_map<HANDLE, DcObject>::node_type> spareDcs;
   std::unordered_map<HANDLE, IconObject> icons;
   std::unordered_map<HANDLE, CursorObject> cursors;
   // Made on first use, kept for the life of the system.
