@@ -139,8 +139,8 @@ std::vector<long> Connection::longs(Window window, Atom property, Atom type) con
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
   // 1 << 20 longs covers the largest icon list a window manager would hold.
-  if (XGetWindowProperty(display_, window, property, 0, 1L << 20, False, type, &actualType,
-                         &format, &count, &remaining, &data) == Success &&
+  if (XGetWindowProperty(display_, window, property, 0, 1L << 20, False, type, &actualType, &format,
+                         &count, &remaining, &data) == Success &&
       data) {
     if (format == 32) {
       const long* items = reinterpret_cast<const long*>(data);  // format 32 is long in Xlib

@@ -31,7 +31,7 @@ CursorPlanes cursorPlanes(const CursorResource& cursor) {
       const bool xorBit = bitAt(cursor.xorPlane, x, y);
       const auto bit = static_cast<unsigned char>(1 << (x % 8));
       const std::size_t at = static_cast<std::size_t>(y * rowBytes + x / 8);
-      if (!andBit || xorBit) planes.mask[at] |= bit;   // everything but transparent
+      if (!andBit || xorBit) planes.mask[at] |= bit;    // everything but transparent
       if (!andBit && xorBit) planes.source[at] |= bit;  // white
     }
   }
@@ -81,9 +81,8 @@ Cursor CursorCache::make(const CursorResource& cursor) {
   const auto height = static_cast<unsigned>(cursor.height);
   Pixmap source = XCreateBitmapFromData(
       display_, root_, reinterpret_cast<const char*>(planes.source.data()), width, height);
-  Pixmap mask = XCreateBitmapFromData(display_, root_,
-                                      reinterpret_cast<const char*>(planes.mask.data()), width,
-                                      height);
+  Pixmap mask = XCreateBitmapFromData(
+      display_, root_, reinterpret_cast<const char*>(planes.mask.data()), width, height);
   XColor white{};
   white.red = white.green = white.blue = 0xFFFF;
   white.flags = DoRed | DoGreen | DoBlue;

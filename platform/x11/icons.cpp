@@ -10,7 +10,8 @@ bool isOpaque(std::uint32_t argb) { return (argb >> 24) != 0; }
 std::vector<long> netWmIconData(const IconResource& icon) {
   std::vector<long> data;
   if (icon.width <= 0 || icon.height <= 0 || !icon.argb) return data;
-  const std::size_t count = static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
+  const std::size_t count =
+      static_cast<std::size_t>(icon.width) * static_cast<std::size_t>(icon.height);
   data.reserve(2 + count);
   data.push_back(icon.width);
   data.push_back(icon.height);
@@ -25,7 +26,8 @@ std::vector<unsigned char> opaqueBits(const IconResource& icon) {
   for (int y = 0; y < icon.height; ++y)
     for (int x = 0; x < icon.width; ++x)
       if (isOpaque(icon.argb[y * icon.width + x]))
-        bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |= static_cast<unsigned char>(1 << (x % 8));
+        bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |=
+            static_cast<unsigned char>(1 << (x % 8));
   return bits;
 }
 
@@ -59,9 +61,9 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
     transfer_.put(pictures.colour, gc, 0, 0, icon.width, icon.height, pixels.data(), icon.width);
     XFreeGC(display_, gc);
     std::vector<unsigned char> bits = opaqueBits(icon);
-    pictures.mask = XCreateBitmapFromData(display_, root, reinterpret_cast<const char*>(bits.data()),
-                                          static_cast<unsigned>(icon.width),
-                                          static_cast<unsigned>(icon.height));
+    pictures.mask = XCreateBitmapFromData(
+        display_, root, reinterpret_cast<const char*>(bits.data()),
+        static_cast<unsigned>(icon.width), static_cast<unsigned>(icon.height));
   }
   return cache_.emplace(&icon, std::move(pictures)).first->second;
 }

@@ -1,4 +1,4 @@
-// Translating X key symbols, modifier masks and pointer positions into the program's input messages.
+// X key symbols, modifier masks and pointer positions translated into the program's input.
 #include "platform/x11/input.h"
 
 #include <X11/keysym.h>

@@ -61,10 +61,10 @@ Window makeBoxWindow(const Connection& connection, Window owner, const MessageBo
   attributes.background_pixel = face;
   attributes.event_mask =
       ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
-  Window window = XCreateWindow(display, connection.root(), x, y,
-                                static_cast<unsigned>(layout.width),
-                                static_cast<unsigned>(layout.height), 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attributes);
+  Window window =
+      XCreateWindow(display, connection.root(), x, y, static_cast<unsigned>(layout.width),
+                    static_cast<unsigned>(layout.height), 0, CopyFromParent, InputOutput,
+                    CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
   XSizeHints* size = XAllocSizeHints();
   size->flags = PPosition | PMinSize | PMaxSize;
@@ -114,8 +114,7 @@ MessageBoxLayout layoutMessageBox(const std::string& text,
   layout.buttonWidth = kButtonWidth;
   layout.buttonHeight = lineHeight + 2 * kButtonPadY;
   layout.buttonLeft = (layout.width - kButtonWidth) / 2;
-  layout.buttonTop =
-      layout.textTop + static_cast<int>(layout.lines.size()) * lineHeight + kMargin;
+  layout.buttonTop = layout.textTop + static_cast<int>(layout.lines.size()) * lineHeight + kMargin;
   layout.height = layout.buttonTop + layout.buttonHeight + kMargin;
   return layout;
 }
@@ -155,7 +154,8 @@ int runMessageBox(const Connection& connection, const CoreFont& font, const Pixe
         break;
       }
       case ButtonPress:
-        pressed = event.xbutton.button == Button1 && layout.onButton(event.xbutton.x, event.xbutton.y);
+        pressed =
+            event.xbutton.button == Button1 && layout.onButton(event.xbutton.x, event.xbutton.y);
         if (pressed) drawBox(display, window, gc, font, layout, colours, pressed);
         break;
       case ButtonRelease:

@@ -65,7 +65,8 @@ PixelFormat PixelFormat::ofScreen(Display* display, int screen) {
 
   const int count = std::clamp(visual->map_entries, 2, kMaxIndexedEntries);
   std::vector<XColor> colours(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) colours[static_cast<std::size_t>(i)].pixel = static_cast<unsigned long>(i);
+  for (int i = 0; i < count; ++i)
+    colours[static_cast<std::size_t>(i)].pixel = static_cast<unsigned long>(i);
   XQueryColors(display, DefaultColormap(display, screen), colours.data(), count);
   std::vector<Pixel> entries;
   entries.reserve(colours.size());

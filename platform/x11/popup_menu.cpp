@@ -62,8 +62,7 @@ PopupMenu::~PopupMenu() {
   if (window_ != None) XDestroyWindow(display_, window_);
 }
 
-void PopupMenu::open(win::HWND owner, const std::vector<MenuItem>& items, int x, int y,
-                     Time time) {
+void PopupMenu::open(win::HWND owner, const std::vector<MenuItem>& items, int x, int y, Time time) {
   if (open_) close();
   layout_ = layoutMenu(
       items, [this](const std::string& text) { return font_.width(text); }, font_.lineHeight());
@@ -75,13 +74,11 @@ void PopupMenu::open(win::HWND owner, const std::vector<MenuItem>& items, int x,
     attributes.save_under = True;
     attributes.background_pixel = face_;
     attributes.border_pixel = text_;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | KeyPressMask | LeaveWindowMask;
-    window_ = XCreateWindow(display_, connection_.root(), 0, 0, 1, 1, 1, CopyFromParent,
-                            InputOutput, CopyFromParent,
-                            CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel |
-                                CWEventMask,
-                            &attributes);
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            KeyPressMask | LeaveWindowMask;
+    window_ = XCreateWindow(
+        display_, connection_.root(), 0, 0, 1, 1, 1, CopyFromParent, InputOutput, CopyFromParent,
+        CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     const Atom type = connection_.atoms().netWmWindowTypePopupMenu;
     XChangeProperty(display_, window_, connection_.atoms().netWmWindowType, XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&type), 1);

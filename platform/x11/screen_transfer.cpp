@@ -31,8 +31,8 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
     image_->data = plainBuffer_.data();
   }
   capacityBytes_ = image_->bytes_per_line * kBandRows;
-  copyRows_ = format_.isPlainRgb() && image_->bits_per_pixel == 32 &&
-              image_->byte_order == hostByteOrder();
+  copyRows_ =
+      format_.isPlainRgb() && image_->bits_per_pixel == 32 && image_->byte_order == hostByteOrder();
 }
 
 ScreenTransfer::~ScreenTransfer() {
@@ -69,7 +69,8 @@ bool ScreenTransfer::attachSharedMemory(int screen) {
   XShmAttach(display_, &segment_);
   // A server that cannot reach our memory refuses the attach; a one-pixel read tells.
   reshape(1, 1);
-  const bool attached = XShmGetImage(display_, RootWindow(display_, screen), image_, 0, 0, AllPlanes);
+  const bool attached =
+      XShmGetImage(display_, RootWindow(display_, screen), image_, 0, 0, AllPlanes);
   // Both sides have attached now (or never will): the segment goes once both detach.
   shmctl(segment_.shmid, IPC_RMID, nullptr);
   if (!attached) {
@@ -105,8 +106,7 @@ void ScreenTransfer::reshape(int width, int height) {
 }
 
 void ScreenTransfer::waitUntilServerReadBuffer() {
-  if (pendingPut_ != 0 && LastKnownRequestProcessed(display_) < pendingPut_)
-    XSync(display_, False);
+  if (pendingPut_ != 0 && LastKnownRequestProcessed(display_) < pendingPut_) XSync(display_, False);
   pendingPut_ = 0;
 }
 
@@ -121,8 +121,8 @@ void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int he
     pack(pixels + static_cast<std::ptrdiff_t>(done) * stride, stride, width, band);
     if (shared_) {
       pendingPut_ = NextRequest(display_);
-      XShmPutImage(display_, target, gc, image_, 0, 0, x, y + done,
-                   static_cast<unsigned>(width), static_cast<unsigned>(band), False);
+      XShmPutImage(display_, target, gc, image_, 0, 0, x, y + done, static_cast<unsigned>(width),
+                   static_cast<unsigned>(band), False);
     } else {
       XPutImage(display_, target, gc, image_, 0, 0, x, y + done, static_cast<unsigned>(width),
                 static_cast<unsigned>(band));

@@ -13,7 +13,7 @@ struct X11Backend::TopLevel {
   HWND handle = 0;
   Window id = None;
   DWORD style = 0;
-  int width = 1;   // the X window's size
+  int width = 1;  // the X window's size
   int height = 1;
   ObservedPlacement seen;
   // Where the window manager last said the window is (a synthetic ConfigureNotify, in root
@@ -25,8 +25,8 @@ struct X11Backend::TopLevel {
   int toldY = 0;
   RECT lastShownClient;  // root coordinates; where the icon sits while iconified
   std::optional<Placement> reported;
-  bool dirty = false;      // placement to be read again from the server
-  bool withdrawn = true;   // never shown, or hidden
+  bool dirty = false;     // placement to be read again from the server
+  bool withdrawn = true;  // never shown, or hidden
   // Without a window manager the backend iconifies and maximises by itself.
   bool ownIconic = false;
   bool ownMaximised = false;

@@ -404,8 +404,8 @@ bool X11Backend::foreignActiveWindow(RECT* outer) {
       followForeign(None);  // it has gone between two calls
       return false;
     }
-    const RECT client = rectFrom(rootX, rootY, rootX + static_cast<int>(width),
-                                 rootY + static_cast<int>(height));
+    const RECT client =
+        rectFrom(rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height));
     foreign_.outer = withFrame(client, frameOf(foreign_.id, client));
     foreign_.known = true;
   }

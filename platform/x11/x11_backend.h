@@ -9,7 +9,7 @@
 // The core's headers come first: X defines None, a name they use.
 #include "platform/core/backend.h"
 #include "platform/core/system.h"
-
+// Then X and the backend's parts.
 #include <X11/Xlib.h>
 
 #include <memory>

@@ -1,6 +1,6 @@
-// The X11 backend's pixels: writing, reading and filling rectangles, icons, desktop repaints, cursors.
+// The X11 backend's pixels: rectangles written, read and filled, icons, desktop repaints, cursors.
 #include "platform/x11/x11_backend.h"
-
+// After it, which puts the core's headers before X's:
 #include <algorithm>
 
 #include "platform/x11/top_level.h"
@@ -57,8 +57,8 @@ void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
-  const Pixel* first = pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride +
-                       (v.left - area.left);
+  const Pixel* first =
+      pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   transfer_.put(clip->drawable, clip->gc, v.left, v.top, widthOf(v), heightOf(v), first, stride);
 }
 
@@ -68,8 +68,8 @@ void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int st
   const std::optional<Clip> clip = clipFor(target, area, true);
   if (!clip) return;
   const RECT& v = clip->visible;
-  Pixel* first = pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride +
-                 (v.left - area.left);
+  Pixel* first =
+      pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (!transfer_.get(clip->drawable, v.left, v.top, widthOf(v), heightOf(v), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }

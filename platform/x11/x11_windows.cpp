@@ -1,6 +1,6 @@
-// The X11 backend's top-level windows: creation, properties, and placement through the window manager.
+// The X11 backend's top-level windows: creation, properties, placement through the window manager.
 #include "platform/x11/x11_backend.h"
-
+// After it, which puts the core's headers before X's:
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -89,12 +89,10 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
                           ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
-  const Window id = XCreateWindow(d, connection_->root(), left, top,
-                                  static_cast<unsigned>(outerWidth),
-                                  static_cast<unsigned>(outerHeight), 0, CopyFromParent,
-                                  InputOutput, CopyFromParent,
-                                  CWBackPixmap | CWBackingStore | CWBitGravity | CWEventMask,
-                                  &attributes);
+  const Window id = XCreateWindow(
+      d, connection_->root(), left, top, static_cast<unsigned>(outerWidth),
+      static_cast<unsigned>(outerHeight), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWBackPixmap | CWBackingStore | CWBitGravity | CWEventMask, &attributes);
   if (id == None) return false;
 
   auto window = std::make_unique<TopLevel>();
@@ -215,8 +213,8 @@ void X11Backend::setIcon(TopLevel& window, const win::IconResource* icon) {
 
 // The frame round `id`: _NET_FRAME_EXTENTS, or else the child of the root that holds it.
 FrameExtents X11Backend::frameOf(Window id, const RECT& client) const {
-  std::vector<long> extents = connection_->longs(id, connection_->atoms().netFrameExtents,
-                                                 XA_CARDINAL);
+  std::vector<long> extents =
+      connection_->longs(id, connection_->atoms().netFrameExtents, XA_CARDINAL);
   if (extents.size() >= 4)
     return {static_cast<int>(extents[0]), static_cast<int>(extents[1]),
             static_cast<int>(extents[2]), static_cast<int>(extents[3])};

@@ -1,13 +1,15 @@
-// The X11 backend under the platform core: a small program's window on openbox gets WM_MOVE and
-// WM_SIZE with the right size types, its close button ends it, and others' repaints of the
-// desktop reach the desktop's procedure.
+// The X11 backend under the platform core: a small program's window, moves, sizes, close, desktop.
+//
+// On openbox the window gets WM_MOVE and WM_SIZE with the right size types, its close button
+// ends the program, and others' repaints of the desktop reach the desktop's procedure.
 
 // GoogleTest and the core's headers come before the X headers: X defines None, a name both use.
 #include <gtest/gtest.h>
 
 #include "platform/core/system.h"
+// The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
-
+// Then the rest.
 #include <filesystem>
 
 namespace tibo::x11 {
@@ -142,11 +144,13 @@ TEST(CoreLink, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
   // corner, so iconifying and restoring send WM_SIZE alone.
   using Seen = std::pair<UINT, WPARAM>;
   const std::vector<Seen> expected{
-      {win::WM_MOVE, 0},       {win::WM_SIZE, win::SIZENORMAL},      // shown
-      {win::WM_MOVE, 0},                                             // moved
-      {win::WM_SIZE, win::SIZEICONIC},                               // iconified
-      {win::WM_SIZE, win::SIZENORMAL},                               // restored
-      {win::WM_SYSCOMMAND, win::SC_CLOSE}, {win::WM_DESTROY, 0},     // the close button
+      {win::WM_MOVE, 0},
+      {win::WM_SIZE, win::SIZENORMAL},  // shown
+      {win::WM_MOVE, 0},                // moved
+      {win::WM_SIZE, win::SIZEICONIC},  // iconified
+      {win::WM_SIZE, win::SIZENORMAL},  // restored
+      {win::WM_SYSCOMMAND, win::SC_CLOSE},
+      {win::WM_DESTROY, 0},  // the close button
   };
   EXPECT_EQ(seen.messages, expected);
 
@@ -156,7 +160,6 @@ TEST(CoreLink, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
 
   // The desktop repainted where the other program's window had been, through its procedure.
   EXPECT_GT(seen.desktopErases, 0);
-
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
+// Then the code under test and X.
+#include <array>
 
 #include "platform/x11/cursors.h"
-
-#include <array>
 
 namespace tibo::x11 {
 namespace {

@@ -2,9 +2,9 @@
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
+// The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
-
+// Then the rest.
 #include <array>
 #include <thread>
 
@@ -106,7 +106,9 @@ TEST(InstanceRegistry, InstancesStartedInTheSameInstantGetDistinctOrdinals) {
     std::array<Window, kStarts> previous{};
     std::vector<std::thread> starts;
     for (int i = 0; i < kStarts; ++i)
-      starts.emplace_back([&, i] { previous[static_cast<std::size_t>(i)] = registries[static_cast<std::size_t>(i)]->join(); });
+      starts.emplace_back([&, i] {
+        previous[static_cast<std::size_t>(i)] = registries[static_cast<std::size_t>(i)]->join();
+      });
     for (std::thread& t : starts) t.join();
 
     std::vector<long> ordinals;

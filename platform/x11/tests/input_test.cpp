@@ -2,10 +2,10 @@
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
+// Then the code under test and X.
+#include <X11/keysym.h>
 
 #include "platform/x11/input.h"
-
-#include <X11/keysym.h>
 
 namespace tibo::x11 {
 namespace {
@@ -16,10 +16,10 @@ TEST(Input, KeySymbolsBecomeVirtualKeys) {
     win::UINT code;
   };
   const Case cases[] = {
-      {XK_a, 'A'},          {XK_Z, 'Z'},       {XK_7, '7'},      {XK_KP_3, '3'},
-      {XK_Return, 0x0D},    {XK_KP_Enter, 0x0D}, {XK_Escape, 0x1B}, {XK_BackSpace, 0x08},
-      {XK_Tab, 0x09},       {XK_space, 0x20},  {XK_Left, 0x25},   {XK_Down, 0x28},
-      {XK_F1, 0x70},        {XK_F12, 0x7B},    {XK_Delete, 0x2E},
+      {XK_a, 'A'},       {XK_Z, 'Z'},         {XK_7, '7'},       {XK_KP_3, '3'},
+      {XK_Return, 0x0D}, {XK_KP_Enter, 0x0D}, {XK_Escape, 0x1B}, {XK_BackSpace, 0x08},
+      {XK_Tab, 0x09},    {XK_space, 0x20},    {XK_Left, 0x25},   {XK_Down, 0x28},
+      {XK_F1, 0x70},     {XK_F12, 0x7B},      {XK_Delete, 0x2E},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(virtualKeyFor(c.key).has_value()) << c.key;

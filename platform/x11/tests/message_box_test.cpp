@@ -2,7 +2,7 @@
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
+// Then the code under test and X.
 #include "platform/x11/message_box.h"
 
 namespace tibo::x11 {

@@ -2,7 +2,7 @@
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
+// Then the code under test and X.
 #include "platform/x11/pixel_format.h"
 
 namespace tibo::x11 {
@@ -30,14 +30,11 @@ TEST(PixelFormat, FiveSixFiveRoundsToTheVisualsBits) {
     Pixel nearest;
   };
   const Case cases[] = {
-      {0x000000, 0x0000, 0x000000},
-      {0xFFFFFF, 0xFFFF, 0xFFFFFF},
-      {0xFF0000, 0xF800, 0xFF0000},
-      {0x00FF00, 0x07E0, 0x00FF00},
-      {0x0000FF, 0x001F, 0x0000FF},
-      {0x808080, 0x8410, 0x848284},  // 16 of 31, 32 of 63, 16 of 31
-      {0x040204, 0x0000, 0x000000},  // below half a step: rounds down
-      {0x050305, 0x0821, 0x080408},  // above half a step: rounds up
+      {0x000000, 0x0000, 0x000000}, {0xFFFFFF, 0xFFFF, 0xFFFFFF},
+      {0xFF0000, 0xF800, 0xFF0000}, {0x00FF00, 0x07E0, 0x00FF00},
+      {0x0000FF, 0x001F, 0x0000FF}, {0x808080, 0x8410, 0x848284},  // 16 of 31, 32 of 63, 16 of 31
+      {0x040204, 0x0000, 0x000000},                                // below half a step: rounds down
+      {0x050305, 0x0821, 0x080408},                                // above half a step: rounds up
   };
   for (const Case& c : cases) {
     EXPECT_EQ(format.encode(c.wanted), c.native) << std::hex << c.wanted;

@@ -2,7 +2,7 @@
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
+// Then the code under test and X.
 #include "platform/x11/popup_menu.h"
 
 namespace tibo::x11 {
@@ -32,7 +32,7 @@ TEST(PopupMenu, PointerFindsEntriesButNotSeparatorsOrBorders) {
   EXPECT_EQ(layout.choosableAt(20, middleOf(0)), 0);
   EXPECT_EQ(layout.choosableAt(20, middleOf(1)), -1);  // separator
   EXPECT_EQ(layout.choosableAt(20, middleOf(2)), 2);
-  EXPECT_EQ(layout.choosableAt(0, middleOf(0)), -1);   // on the border, where the menu opens
+  EXPECT_EQ(layout.choosableAt(0, middleOf(0)), -1);  // on the border, where the menu opens
   EXPECT_EQ(layout.choosableAt(20, layout.height + 5), -1);
 }
 

@@ -1,11 +1,10 @@
-// The backend on a live display: waiting for events, the desktop's exposures, the pointer,
-// the active window, the desktop cursor, instances and the message box.
+// The backend on a live display: waiting, exposures, pointer, active window, cursor, instances.
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
+// The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
-
+// Then the rest.
 #include <X11/extensions/Xfixes.h>
 
 #include <cstdlib>
@@ -78,9 +77,10 @@ TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) 
   XTranslateCoordinates(other.display(), theirs, other.root(), 0, 0, &x, &y, &child);
   const std::vector<long> frame = other.longs(theirs, "_NET_FRAME_EXTENTS");
   ASSERT_EQ(frame.size(), 4u);
-  EXPECT_EQ(outer, (RECT{static_cast<std::int16_t>(x - frame[0]), static_cast<std::int16_t>(y - frame[2]),
-                         static_cast<std::int16_t>(x + 200 + frame[1]),
-                         static_cast<std::int16_t>(y + 100 + frame[3])}));
+  EXPECT_EQ(outer,
+            (RECT{static_cast<std::int16_t>(x - frame[0]), static_cast<std::int16_t>(y - frame[2]),
+                  static_cast<std::int16_t>(x + 200 + frame[1]),
+                  static_cast<std::int16_t>(y + 100 + frame[3])}));
   EXPECT_EQ(outer.left, 40);  // the frame's corner is where the window asked to be
 
   // It moves: the rectangle follows.
@@ -119,7 +119,7 @@ TEST_F(Backend, DesktopCursorIsTheRootWindowsCursor) {
   EXPECT_EQ(shown->xhot, 15);
   EXPECT_EQ(shown->yhot, 12);
   EXPECT_EQ(shown->pixels[12 * 32 + 8] & 0xFFFFFFFF, 0xFF000000u);  // opaque black
-  EXPECT_EQ(shown->pixels[0] >> 24, 0u);                           // transparent
+  EXPECT_EQ(shown->pixels[0] >> 24, 0u);                            // transparent
   XFree(shown);
 
   backend->setCursor(kDesktop, nullptr);  // the arrow again

@@ -1,10 +1,10 @@
 // Pixels on a live display: the desktop (the root, over every window), windows, icons, repaints.
 
-
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
+// The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
+// Then the rest.
 
 namespace tibo::x11 {
 namespace {
@@ -14,12 +14,14 @@ constexpr HWND kDesktop = RecordingLink::kDesktop;
 std::vector<Pixel> pattern(int width, int height, Pixel seed) {
   std::vector<Pixel> pixels(static_cast<std::size_t>(width * height));
   for (int i = 0; i < width * height; ++i)
-    pixels[static_cast<std::size_t>(i)] = (seed * 2654435761u + static_cast<Pixel>(i) * 40503u) & 0xFFFFFF;
+    pixels[static_cast<std::size_t>(i)] =
+        (seed * 2654435761u + static_cast<Pixel>(i) * 40503u) & 0xFFFFFF;
   return pixels;
 }
 
 std::vector<Pixel> readArea(X11Backend& backend, HWND target, RECT area) {
-  std::vector<Pixel> pixels(static_cast<std::size_t>((area.right - area.left) * (area.bottom - area.top)), 0xABCDEF);
+  std::vector<Pixel> pixels(
+      static_cast<std::size_t>((area.right - area.left) * (area.bottom - area.top)), 0xABCDEF);
   backend.readPixels(target, area, pixels.data(), area.right - area.left);
   return pixels;
 }
@@ -64,7 +66,7 @@ TEST_F(DesktopPixels, DrawingGoesOverOtherWindowsAndRepaintsOnlyTheDesktop) {
   const RECT overWindow{static_cast<std::int16_t>(x + 10), static_cast<std::int16_t>(y + 10),
                         static_cast<std::int16_t>(x + 30), static_cast<std::int16_t>(y + 30)};
   const RECT bare{20, 300, 40, 320};  // nothing covers this part of the desktop
-  backend->paintDesktop(bare);  // earlier tests drew there
+  backend->paintDesktop(bare);        // earlier tests drew there
   const std::vector<Pixel> desktopBefore = readArea(*backend, kDesktop, bare);
 
   const std::vector<Pixel> cat = pattern(20, 20, 4);
@@ -99,7 +101,8 @@ TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
 
 TEST_F(DesktopPixels, FillPaintsOneColour) {
   backend->fillPixels(kDesktop, RECT{300, 10, 310, 20}, 0x12AB34);
-  EXPECT_EQ(readArea(*backend, kDesktop, RECT{300, 10, 310, 20}), std::vector<Pixel>(100, 0x12AB34));
+  EXPECT_EQ(readArea(*backend, kDesktop, RECT{300, 10, 310, 20}),
+            std::vector<Pixel>(100, 0x12AB34));
 }
 
 TEST_F(DesktopPixels, ScreenFactsComeFromTheDisplay) {
@@ -141,12 +144,13 @@ TEST_F(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
   backend->writePixels(40, RECT{0, 0, 40, 40}, cat.data(), 40);
   EXPECT_EQ(readArea(*backend, 40, RECT{0, 0, 40, 40}), cat);
   // The same pixels, seen on the screen at the client area's place.
-  EXPECT_EQ(readArea(*backend, kDesktop, RECT{client.left, client.top,
-                                               static_cast<std::int16_t>(client.left + 40),
-                                               static_cast<std::int16_t>(client.top + 40)}),
+  EXPECT_EQ(readArea(*backend, kDesktop,
+                     RECT{client.left, client.top, static_cast<std::int16_t>(client.left + 40),
+                          static_cast<std::int16_t>(client.top + 40)}),
             cat);
   // Half beyond the right edge: that half reads black.
-  const RECT edge{static_cast<std::int16_t>(width - 10), 0, static_cast<std::int16_t>(width + 10), 20};
+  const RECT edge{static_cast<std::int16_t>(width - 10), 0, static_cast<std::int16_t>(width + 10),
+                  20};
   backend->writePixels(40, edge, cat.data(), 40);
   const std::vector<Pixel> read = readArea(*backend, 40, edge);
   EXPECT_EQ(read[0], cat[0]);

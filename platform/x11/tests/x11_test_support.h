@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "platform/core/system.h"
-
+// Then X and the backend.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -109,8 +109,7 @@ class OtherClient {
     for (int tries = 0; tries < 300; ++tries) {
       XWindowAttributes attributes{};
       XSync(display_, False);
-      if (XGetWindowAttributes(display_, window, &attributes) &&
-          attributes.map_state == IsViewable)
+      if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable)
         return;
       usleep(10000);
     }
@@ -136,8 +135,8 @@ class OtherClient {
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
     std::string value;
-    if (XGetWindowProperty(display_, window, atom(property), 0, 4096, False, AnyPropertyType,
-                           &type, &format, &count, &remaining, &data) == Success &&
+    if (XGetWindowProperty(display_, window, atom(property), 0, 4096, False, AnyPropertyType, &type,
+                           &format, &count, &remaining, &data) == Success &&
         data) {
       if (format == 8) value.assign(reinterpret_cast<char*>(data), count);
       XFree(data);
@@ -154,7 +153,8 @@ class OtherClient {
     if (XGetWindowProperty(display_, window, atom(property), 0, 1 << 20, False, AnyPropertyType,
                            &type, &format, &count, &remaining, &data) == Success &&
         data) {
-      if (format == 32) values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+      if (format == 32)
+        values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
       XFree(data);
     }
     return values;

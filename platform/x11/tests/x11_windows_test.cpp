@@ -1,19 +1,20 @@
 // Top-level windows on a live display with openbox: properties, placement reports, icon, menu.
 
-
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-
+// The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
+// Then the rest.
+#include <cstdlib>
 
 namespace tibo::x11 {
 namespace {
 
 constexpr HWND kWindow = 30;
 
-std::vector<std::uint32_t> solidIcon(std::uint32_t argb) { return std::vector<std::uint32_t>(32 * 32, argb); }
+std::vector<std::uint32_t> solidIcon(std::uint32_t argb) {
+  return std::vector<std::uint32_t>(32 * 32, argb);
+}
 
 // Moves the pointer and clicks through the XTEST extension, as a user would.
 void xdotool(const std::string& arguments) {
@@ -62,7 +63,8 @@ TEST_F(Windows, NewWindowCarriesItsNameClassProtocolsAndIcon) {
   EXPECT_EQ(other.text(id, "_NET_WM_NAME"), "Tibo");
   EXPECT_EQ(other.text(id, "WM_CLASS"), std::string("tibo\0Tibo\0", 10));
   EXPECT_EQ(other.longs(id, "_NET_WM_PID"), std::vector<long>{getpid()});
-  EXPECT_EQ(other.longs(id, "WM_PROTOCOLS"), std::vector<long>{static_cast<long>(other.atom("WM_DELETE_WINDOW"))});
+  EXPECT_EQ(other.longs(id, "WM_PROTOCOLS"),
+            std::vector<long>{static_cast<long>(other.atom("WM_DELETE_WINDOW"))});
   const std::vector<long> icon = other.longs(id, "_NET_WM_ICON");
   ASSERT_EQ(icon.size(), 2u + 32 * 32);
   EXPECT_EQ(icon[0], 32);
@@ -186,7 +188,8 @@ TEST_F(Windows, CloseButtonPostsTheCloseCommand) {
 TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
   create(RECT{50, 60, 290, 300});
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
-  backend->setMenu(kWindow, {{0, "", true}, {16, "options ..", false}, {32, "about Tibo ..", false}});
+  backend->setMenu(kWindow,
+                   {{0, "", true}, {16, "options ..", false}, {32, "about Tibo ..", false}});
   const RECT client = link.placements.back().clientRect;
   const int x = client.left + 20;
   const int y = client.top + 20;
