@@ -40,13 +40,23 @@ class Windows : public OnDisplay {
     return backend->nativeWindow(kWindow);
   }
 
-  // The report the window ended on after a show command (which waits for the window
-  // manager), checked to be of the given size type and to be new since `after` reports.
+  // The report the window settles on: new since `after` reports, of the given size type, and
+  // followed by no other for a moment (the window manager changes state and geometry in
+  // steps). A show command waits for the window manager itself; a slow machine may need more.
   RecordingLink::Placed settledReport(int sizeType, std::size_t after) {
-    EXPECT_GT(link.placements.size(), after) << "no report";
-    if (link.placements.size() <= after) return {};
-    EXPECT_EQ(link.placements.back().sizeType, sizeType);
-    return link.placements.back();
+    EXPECT_TRUE(pumpUntil(
+        *backend,
+        [&] {
+          return link.placements.size() > after && link.placements.back().sizeType == sizeType;
+        },
+        5000))
+        << "no report of size type " << sizeType;
+    for (std::size_t seen = 0; seen != link.placements.size();) {
+      seen = link.placements.size();
+      pumpUntil(
+          *backend, [&] { return link.placements.size() != seen; }, 100);
+    }
+    return link.placements.empty() ? RecordingLink::Placed{} : link.placements.back();
   }
 
   std::vector<std::uint32_t> programPixels = solidIcon(0xFFFF8000);
@@ -139,6 +149,7 @@ TEST_F(Windows, StartingMinimisedOrMaximisedReportsThatStateFirst) {
     link.placements.clear();
     create(RECT{40, 40, 280, 280});
     backend->showWindow(kWindow, c.command);
+    settledReport(c.sizeType, 0);
     ASSERT_FALSE(link.placements.empty()) << c.command;
     EXPECT_EQ(link.placements.front().sizeType, c.sizeType) << c.command;
     if (c.sizeType == 1) {
@@ -152,7 +163,7 @@ TEST_F(Windows, IconifiedWindowShowsTheDrawnIconUntilRestored) {
   const Window id = create(RECT{50, 60, 290, 300});
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   backend->showWindow(kWindow, win::SW_MINIMIZE);
-  ASSERT_EQ(link.placements.back().sizeType, 1);
+  settledReport(1, 0);
 
   backend->drawIcon(kWindow, 2, 2, birdIcon);
   XSync(backend->display(), False);
@@ -162,8 +173,9 @@ TEST_F(Windows, IconifiedWindowShowsTheDrawnIconUntilRestored) {
   EXPECT_TRUE(hints->flags & IconPixmapHint);
   XFree(hints);
 
+  const std::size_t mark = link.placements.size();
   backend->showWindow(kWindow, win::SW_RESTORE);
-  ASSERT_EQ(link.placements.back().sizeType, 0);
+  settledReport(0, mark);
   XSync(backend->display(), False);
   EXPECT_EQ(static_cast<std::uint32_t>(other.longs(id, "_NET_WM_ICON").at(2)), 0xFFFF8000u);
 }
@@ -190,7 +202,7 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   backend->setMenu(kWindow,
                    {{0, "", true}, {16, "options ..", false}, {32, "about Tibo ..", false}});
-  const RECT client = link.placements.back().clientRect;
+  const RECT client = settledReport(0, 0).clientRect;
   const int x = client.left + 20;
   const int y = client.top + 20;
 
@@ -216,7 +228,7 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
 TEST_F(Windows, ClicksAndKeysReachTheWindowAsMessages) {
   const Window id = create(RECT{50, 60, 290, 300});
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
-  const RECT client = link.placements.back().clientRect;
+  const RECT client = settledReport(0, 0).clientRect;
   other.activate(id);
   xdotool("mousemove " + std::to_string(client.left + 12) + " " + std::to_string(client.top + 34) +
           " click 1 key a");
