@@ -9,6 +9,7 @@
 
 #include "platform/x11/input.h"
 #include "platform/x11/message_box.h"
+#include "platform/x11/stop_signals.h"
 #include "platform/x11/top_level.h"
 
 namespace tibo::x11 {
@@ -60,6 +61,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
       iconGc_(makeGc(connection_->display(), connection_->root(), false)) {
   // Others' repaints of the desktop, and the active window changing.
   XSelectInput(display(), connection_->root(), ExposureMask | PropertyChangeMask);
+  stopSignalFd();  // from now on Ctrl+C closes the windows
   XFlush(display());
 }
 
@@ -104,6 +106,7 @@ bool X11Backend::isDesktop(HWND window) { return window != 0 && window == link_.
 // ---- Events ----
 
 void X11Backend::processPendingEvents() {
+  closeOnStopSignal();
   while (XPending(display()) > 0) {
     XEvent event;
     XNextEvent(display(), &event);
@@ -273,8 +276,19 @@ void X11Backend::refreshPlacements() {
 bool X11Backend::waitForEvents(int timeoutMs) {
   XFlush(display());
   if (XEventsQueued(display(), QueuedAlready) > 0) return true;
-  pollfd fd{ConnectionNumber(display()), POLLIN, 0};
-  return poll(&fd, 1, timeoutMs) > 0;
+  pollfd fds[2] = {{ConnectionNumber(display()), POLLIN, 0}, {stopSignalFd(), POLLIN, 0}};
+  return poll(fds, fds[1].fd < 0 ? 1 : 2, timeoutMs) > 0;
+}
+
+// Each window is asked to close, as its close button would.
+void X11Backend::closeOnStopSignal() {
+  if (!takeStopRequest()) return;
+  std::vector<HWND> open;
+  for (const auto& window : windows_) open.push_back(window->handle);
+  for (HWND handle : open) {
+    ++delivered_;
+    link_.post(handle, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  }
 }
 
 void X11Backend::wait(Task& /*task*/, DWORD deadline) {

@@ -115,6 +115,7 @@ class X11Backend final : public win::Backend {
   FrameExtents frameOf(Window id, const RECT& client) const;
   FrameExtents askFrameExtents(Window id);
   bool waitForEvents(int timeoutMs);
+  void closeOnStopSignal();
   template <typename Done>
   void settle(HWND window, Done done);
 

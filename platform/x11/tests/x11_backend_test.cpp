@@ -7,6 +7,7 @@
 // Then the rest.
 #include <X11/extensions/Xfixes.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <thread>
 
@@ -149,6 +150,19 @@ TEST_F(Backend, InstancesOnOneDisplayFindTheirPredecessor) {
   second->instanceEnded(task);
   EXPECT_EQ(secondLink.released, std::vector<HINSTANCE>{500});
   backend->instanceEnded(task);
+}
+
+TEST_F(Backend, AStopSignalAsksEveryWindowToClose) {
+  win::NativeWindow native;
+  native.handle = kWindow;
+  native.style = win::WS_OVERLAPPEDWINDOW;
+  native.requested = RECT{300, 200, 540, 440};
+  ASSERT_TRUE(backend->createWindow(native));
+  std::raise(SIGTERM);  // as `kill` or Ctrl+C would; the handler only notes it
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  EXPECT_EQ(link.posts.front().window, kWindow);
+  EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
+  EXPECT_EQ(link.posts.front().wParam, win::SC_CLOSE);
 }
 
 TEST_F(Backend, MessageBoxIsTitledByItsCaptionAndAnsweredByEnter) {
