@@ -17,6 +17,15 @@ constexpr int kButtonWidth = 72;
 constexpr int kButtonPadY = 6;
 constexpr int kMinWidth = 160;
 
+// _MOTIF_WM_HINTS: which functions and decorations the window manager offers.
+constexpr long kMotifFunctions = 1;
+constexpr long kMotifDecorations = 2;
+constexpr long kMotifMove = 4;
+constexpr long kMotifClose = 32;
+constexpr long kMotifBorder = 2;
+constexpr long kMotifTitle = 8;
+constexpr long kMotifMenu = 16;
+
 struct BoxColours {
   unsigned long face, text, light, shadow;
 };
@@ -90,6 +99,10 @@ Window makeBoxWindow(const Connection& connection, Window owner, const MessageBo
   connection.setUtf8(window, atoms.netWmName, caption);
   const long type = static_cast<long>(atoms.netWmWindowTypeDialog);
   connection.setLongs(window, atoms.netWmWindowType, XA_ATOM, &type, 1);
+  // A title bar that moves and closes the box, without the buttons to minimise or maximise it.
+  const long motif[5] = {kMotifFunctions | kMotifDecorations, kMotifMove | kMotifClose,
+                         kMotifBorder | kMotifTitle | kMotifMenu, 0, 0};
+  connection.setLongs(window, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
   Atom protocols[] = {atoms.wmDeleteWindow};
   XSetWMProtocols(display, window, protocols, 1);
   if (owner != None) XSetTransientForHint(display, window, owner);
