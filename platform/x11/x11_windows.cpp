@@ -188,8 +188,15 @@ void X11Backend::setTitle(HWND handle, const std::string& title) {
   }
 }
 
+// Moving and sizing belong to the window manager's own frame on X11, so the
+// menu leaves those entries out.
 void X11Backend::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
-  if (TopLevel* window = find(handle)) window->menu = items;
+  TopLevel* window = find(handle);
+  if (!window) return;
+  window->menu.clear();
+  for (const win::MenuItem& item : items)
+    if (item.separator || (item.id != win::SC_MOVE && item.id != win::SC_SIZE))
+      window->menu.push_back(item);
 }
 
 void X11Backend::setIcon(TopLevel& window, const win::IconResource* icon) {
