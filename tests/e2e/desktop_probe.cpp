@@ -1,0 +1,306 @@
+// Reading screen pixels, window properties and the cursor from the X server for the tests.
+#include "tests/e2e/desktop_probe.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xfixes.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <unordered_map>
+
+namespace tibo::e2e {
+
+namespace {
+
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kBlack = 0x000000;
+// Fewer cat-coloured pixels than this are not a cat (every frame has far more).
+constexpr int kFewestCatPixels = 12;
+
+bool inAny(const std::vector<Box>& boxes, int x, int y) {
+  return std::any_of(boxes.begin(), boxes.end(), [&](const Box& b) { return b.contains(x, y); });
+}
+
+// The 0xRRGGBB value of an image pixel of a 24-bit TrueColor visual with any channel masks.
+std::uint32_t rgbOf(const XImage* image, unsigned long pixel) {
+  auto channel = [pixel](unsigned long mask) -> std::uint32_t {
+    if (!mask) return 0;
+    int shift = 0;
+    while (!((mask >> shift) & 1)) ++shift;
+    const unsigned long value = (pixel & mask) >> shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<std::uint32_t>(value * 255 / top);
+  };
+  return channel(image->red_mask) << 16 | channel(image->green_mask) << 8 |
+         channel(image->blue_mask);
+}
+
+}  // namespace
+
+std::string describe(const Box& box) {
+  return "(" + std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" +
+         std::to_string(box.right) + "," + std::to_string(box.bottom) + ")";
+}
+
+std::uint32_t Picture::commonest() const {
+  std::unordered_map<std::uint32_t, int> counts;
+  std::uint32_t best = 0;
+  int bestCount = -1;
+  for (std::uint32_t pixel : pixels) {
+    const int count = ++counts[pixel];
+    if (count > bestCount) {
+      best = pixel;
+      bestCount = count;
+    }
+  }
+  return best;
+}
+
+std::optional<Box> catBox(const Picture& picture, std::uint32_t background,
+                          const std::vector<Box>& outside) {
+  Box box{picture.area.right, picture.area.bottom, picture.area.left, picture.area.top};
+  int found = 0;
+  for (int y = picture.area.top; y < picture.area.bottom; ++y) {
+    for (int x = picture.area.left; x < picture.area.right; ++x) {
+      const std::uint32_t pixel = picture.at(x, y);
+      if ((pixel != kWhite && pixel != kBlack) || pixel == background) continue;
+      if (inAny(outside, x, y)) continue;
+      ++found;
+      box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+             std::max(box.bottom, y + 1)};
+    }
+  }
+  if (found < kFewestCatPixels) return std::nullopt;
+  return box;
+}
+
+int differingPixels(const Picture& before, const Picture& after, const std::vector<Box>& outside) {
+  int count = 0;
+  for (int y = before.area.top; y < before.area.bottom; ++y)
+    for (int x = before.area.left; x < before.area.right; ++x)
+      if (after.area.contains(x, y) && !inAny(outside, x, y) && before.at(x, y) != after.at(x, y))
+        ++count;
+  return count;
+}
+
+bool writePng(const Picture& picture, const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool written = false;
+  if (png && info && !setjmp(png_jmpbuf(png))) {
+    png_init_io(png, file);
+    const auto width = static_cast<png_uint_32>(picture.area.width());
+    png_set_IHDR(png, info, width, static_cast<png_uint_32>(picture.area.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(width * 3);
+    for (int y = picture.area.top; y < picture.area.bottom; ++y) {
+      for (int x = picture.area.left; x < picture.area.right; ++x) {
+        const std::uint32_t pixel = picture.at(x, y);
+        png_byte* out = &row[static_cast<std::size_t>(x - picture.area.left) * 3];
+        out[0] = static_cast<png_byte>(pixel >> 16);
+        out[1] = static_cast<png_byte>(pixel >> 8);
+        out[2] = static_cast<png_byte>(pixel);
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    written = true;
+  }
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+  return written;
+}
+
+DesktopProbe::DesktopProbe(const std::string& displayName)
+    : display_(XOpenDisplay(displayName.c_str())) {}
+
+DesktopProbe::~DesktopProbe() {
+  if (display_) XCloseDisplay(display_);
+}
+
+Box DesktopProbe::screen() const {
+  return {0, 0, DisplayWidth(display_, DefaultScreen(display_)),
+          DisplayHeight(display_, DefaultScreen(display_))};
+}
+
+Picture DesktopProbe::grab(const Box& area) {
+  Picture picture;
+  const Box clipped{std::max(area.left, 0), std::max(area.top, 0),
+                    std::min(area.right, screen().right), std::min(area.bottom, screen().bottom)};
+  if (clipped.empty()) return picture;
+  XImage* image = XGetImage(display_, DefaultRootWindow(display_), clipped.left, clipped.top,
+                            static_cast<unsigned>(clipped.width()),
+                            static_cast<unsigned>(clipped.height()), AllPlanes, ZPixmap);
+  if (!image) return picture;
+  picture.area = clipped;
+  picture.pixels.reserve(static_cast<std::size_t>(clipped.width() * clipped.height()));
+  for (int y = 0; y < clipped.height(); ++y)
+    for (int x = 0; x < clipped.width(); ++x)
+      picture.pixels.push_back(rgbOf(image, XGetPixel(image, x, y)));
+  XDestroyImage(image);
+  return picture;
+}
+
+std::vector<WindowId> DesktopProbe::clients() {
+  std::vector<WindowId> windows;
+  for (long id : cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST"))
+    windows.push_back(static_cast<WindowId>(id));
+  return windows;
+}
+
+std::optional<WindowId> DesktopProbe::clientTitled(const std::string& title, long pid) {
+  for (WindowId window : clients()) {
+    const std::vector<long> owner = cardinals(window, "_NET_WM_PID");
+    if (text(window, "_NET_WM_NAME") == title && owner.size() == 1 && owner[0] == pid)
+      return window;
+  }
+  return std::nullopt;
+}
+
+std::string DesktopProbe::text(WindowId window, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::string value;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 4096, False,
+                         AnyPropertyType, &type, &format, &count, &remaining, &data) == Success &&
+      data) {
+    if (format == 8) value.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  return value;
+}
+
+std::vector<long> DesktopProbe::cardinals(WindowId window, const char* property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<long> values;
+  if (XGetWindowProperty(display_, window, XInternAtom(display_, property, False), 0, 1 << 20,
+                         False, AnyPropertyType, &type, &format, &count, &remaining,
+                         &data) == Success &&
+      data) {
+    // Format 32 comes as longs, whatever their size (ICCCM, Xlib).
+    if (format == 32)
+      values.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+    XFree(data);
+  }
+  return values;
+}
+
+std::vector<std::string> DesktopProbe::wmClass(WindowId window) {
+  const std::string both = text(window, "WM_CLASS");
+  std::vector<std::string> parts;
+  std::size_t begin = 0;
+  while (begin < both.size()) {
+    const std::size_t end = std::min(both.find('\0', begin), both.size());
+    parts.push_back(both.substr(begin, end - begin));
+    begin = end + 1;
+  }
+  return parts;
+}
+
+bool DesktopProbe::hasProtocol(WindowId window, const char* protocol) {
+  const Atom wanted = XInternAtom(display_, protocol, False);
+  for (long atom : cardinals(window, "WM_PROTOCOLS"))
+    if (static_cast<Atom>(atom) == wanted) return true;
+  return false;
+}
+
+int DesktopProbe::wmState(WindowId window) {
+  const std::vector<long> state = cardinals(window, "WM_STATE");
+  return state.empty() ? 0 : static_cast<int>(state[0]);
+}
+
+bool DesktopProbe::viewable(WindowId window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+Box DesktopProbe::clientRect(WindowId window) {
+  Window root = 0, child = 0;
+  int x = 0, y = 0, rootX = 0, rootY = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth)) return {};
+  XTranslateCoordinates(display_, window, root, 0, 0, &rootX, &rootY, &child);
+  return {rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height)};
+}
+
+Box DesktopProbe::outerRect(WindowId window) {
+  Box box = clientRect(window);
+  const std::vector<long> frame = cardinals(window, "_NET_FRAME_EXTENTS");  // l, r, t, b
+  if (frame.size() == 4) {
+    box.left -= static_cast<int>(frame[0]);
+    box.right += static_cast<int>(frame[1]);
+    box.top -= static_cast<int>(frame[2]);
+    box.bottom += static_cast<int>(frame[3]);
+  }
+  return box;
+}
+
+std::vector<Box> DesktopProbe::viewableFrames() {
+  std::vector<Box> frames;
+  for (WindowId window : clients())
+    if (viewable(window)) frames.push_back(outerRect(window));
+  return frames;
+}
+
+PointerImage DesktopProbe::cursor() {
+  PointerImage shape;
+  XFixesCursorImage* image = XFixesGetCursorImage(display_);
+  if (!image) return shape;
+  shape.width = image->width;
+  shape.height = image->height;
+  shape.xHot = image->xhot;
+  shape.yHot = image->yhot;
+  shape.pixels.assign(image->pixels, image->pixels + image->width * image->height);
+  XFree(image);
+  return shape;
+}
+
+void DesktopProbe::paintDesktopPattern() {
+  const Window root = DefaultRootWindow(display_);
+  const int screen = DefaultScreen(display_);
+  constexpr unsigned kTile = 24;
+  Pixmap tile = XCreatePixmap(display_, root, kTile, kTile,
+                              static_cast<unsigned>(DefaultDepth(display_, screen)));
+  GC gc = XCreateGC(display_, tile, 0, nullptr);
+  XSetForeground(display_, gc, 0x3C6EAA);
+  XFillRectangle(display_, tile, gc, 0, 0, kTile, kTile);
+  XSetForeground(display_, gc, 0x5A9650);
+  XFillRectangle(display_, tile, gc, 0, 0, kTile / 2, kTile / 2);
+  XFillRectangle(display_, tile, gc, kTile / 2, kTile / 2, kTile / 2, kTile / 2);
+  XSetForeground(display_, gc, 0xB45A3C);
+  XFillRectangle(display_, tile, gc, 3, kTile / 2 + 3, 5, 5);
+  XFreeGC(display_, gc);
+  XSetWindowBackgroundPixmap(display_, root, tile);
+  XClearWindow(display_, root);
+  XFreePixmap(display_, tile);
+  XSync(display_, False);
+}
+
+void DesktopProbe::closeWindow(WindowId window) {
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window;
+  message.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = CurrentTime;
+  message.xclient.data.l[1] = 2;  // from a pager or the user's own tool
+  XSendEvent(display_, DefaultRootWindow(display_), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &message);
+  XSync(display_, False);
+}
+
+void DesktopProbe::sync() { XSync(display_, False); }
+
+}  // namespace tibo::e2e

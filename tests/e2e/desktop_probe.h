@@ -1,0 +1,97 @@
+// What the tests read back from the X server: screen pixels, window properties, the cursor.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Xlib's types without its macros (None, Status, ...) that clash with GoogleTest.
+typedef struct _XDisplay Display;
+typedef unsigned long XID;
+
+namespace tibo::e2e {
+
+using WindowId = XID;
+
+struct Box {
+  int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom outside
+  int width() const { return right - left; }
+  int height() const { return bottom - top; }
+  bool empty() const { return right <= left || bottom <= top; }
+  bool contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+  Box grown(int by) const { return {left - by, top - by, right + by, bottom + by}; }
+  bool operator==(const Box&) const = default;
+};
+std::string describe(const Box& box);
+
+// Pixels of a part of the screen as 0xRRGGBB, with their place on the screen.
+struct Picture {
+  Box area;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t at(int x, int y) const {  // screen coordinates, inside `area`
+    return pixels[static_cast<std::size_t>((y - area.top) * area.width() + (x - area.left))];
+  }
+  // The colour most pixels have.
+  std::uint32_t commonest() const;
+};
+
+// The smallest box around the cat's pixels: white or black, unlike `background`, outside every
+// box of `outside`. nullopt when fewer than a handful are found.
+std::optional<Box> catBox(const Picture& picture, std::uint32_t background,
+                          const std::vector<Box>& outside = {});
+
+// Pixels that differ between two pictures of the same area, outside every box of `outside`.
+int differingPixels(const Picture& before, const Picture& after, const std::vector<Box>& outside);
+
+bool writePng(const Picture& picture, const std::filesystem::path& path);
+
+struct PointerImage {
+  int width = 0, height = 0, xHot = 0, yHot = 0;
+  std::vector<unsigned long> pixels;  // ARGB
+  bool operator==(const PointerImage&) const = default;
+};
+
+// A client connection of the tests' own to the session's display.
+class DesktopProbe {
+ public:
+  explicit DesktopProbe(const std::string& displayName);
+  ~DesktopProbe();
+  DesktopProbe(const DesktopProbe&) = delete;
+  DesktopProbe& operator=(const DesktopProbe&) = delete;
+
+  bool connected() const { return display_ != nullptr; }
+  Box screen() const;
+  Picture grab(const Box& area);
+  Picture grabScreen() { return grab(screen()); }
+
+  // The managed top-level windows (_NET_CLIENT_LIST), and the one with `title` and `pid`.
+  std::vector<WindowId> clients();
+  std::optional<WindowId> clientTitled(const std::string& title, long pid);
+  std::string text(WindowId window, const char* property);  // STRING or UTF8_STRING
+  std::vector<long> cardinals(WindowId window, const char* property);
+  std::vector<std::string> wmClass(WindowId window);
+  bool hasProtocol(WindowId window, const char* protocol);
+  // WM_STATE: 1 normal, 3 iconic, 0 withdrawn or absent.
+  int wmState(WindowId window);
+  bool viewable(WindowId window);
+  // The client area, and the rectangle with the window manager's frame, in screen pixels.
+  Box clientRect(WindowId window);
+  Box outerRect(WindowId window);
+  // Frames of every viewable managed window: where desktop pixels are not the desktop's.
+  std::vector<Box> viewableFrames();
+
+  // The cursor the pointer shows now (XFixes).
+  PointerImage cursor();
+  // A tiled two-colour pattern as the root's background, so a misplaced pixel shows.
+  void paintDesktopPattern();
+  // Asks the window manager to close `window`, as its title bar's close button does.
+  void closeWindow(WindowId window);
+  void sync();
+
+ private:
+  Display* display_ = nullptr;
+};
+
+}  // namespace tibo::e2e

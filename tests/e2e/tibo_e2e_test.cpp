@@ -1,0 +1,405 @@
+// The real tibo on a fresh Xvfb desktop with openbox, driven by xdotool and read back from the
+// X server: its window, the cat's pixels, the desktop, the cursor, the icon and the profile.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/desktop_probe.h"
+#include "tests/e2e/x_session.h"
+
+namespace tibo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+// Polls `condition` until it holds or `ms` have passed; the cat moves every 120 ms, so a 20 ms
+// poll sees every step.
+template <typename Condition>
+bool eventually(Condition condition, int ms = 8000) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The value of `key` in the profile text, or nullopt when the key is absent.
+std::optional<std::string> profileValue(const std::string& profile, const std::string& key) {
+  std::istringstream lines(profile);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  }
+  return std::nullopt;
+}
+
+std::string rectText(const Box& box) {
+  return std::to_string(box.left) + "," + std::to_string(box.top) + "," +
+         std::to_string(box.right) + "," + std::to_string(box.bottom);
+}
+
+// The cat's feet are the middle of the bottom edge of its 32 by 32 cell, so a cat standing on
+// the pointer draws only inside the cell that ends just above it.
+Box cellStandingOn(Point pointer) {
+  return {pointer.x - 16, pointer.y - 32, pointer.x + 16, pointer.y};
+}
+
+bool inside(const Box& inner, const Box& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+int distance(const Box& cat, Point pointer) {
+  const int dx = (cat.left + cat.right) / 2 - pointer.x;
+  const int dy = cat.bottom - pointer.y;
+  return static_cast<int>(std::lround(std::hypot(dx, dy)));
+}
+
+// The TIBO_CUR mouse: 32 by 32 with its hot spot at (15, 12).
+bool isMouseCursor(const PointerImage& cursor) {
+  return cursor.width == 32 && cursor.height == 32 && cursor.xHot == 15 && cursor.yHot == 12;
+}
+
+std::string describe(const PointerImage& cursor) {
+  return std::to_string(cursor.width) + "x" + std::to_string(cursor.height) + " hot (" +
+         std::to_string(cursor.xHot) + "," + std::to_string(cursor.yHot) + ")";
+}
+
+class TiboOnXvfb : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* program : {"Xvfb", "openbox", "xdotool"})
+      if (!onPath(program)) GTEST_SKIP() << program << " is not installed (tools/deps installs it)";
+    std::string why;
+    ASSERT_TRUE(session.start(why)) << why;
+    probe = std::make_unique<DesktopProbe>(session.display());
+    ASSERT_TRUE(probe->connected()) << session.display();
+    probe->paintDesktopPattern();
+    // Opens restored; spleen 0 keeps the cat from wandering off, so it heads for the pointer.
+    writeProfile("[Tibo]\nstate=3\nspleen=0\n");
+  }
+
+  void TearDown() override {
+    if (HasFailure() && probe && probe->connected()) saveScreenshot("failed");
+  }
+
+  void writeProfile(const std::string& text) {
+    fs::create_directories(session.profilePath().parent_path());
+    std::ofstream(session.profilePath()) << text;
+  }
+  std::string profile() { return readFile(session.profilePath()); }
+
+  fs::path saveScreenshot(const std::string& what) {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const fs::path folder = TIBO_E2E_ARTIFACTS;
+    fs::create_directories(folder);
+    const fs::path path = folder / (std::string(test->name()) + "-" + what + ".png");
+    writePng(probe->grabScreen(), path);
+    return path;
+  }
+
+  // A tibo on the session's desktop; it lives until the test's screenshots are taken.
+  ChildProcess& startTibo(const std::string& label) {
+    return programs.emplace_back(session.launch({TIBO_PROGRAM}, label));
+  }
+
+  // The managed window of `program` with `title`; 0 if it does not appear.
+  WindowId windowOf(ChildProcess& program, const std::string& title) {
+    std::optional<WindowId> found;
+    eventually([&] {
+      found = probe->clientTitled(title, program.pid());
+      return found && probe->viewable(*found);
+    });
+    return found ? *found : 0;
+  }
+
+  void movePointer(Point to) {
+    ASSERT_TRUE(session.xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
+  }
+
+  std::optional<Box> catInWindow(WindowId window) {
+    const Picture picture = probe->grab(probe->clientRect(window));
+    return catBox(picture, picture.commonest());
+  }
+
+  // Cat pixels on the desktop: anywhere but on a window the window manager shows.
+  std::optional<Box> catOnDesktop() {
+    const Picture picture = probe->grabScreen();
+    return catBox(picture, picture.commonest(), probe->viewableFrames());
+  }
+
+  // Waits for the cat to stand on `pointer`, recording where it was seen on the way.
+  template <typename Locate>
+  bool catReaches(Point pointer, Locate locate, std::vector<Box>& path, int ms = 20000) {
+    return eventually(
+        [&] {
+          const std::optional<Box> cat = locate();
+          if (!cat) return false;
+          if (path.empty() || !(path.back() == *cat)) path.push_back(*cat);
+          return inside(*cat, cellStandingOn(pointer));
+        },
+        ms);
+  }
+
+  // Holds if the cat stays standing on `pointer` for a second.
+  template <typename Locate>
+  bool catStaysOn(Point pointer, Locate locate) {
+    return !eventually(
+        [&] {
+          const std::optional<Box> cat = locate();
+          return !cat || !inside(*cat, cellStandingOn(pointer));
+        },
+        1000);
+  }
+
+  XSession session;
+  std::unique_ptr<DesktopProbe> probe;
+  std::deque<ChildProcess> programs;
+};
+
+TEST_F(TiboOnXvfb, OpensItsWindowTitledTiboWhereTheProfileSays) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u) << "no viewable window titled \"Tibo\" from pid " << tibo.pid();
+
+  EXPECT_EQ(probe->text(window, "WM_NAME"), "Tibo");
+  EXPECT_EQ(probe->wmClass(window), (std::vector<std::string>{"tibo", "Tibo"}));
+  EXPECT_TRUE(probe->hasProtocol(window, "WM_DELETE_WINDOW"));
+  EXPECT_EQ(probe->wmState(window), 1);
+  // No position in the profile: the default rectangle, frame included.
+  EXPECT_EQ(probe->outerRect(window), (Box{10, 100, 250, 350}))
+      << describe(probe->outerRect(window));
+  const std::vector<long> icon = probe->cardinals(window, "_NET_WM_ICON");
+  ASSERT_GE(icon.size(), 2u);
+  EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[1], 32);
+  EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); }))
+      << "no cat pixels in the window";
+}
+
+TEST_F(TiboOnXvfb, CatRunsToThePointerAndStopsOnIt) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const Box client = probe->clientRect(window);
+
+  // Two places in the client area in turn, far enough from its edges for the whole cat.
+  for (const Point offset : {Point{50, 190}, Point{190, 60}}) {
+    const Point pointer{client.left + offset.x, client.top + offset.y};
+    movePointer(pointer);
+    std::vector<Box> path;
+    ASSERT_TRUE(catReaches(
+        pointer, [&] { return catInWindow(window); }, path))
+        << "pointer at (" << pointer.x << "," << pointer.y << "); cat last at "
+        << (path.empty() ? "nowhere" : describe(path.back()));
+    ASSERT_GE(path.size(), 3u) << "the cat jumped instead of running";
+    // It runs toward the pointer: never farther away than a step from where it was.
+    for (std::size_t i = 1; i < path.size(); ++i)
+      EXPECT_LE(distance(path[i], pointer), distance(path[i - 1], pointer) + 8)
+          << describe(path[i - 1]) << " -> " << describe(path[i]);
+    EXPECT_TRUE(catStaysOn(pointer, [&] { return catInWindow(window); }))
+        << "the cat did not stop on the pointer";
+  }
+}
+
+TEST_F(TiboOnXvfb, IconifiedTheCatChasesThePointerOverTheDesktopWithoutTrace) {
+  const Picture desktop = probe->grabScreen();  // the bare desktop, before tibo
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const Box windowPlace = probe->outerRect(window);
+  const std::vector<long> icon = probe->cardinals(window, "_NET_WM_ICON");
+
+  const Point far{560, 420};
+  movePointer(far);
+  ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(window)}));
+  ASSERT_TRUE(eventually([&] { return probe->wmState(window) == 3; })) << "not iconified";
+
+  std::optional<Box> first;
+  ASSERT_TRUE(eventually([&] { return (first = catOnDesktop()).has_value(); }))
+      << "no cat on the desktop";
+  EXPECT_LT(distance(*first, {windowPlace.left + 16, windowPlace.top + 32}), distance(*first, far))
+      << "the cat should leave from where the window was, first seen at " << describe(*first);
+
+  // The icon is now the bird: another 32 by 32 picture.
+  std::vector<long> bird;
+  EXPECT_TRUE(eventually([&] {
+    bird = probe->cardinals(window, "_NET_WM_ICON");
+    return bird != icon;
+  })) << "_NET_WM_ICON did not change";
+  ASSERT_GE(bird.size(), 2u);
+  EXPECT_EQ(bird[0], 32);
+  EXPECT_EQ(bird[1], 32);
+
+  // Over the desktop the pointer is the mouse.
+  PointerImage cursor;
+  EXPECT_TRUE(eventually([&] { return isMouseCursor(cursor = probe->cursor()); }))
+      << "cursor over the desktop is " << describe(cursor);
+
+  // The cat chases the pointer across the screen, to one corner and then to the other side,
+  // and the desktop it crossed is as it was.
+  std::vector<Box> path;
+  ASSERT_TRUE(catReaches(
+      far, [&] { return catOnDesktop(); }, path))
+      << "cat last at " << (path.empty() ? "nowhere" : describe(path.back()));
+  EXPECT_TRUE(catStaysOn(far, [&] { return catOnDesktop(); }));
+  EXPECT_EQ(differingPixels(desktop, probe->grabScreen(), {cellStandingOn(far)}), 0)
+      << "the cat left a trace";
+  saveScreenshot("desktop");
+
+  const Point other{80, 440};
+  movePointer(other);
+  path.clear();
+  ASSERT_TRUE(catReaches(
+      other, [&] { return catOnDesktop(); }, path))
+      << "cat last at " << (path.empty() ? "nowhere" : describe(path.back()));
+  EXPECT_GE(path.size(), 10u) << "the cat should run across, not jump";
+  EXPECT_EQ(differingPixels(desktop, probe->grabScreen(), {cellStandingOn(other)}), 0)
+      << "the cat left a trace";
+}
+
+TEST_F(TiboOnXvfb, RestoringCallsTheCatBackAndWritesThePlacement) {
+  const Picture desktop = probe->grabScreen();
+  const Point onDesktop{620, 20};
+  movePointer(onDesktop);
+  const PointerImage arrow = probe->cursor();
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const std::vector<long> icon = probe->cardinals(window, "_NET_WM_ICON");
+
+  // A move alone writes nothing.
+  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "300", "140"}));
+  ASSERT_TRUE(eventually([&] { return probe->outerRect(window).left != 10; })) << "not moved";
+  const Box moved = probe->outerRect(window);
+  EXPECT_EQ(profileValue(profile(), "position"), std::nullopt) << profile();
+
+  ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(window)}));
+  ASSERT_TRUE(eventually([&] { return catOnDesktop().has_value(); })) << "no cat on the desktop";
+  EXPECT_TRUE(eventually([&] { return profileValue(profile(), "state") == "1"; })) << profile();
+  EXPECT_TRUE(eventually([&] { return isMouseCursor(probe->cursor()); }));
+
+  ASSERT_TRUE(session.xdotool({"windowactivate", std::to_string(window)}));
+  ASSERT_TRUE(eventually([&] { return probe->wmState(window) == 1 && probe->viewable(window); }))
+      << "not restored";
+
+  // The cat is back in the window and the desktop shows no sign of it.
+  EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); })) << "no cat in window";
+  EXPECT_TRUE(eventually([&] {
+    return differingPixels(desktop, probe->grabScreen(), probe->viewableFrames()) == 0;
+  })) << "the desktop still shows the cat";
+  PointerImage cursor;
+  EXPECT_TRUE(eventually([&] { return (cursor = probe->cursor()) == arrow; }))
+      << "cursor over the desktop is " << describe(cursor) << ", not the arrow " << describe(arrow);
+  EXPECT_TRUE(eventually([&] { return probe->cardinals(window, "_NET_WM_ICON") == icon; }))
+      << "the icon is not TIBO_ICON again";
+  EXPECT_TRUE(eventually([&] {
+    return profileValue(profile(), "state") == "3" &&
+           profileValue(profile(), "position") == rectText(probe->outerRect(window));
+  })) << profile()
+      << "window at " << describe(probe->outerRect(window)) << ", moved to " << describe(moved);
+}
+
+TEST_F(TiboOnXvfb, SecondInstanceIsTiboTwoAndKeepsItsCatInsideWhenMinimised) {
+  const Point onDesktop{620, 460};
+  movePointer(onDesktop);
+  const PointerImage arrow = probe->cursor();
+  ChildProcess& first = startTibo("tibo-1");
+  const WindowId firstWindow = windowOf(first, "Tibo");
+  ASSERT_NE(firstWindow, 0u);
+  ChildProcess& second = startTibo("tibo-2");
+  const WindowId secondWindow = windowOf(second, "Tibo 2");
+  ASSERT_NE(secondWindow, 0u) << "no window titled \"Tibo 2\"; titles: "
+                              << probe->text(probe->clients().back(), "_NET_WM_NAME");
+  EXPECT_EQ(probe->text(firstWindow, "_NET_WM_NAME"), "Tibo");
+  ASSERT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }));
+  const std::vector<long> icon = probe->cardinals(secondWindow, "_NET_WM_ICON");
+  const std::string profileBefore = profile();
+
+  ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(secondWindow)}));
+  ASSERT_TRUE(eventually([&] { return probe->wmState(secondWindow) == 3; })) << "not iconified";
+
+  // For two seconds the pointer roams the desktop, and no cat comes out after it.
+  const std::vector<Point> roam{{600, 440}, {400, 430}, {560, 40}, {620, 460}};
+  for (const Point point : roam) {
+    movePointer(point);
+    std::optional<Box> cat;
+    EXPECT_FALSE(eventually([&] { return (cat = catOnDesktop()).has_value(); }, 500))
+        << "a cat on the desktop at " << describe(*cat) << ", screenshot "
+        << saveScreenshot("cat-on-desktop");
+  }
+  EXPECT_EQ(probe->cursor(), arrow) << "the desktop cursor changed: " << describe(probe->cursor());
+  EXPECT_EQ(probe->cardinals(secondWindow, "_NET_WM_ICON"), icon);
+  EXPECT_EQ(profile(), profileBefore) << "a later instance wrote the profile";
+
+  // Restored, its cat is still in its own window.
+  ASSERT_TRUE(session.xdotool({"windowactivate", std::to_string(secondWindow)}));
+  ASSERT_TRUE(eventually([&] { return probe->viewable(secondWindow); }));
+  EXPECT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }));
+}
+
+TEST_F(TiboOnXvfb, ClosingEndsTheProgramAndWritesThePlacement) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "200", "120"}));
+  ASSERT_TRUE(eventually([&] { return probe->outerRect(window).left != 10; })) << "not moved";
+  const Box moved = probe->outerRect(window);
+  // Let the program see the move before it is closed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(profileValue(profile(), "position"), std::nullopt) << profile();
+
+  probe->closeWindow(window);
+  const std::optional<int> status = tibo.waitExit(5000);
+  ASSERT_TRUE(status) << "still running after the window was closed";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(profileValue(profile(), "state"), "3") << profile();
+  EXPECT_EQ(profileValue(profile(), "position"), rectText(moved)) << profile();
+  EXPECT_TRUE(readFile(session.logPath("tibo", "err")).empty())
+      << readFile(session.logPath("tibo", "err"));
+}
+
+// Without a display: status 1, one line on stderr naming the display, and no profile written.
+TEST(TiboWithoutDisplay, FailsWithOneLineAndWritesNothing) {
+  std::string pattern = (fs::temp_directory_path() / "tibo-e2e-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path home = pattern;
+  int number = 64990;
+  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) --number;
+  const std::string display = ":" + std::to_string(number);
+
+  ChildProcess tibo = ChildProcess::start({TIBO_PROGRAM},
+                                          {{"DISPLAY", display},
+                                           {"HOME", home.string()},
+                                           {"XDG_CONFIG_HOME", (home / "config").string()}},
+                                          home / "out", home / "err");
+  const std::optional<int> status = tibo.waitExit(5000);
+  ASSERT_TRUE(status);
+  EXPECT_EQ(*status, 1);
+  const std::string err = readFile(home / "err");
+  EXPECT_EQ(err, "tibo: cannot open display \"" + display + "\"\n");
+  EXPECT_TRUE(readFile(home / "out").empty());
+  EXPECT_FALSE(fs::exists(home / "config"));
+  fs::remove_all(home);
+}
+
+}  // namespace
+}  // namespace tibo::e2e

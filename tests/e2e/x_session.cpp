@@ -1,0 +1,290 @@
+// Starting, watching and ending the processes of an end-to-end run.
+#include "tests/e2e/x_session.h"
+
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace tibo::e2e {
+
+namespace {
+
+std::vector<std::string> mergedEnvironment(const Environment& changes) {
+  std::vector<std::string> merged;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string text = *entry;
+    const std::string name = text.substr(0, text.find('='));
+    if (!changes.count(name)) merged.push_back(text);
+  }
+  for (const auto& [name, value] : changes)
+    if (value) merged.push_back(name + "=" + *value);
+  return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+  std::vector<char*> result;
+  for (std::string& text : texts) result.push_back(text.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+// The child's side of start(): only async-signal-safe calls after fork.
+[[noreturn]] void becomeChild(char* const* argv, char* const* envp, int out, int err, int fd3) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  setpgid(0, 0);
+  const int devnull = open("/dev/null", O_RDONLY);
+  if (devnull >= 0) dup2(devnull, 0);
+  if (out >= 0) dup2(out, 1);
+  if (err >= 0) dup2(err, 2);
+  if (fd3 >= 0) {
+    if (fd3 != 3) {
+      dup2(fd3, 3);
+    } else {
+      fcntl(3, F_SETFD, 0);
+    }
+  }
+  execvpe(argv[0], argv, envp);
+  _exit(127);
+}
+
+int statusOf(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+}  // namespace
+
+ChildProcess ChildProcess::start(const std::vector<std::string>& argv, const Environment& changes,
+                                 const std::filesystem::path& stdoutPath,
+                                 const std::filesystem::path& stderrPath, int fd3) {
+  std::vector<std::string> arguments = argv;
+  std::vector<std::string> environment = mergedEnvironment(changes);
+  std::vector<char*> argvPointers = pointers(arguments);
+  std::vector<char*> envPointers = pointers(environment);
+  const int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  const int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  ChildProcess child;
+  const pid_t pid = fork();
+  if (pid == 0) becomeChild(argvPointers.data(), envPointers.data(), out, err, fd3);
+  if (out >= 0) close(out);
+  if (err >= 0) close(err);
+  if (pid > 0) {
+    setpgid(pid, pid);  // also from here, so a kill right after start reaches the group
+    child.pid_ = pid;
+  }
+  return child;
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : pid_(other.pid_), status_(other.status_) {
+  other.pid_ = -1;
+}
+
+ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept {
+  if (this != &other) {
+    stop();
+    pid_ = other.pid_;
+    status_ = other.status_;
+    other.pid_ = -1;
+  }
+  return *this;
+}
+
+ChildProcess::~ChildProcess() { stop(); }
+
+std::optional<int> ChildProcess::waitExit(int ms) {
+  if (status_ || pid_ <= 0) return status_;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    int raw = 0;
+    const pid_t done = waitpid(pid_, &raw, WNOHANG);
+    if (done == pid_) {
+      status_ = statusOf(raw);
+      return status_;
+    }
+    if (done < 0) {
+      status_ = -1;
+      return status_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
+void ChildProcess::stop() {
+  if (pid_ <= 0) return;
+  if (!status_) {
+    kill(-pid_, SIGTERM);
+    if (!waitExit(1000)) {
+      kill(-pid_, SIGKILL);
+      waitExit(5000);
+    }
+  }
+  kill(-pid_, SIGKILL);  // whatever the child left behind in its group
+  pid_ = -1;
+}
+
+std::optional<int> runToEnd(const std::vector<std::string>& argv, const Environment& changes,
+                            const std::filesystem::path& logPath, int ms) {
+  ChildProcess child = ChildProcess::start(argv, changes, logPath, logPath);
+  if (!child.started()) return std::nullopt;
+  return child.waitExit(ms);
+}
+
+bool onPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  if (!path) return false;
+  const std::string folders = path;
+  std::size_t begin = 0;
+  while (begin <= folders.size()) {
+    const std::size_t end = std::min(folders.find(':', begin), folders.size());
+    const std::filesystem::path candidate =
+        std::filesystem::path(folders.substr(begin, end - begin)) / program;
+    if (access(candidate.c_str(), X_OK) == 0) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+XSession::~XSession() {
+  windowManager_.stop();
+  server_.stop();
+  if (!home_.empty() && !std::getenv("TIBO_E2E_KEEP")) {
+    std::error_code ignored;
+    std::filesystem::remove_all(home_, ignored);
+  }
+}
+
+bool XSession::start(std::string& why) {
+  for (const char* program : {"Xvfb", "openbox", "xdotool"}) {
+    if (!onPath(program)) {
+      why = std::string(program) + " is not installed (tools/deps installs it)";
+      return false;
+    }
+  }
+  std::string pattern = (std::filesystem::temp_directory_path() / "tibo-e2e-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    why = "no temporary folder";
+    return false;
+  }
+  home_ = pattern;
+  std::filesystem::create_directories(home_ / "config");
+
+  // -displayfd: the server takes the first free display number and writes it to the pipe.
+  int pipeFds[2];
+  if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+    why = "no pipe";
+    return false;
+  }
+  server_ = ChildProcess::start(
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {},
+      logPath("xvfb", "out"), logPath("xvfb", "err"), pipeFds[1]);
+  close(pipeFds[1]);
+  std::string number;
+  pollfd reader{pipeFds[0], POLLIN, 0};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    if (poll(&reader, 1, 100) <= 0) continue;
+    char buffer[32];
+    const ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+    if (got <= 0) break;
+    number.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(pipeFds[0]);
+  if (number.find('\n') == std::string::npos) {
+    why = "Xvfb did not start; see " + logPath("xvfb", "err").string();
+    return false;
+  }
+  number_ = std::atoi(number.c_str());
+  display_ = ":" + std::to_string(number_);
+
+  // No iconify animation: its shrinking title bar would pass for pixels on the desktop.
+  const std::filesystem::path config = home_ / "openbox-rc.xml";
+  std::ofstream(config) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
+                           "<theme><animateIconify>no</animateIconify></theme>"
+                           "</openbox_config>\n";
+  windowManager_ =
+      ChildProcess::start({"openbox", "--sm-disable", "--config-file", config.string()},
+                          environment(), logPath("openbox", "out"), logPath("openbox", "err"));
+  if (!windowManagerAnswers()) {
+    why = "openbox did not start; see " + logPath("openbox", "err").string();
+    return false;
+  }
+  return true;
+}
+
+// The window manager is at work once it answers a frame-extents request: a program started
+// before that would wait for its frame in vain.
+bool XSession::windowManagerAnswers() {
+  Display* probe = XOpenDisplay(display_.c_str());
+  if (!probe) return false;
+  const Window root = DefaultRootWindow(probe);
+  const Window window = XCreateSimpleWindow(probe, root, 0, 0, 10, 10, 0, 0, 0);
+  XSelectInput(probe, window, PropertyChangeMask);
+  const Atom extents = XInternAtom(probe, "_NET_FRAME_EXTENTS", False);
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = XInternAtom(probe, "_NET_REQUEST_FRAME_EXTENTS", False);
+  request.xclient.format = 32;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool answered = false;
+  while (!answered && std::chrono::steady_clock::now() < deadline) {
+    // Asked again every 100 ms: a request sent before openbox took the root is lost.
+    XSendEvent(probe, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XFlush(probe);
+    const auto retry = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    while (!answered && std::chrono::steady_clock::now() < retry) {
+      XEvent event;
+      if (XCheckTypedWindowEvent(probe, window, PropertyNotify, &event)) {
+        answered = event.xproperty.atom == extents;
+        continue;
+      }
+      pollfd connection{ConnectionNumber(probe), POLLIN, 0};
+      poll(&connection, 1, 10);
+    }
+  }
+  XCloseDisplay(probe);
+  return answered;
+}
+
+std::filesystem::path XSession::profilePath() const {
+  return home_ / "config" / "tibo" / "tibo.ini";
+}
+
+Environment XSession::environment() const {
+  return {{"DISPLAY", display_},
+          {"HOME", home_.string()},
+          {"XDG_CONFIG_HOME", (home_ / "config").string()}};
+}
+
+ChildProcess XSession::launch(const std::vector<std::string>& argv, const std::string& label) {
+  return ChildProcess::start(argv, environment(), logPath(label, "out"), logPath(label, "err"));
+}
+
+bool XSession::xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const std::optional<int> status =
+      runToEnd(argv, environment(), logPath("xdotool-" + std::to_string(++launched_), "log"));
+  return status && *status == 0;
+}
+
+std::filesystem::path XSession::logPath(const std::string& label, const char* stream) const {
+  return home_ / (label + "." + stream);
+}
+
+}  // namespace tibo::e2e
