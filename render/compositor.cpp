@@ -48,6 +48,17 @@ bool jumped(Point delta) {
   return delta.x > kMargin || delta.x < -kMargin || delta.y > kMargin || delta.y < -kMargin;
 }
 
+// Copies the buffer's pixels of the square under the last drawn image back to the screen.
+void restoreUnderOldImage(const Renderer& renderer, const World& world, win::HDC dc) {
+  win::RECT old = square(kMargin, kMargin);
+  win::RECT kept;
+  if (!win::IntersectRect(&kept, &old, &renderer.saveUnder.rect)) return;
+  int x = world.drawnPos.x - kMargin + kept.left;
+  int y = world.drawnPos.y - kMargin + kept.top;
+  win::BitBlt(dc, x, y, kept.right - kept.left, kept.bottom - kept.top,
+              renderer.graphics.saveUnderSurface, kept.left, kept.top, win::SRCCOPY);
+}
+
 void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos) {
   Graphics& g = renderer.graphics;
   if (renderer.compositor.drawingOnDesktop) {
@@ -55,8 +66,9 @@ void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos)
       captureSaveUnder(renderer, world, dc, pos);
       renderer.saveUnder.valid = true;  // only now: the capture's own repaint cleared it
     } else if (jumped(renderer.compositor.lastDelta)) {
-      // The desktop wipes the old image where it lies, then the new area is copied afresh.
-      releaseSaveUnder(renderer, world, world.drawnPos);
+      // What lay under the old image goes back, over the desktop and over any
+      // window alike; then the new area is copied afresh.
+      restoreUnderOldImage(renderer, world, dc);
       captureSaveUnder(renderer, world, dc, pos);
       renderer.saveUnder.valid = true;
     } else {

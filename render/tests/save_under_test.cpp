@@ -138,6 +138,20 @@ TEST_F(SaveUnderTest, AJumpFartherThanTheMarginLeavesNoTrace) {
   expectNoTrace({340, 250}, "after the next step");
 }
 
+TEST_F(SaveUnderTest, AJumpOffAWindowPutsBackWhatTheWindowShowed) {
+  // The test window covers (40, 40)-(340, 280) of the screen.
+  std::vector<sim::Pixel> before;
+  for (int y = 100; y < 150; ++y)
+    for (int x = 100; x < 150; ++x) before.push_back(sim.screenPixel(x, y));
+  draw({100, 100}, kMati2Xbm);
+  draw({110, 110}, kDown1Xbm);
+  draw({400, 350}, kRight1Xbm);  // pushed out of the window, say
+  std::size_t i = 0;
+  for (int y = 100; y < 150; ++y)
+    for (int x = 100; x < 150; ++x) ASSERT_EQ(sim.screenPixel(x, y), before[i++]) << x << "," << y;
+  expectNoTrace({400, 350}, "after the jump");
+}
+
 // A random walk in steps of up to 16 pixels per axis, held inside the screen,
 // with repaints of the desktop now and then: each draw writes one rectangle of
 // at most 48 by 48 pixels, reads only the incoming strips (or captures after a
