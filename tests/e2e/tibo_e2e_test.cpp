@@ -193,6 +193,12 @@ TEST_F(TiboOnXvfb, OpensItsWindowTitledTiboWhereTheProfileSays) {
   EXPECT_EQ(icon[1], 32);
   EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); }))
       << "no cat pixels in the window";
+  // Over the client area the pointer is the mouse, the window's own cursor.
+  const Box client = probe->clientRect(window);
+  movePointer({client.left + 100, client.top + 100});
+  PointerImage cursor;
+  EXPECT_TRUE(eventually([&] { return isMouseCursor(cursor = probe->cursor()); }))
+      << "cursor over the window is " << describe(cursor);
 }
 
 TEST_F(TiboOnXvfb, CatRunsToThePointerAndStopsOnIt) {
