@@ -131,6 +131,14 @@ class TiboOnXvfb : public ::testing::Test {
     return found ? *found : 0;
   }
 
+  // The titles of all managed windows, for failure messages.
+  std::string titles() {
+    std::string all;
+    for (WindowId window : probe->clients())
+      all += "\"" + probe->text(window, "_NET_WM_NAME") + "\" ";
+    return all;
+  }
+
   void movePointer(Point to) {
     ASSERT_TRUE(session.xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
   }
@@ -333,8 +341,7 @@ TEST_F(TiboOnXvfb, SecondInstanceIsTiboTwoAndKeepsItsCatInsideWhenMinimised) {
   ASSERT_NE(firstWindow, 0u);
   ChildProcess& second = startTibo("tibo-2");
   const WindowId secondWindow = windowOf(second, "Tibo 2");
-  ASSERT_NE(secondWindow, 0u) << "no window titled \"Tibo 2\"; titles: "
-                              << probe->text(probe->clients().back(), "_NET_WM_NAME");
+  ASSERT_NE(secondWindow, 0u) << "no window titled \"Tibo 2\"; titles: " << titles();
   EXPECT_EQ(probe->text(firstWindow, "_NET_WM_NAME"), "Tibo");
   ASSERT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }));
   const std::vector<long> icon = probe->cardinals(secondWindow, "_NET_WM_ICON");
