@@ -30,7 +30,9 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
     plainBuffer_.resize(static_cast<std::size_t>(image_->bytes_per_line) * kBandRows);
     image_->data = plainBuffer_.data();
   }
-  capacityBytes_ = image_->bytes_per_line * kBandRows;
+  // From the buffer's full width: the shared image's header was reshaped by its test read.
+  const int fullWidth = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
+  capacityBytes_ = bytesPerLine(fullWidth) * kBandRows;
   copyRows_ =
       format_.isPlainRgb() && image_->bits_per_pixel == 32 && image_->byte_order == hostByteOrder();
 }

@@ -402,7 +402,8 @@ HWND X11Backend::activeWindow() {
     followForeign(None);
     return ours->handle;
   }
-  followForeign(active == self_ || active == menu_.window() ? None : active);
+  const bool notForeign = active == self_ || active == menu_.window() || active == vanished_;
+  followForeign(notForeign ? None : active);
   return 0;
 }
 
@@ -415,7 +416,8 @@ bool X11Backend::foreignActiveWindow(RECT* outer) {
     if (!XGetGeometry(display(), foreign_.id, &root, &x, &y, &width, &height, &border, &depth) ||
         !XTranslateCoordinates(display(), foreign_.id, connection_->root(), 0, 0, &rootX, &rootY,
                                &child)) {
-      followForeign(None);  // it has gone between two calls
+      vanished_ = foreign_.id;  // it has gone between two calls
+      followForeign(None);
       return false;
     }
     const RECT client =

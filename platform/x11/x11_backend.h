@@ -161,6 +161,9 @@ class X11Backend final : public win::Backend {
   bool activeKnown_ = false;
   Window active_ = None;
   ForeignActive foreign_;
+  // An active window that had gone when it was looked at: the window manager may go on naming
+  // it, and it is not asked about again.
+  Window vanished_ = None;
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

@@ -18,7 +18,7 @@ namespace {
 constexpr int kSettleMs = 1000;
 constexpr int kQuietMs = 40;
 // How long a new window waits for the window manager to tell the size of its frame.
-constexpr int kFrameExtentsWaitMs = 300;
+constexpr int kFrameExtentsWaitMs = 2000;  // a window manager that is just starting answers late
 constexpr int kDefaultSize = 240;
 
 // _NET_WM_STATE client message actions.

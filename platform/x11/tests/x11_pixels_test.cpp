@@ -99,6 +99,29 @@ TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
   EXPECT_EQ(readArea(*backend, kDesktop, RECT{0, 10, 640, 210}), written);  // and on the screen
 }
 
+// A sprite-sized transfer is one request each way, with shared memory or without.
+TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
+  Display* display = other.display();
+  const int screen = DefaultScreen(display);
+  const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  GC gc = XCreateGC(display, other.root(), 0, nullptr);
+  const std::vector<Pixel> written = pattern(48, 48, 9);
+  std::vector<Pixel> read(written.size());
+  for (bool shared : {true, false}) {
+    ScreenTransfer transfer(display, screen, format, shared);
+    XSync(display, False);
+    unsigned long before = NextRequest(display);
+    transfer.put(other.root(), gc, 200, 100, 48, 48, written.data(), 48);
+    EXPECT_EQ(NextRequest(display) - before, 1u) << (shared ? "shared" : "plain");
+    XSync(display, False);
+    before = NextRequest(display);
+    EXPECT_TRUE(transfer.get(other.root(), 200, 100, 48, 48, read.data(), 48));
+    EXPECT_EQ(NextRequest(display) - before, 1u) << (shared ? "shared" : "plain");
+    EXPECT_EQ(read, written);
+  }
+  XFreeGC(display, gc);
+}
+
 TEST_F(DesktopPixels, FillPaintsOneColour) {
   backend->fillPixels(kDesktop, RECT{300, 10, 310, 20}, 0x12AB34);
   EXPECT_EQ(readArea(*backend, kDesktop, RECT{300, 10, 310, 20}),
