@@ -20,6 +20,9 @@ namespace {
 constexpr int kInstanceDataWaitMs = 3000;
 // How long a pointer position read from the server stays current.
 constexpr DWORD kPointerFreshMs = 5;
+// How old an answer to a pointer question sent ahead may be: a little over one tick. After a
+// longer wait the pointer is asked again.
+constexpr DWORD kPointerAheadMaxAgeMs = 150;
 
 Window makeHiddenWindow(const Connection& connection) {
   XSetWindowAttributes attributes{};
@@ -58,7 +61,8 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
       instances_(*connection_, self_),
       rootGc_(makeGc(connection_->display(), connection_->root(), true)),
       windowGc_(makeGc(connection_->display(), connection_->root(), false)),
-      iconGc_(makeGc(connection_->display(), connection_->root(), false)) {
+      iconGc_(makeGc(connection_->display(), connection_->root(), false)),
+      pointerQuery_(connection_->display(), connection_->root()) {
   // Others' repaints of the desktop, and the active window changing.
   XSelectInput(display(), connection_->root(), ExposureMask | PropertyChangeMask);
   stopSignalFd();  // from now on Ctrl+C closes the windows
@@ -107,12 +111,20 @@ bool X11Backend::isDesktop(HWND window) { return window != 0 && window == link_.
 
 void X11Backend::processPendingEvents() {
   closeOnStopSignal();
-  while (XPending(display()) > 0) {
-    XEvent event;
-    XNextEvent(display(), &event);
-    dispatch(event);
-  }
+  dispatchQueued(QueuedAfterFlush);
   refreshPlacements();
+}
+
+// Dispatches the events XEventsQueued finds in `mode`, and those that come in meanwhile.
+void X11Backend::dispatchQueued(int mode) {
+  while (XEventsQueued(display(), mode) > 0) {
+    do {
+      XEvent event;
+      XNextEvent(display(), &event);
+      dispatch(event);
+    } while (XEventsQueued(display(), QueuedAlready) > 0);
+    if (mode == QueuedAlready) break;
+  }
 }
 
 void X11Backend::dispatch(XEvent& event) {
@@ -273,11 +285,13 @@ void X11Backend::refreshPlacements() {
   }
 }
 
-bool X11Backend::waitForEvents(int timeoutMs) {
+X11Backend::Readiness X11Backend::waitForEvents(int timeoutMs) {
   XFlush(display());
-  if (XEventsQueued(display(), QueuedAlready) > 0) return true;
+  if (XEventsQueued(display(), QueuedAlready) > 0) return Readiness{true, false};
   pollfd fds[2] = {{ConnectionNumber(display()), POLLIN, 0}, {stopSignalFd(), POLLIN, 0}};
-  return poll(fds, fds[1].fd < 0 ? 1 : 2, timeoutMs) > 0;
+  if (poll(fds, fds[1].fd < 0 ? 1 : 2, timeoutMs) <= 0) return Readiness{};
+  return Readiness{(fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
+                   fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0};
 }
 
 // Each window is asked to close, as its close button would.
@@ -291,10 +305,16 @@ void X11Backend::closeOnStopSignal() {
   }
 }
 
+// The connection is read when poll says it has something, and once on entry for what came
+// while the program ran; the stop-signal pipe only when poll says it was written to (a signal
+// that came while the program ran leaves it readable for the first poll).
 void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long before = delivered_;
+  Readiness ready{true, false};
   for (;;) {
-    processPendingEvents();
+    if (ready.stopSignal) closeOnStopSignal();
+    dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
+    refreshPlacements();
     if (delivered_ != before) return;
     int timeout = -1;
     if (deadline != win::kNoDeadline) {
@@ -302,7 +322,10 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
       if (left <= 0) return;
       timeout = left;
     }
-    if (!waitForEvents(timeout)) return;  // the deadline came
+    // The pointer question for the next tick goes out with this tick's last requests.
+    pointerQuery_.sendAhead(now());
+    ready = waitForEvents(timeout);
+    if (!ready.any()) return;  // the deadline came
   }
 }
 
@@ -344,17 +367,16 @@ int X11Backend::readInstanceData(HINSTANCE other, void* data, int count) {
 // ---- Pointer and active window ----
 
 // Every message carries the pointer position and the tick reads it again a moment later: one
-// query serves both.
+// query serves both. The position is the answer to the question sent at the end of the last
+// wait, so it is at most about one tick old; without one (the first time, after a long wait)
+// the pointer is asked for and waited for.
 POINT X11Backend::cursorPos() {
   const DWORD time = now();
   if (pointerKnown_ && time - pointerTime_ < kPointerFreshMs) return lastPointer_;
-  Window rootReturn = None;
-  Window child = None;
-  int rootX = 0, rootY = 0, x = 0, y = 0;
-  unsigned mask = 0;
-  if (XQueryPointer(display(), connection_->root(), &rootReturn, &child, &rootX, &rootY, &x, &y,
-                    &mask)) {
-    const RECT at = rectFrom(rootX, rootY, rootX, rootY);
+  std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, kPointerAheadMaxAgeMs);
+  if (!answer) answer = pointerQuery_.askNow();
+  if (answer) {
+    const RECT at = rectFrom(answer->x, answer->y, answer->x, answer->y);
     lastPointer_ = POINT{at.left, at.top};
     pointerKnown_ = true;
     pointerTime_ = time;

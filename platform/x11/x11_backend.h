@@ -26,6 +26,7 @@
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
+#include "platform/x11/pointer_query.h"
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/screen_transfer.h"
 
@@ -114,7 +115,13 @@ class X11Backend final : public win::Backend {
   void readPlacement(TopLevel& window);
   FrameExtents frameOf(Window id, const RECT& client) const;
   FrameExtents askFrameExtents(Window id);
-  bool waitForEvents(int timeoutMs);
+  struct Readiness {
+    bool connection = false;  // the X connection has something to read
+    bool stopSignal = false;  // the stop-signal pipe does
+    bool any() const { return connection || stopSignal; }
+  };
+  Readiness waitForEvents(int timeoutMs);
+  void dispatchQueued(int mode);
   void closeOnStopSignal();
   template <typename Done>
   void settle(HWND window, Done done);
@@ -164,6 +171,7 @@ class X11Backend final : public win::Backend {
   // An active window that had gone when it was looked at: the window manager may go on naming
   // it, and it is not asked about again.
   Window vanished_ = None;
+  PointerQuery pointerQuery_;
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

@@ -292,7 +292,8 @@ void X11Backend::settle(HWND handle, Done done) {
     const long left = kSettleMs - millisecondsSince(start);
     if (left <= 0) return;
     if (!waitForEvents(reached ? std::min<int>(kQuietMs, static_cast<int>(left))
-                               : static_cast<int>(left)))
+                               : static_cast<int>(left))
+             .any())
       return;
   }
 }
