@@ -115,9 +115,12 @@ void X11Backend::processPendingEvents() {
   refreshPlacements();
 }
 
-// Dispatches the events XEventsQueued finds in `mode`, and those that come in meanwhile.
-void X11Backend::dispatchQueued(int mode) {
+// Dispatches the events XEventsQueued finds in `mode`, and those that come in meanwhile;
+// whether there were any.
+bool X11Backend::dispatchQueued(int mode) {
+  bool any = false;
   while (XEventsQueued(display(), mode) > 0) {
+    any = true;
     do {
       XEvent event;
       XNextEvent(display(), &event);
@@ -125,6 +128,7 @@ void X11Backend::dispatchQueued(int mode) {
     } while (XEventsQueued(display(), QueuedAlready) > 0);
     if (mode == QueuedAlready) break;
   }
+  return any;
 }
 
 void X11Backend::dispatch(XEvent& event) {
@@ -288,6 +292,10 @@ void X11Backend::refreshPlacements() {
 X11Backend::Readiness X11Backend::waitForEvents(int timeoutMs) {
   XFlush(display());
   if (XEventsQueued(display(), QueuedAlready) > 0) return Readiness{true, false};
+  return pollConnection(timeoutMs);
+}
+
+X11Backend::Readiness X11Backend::pollConnection(int timeoutMs) {
   pollfd fds[2] = {{ConnectionNumber(display()), POLLIN, 0}, {stopSignalFd(), POLLIN, 0}};
   if (poll(fds, fds[1].fd < 0 ? 1 : 2, timeoutMs) <= 0) return Readiness{};
   return Readiness{(fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
@@ -305,27 +313,31 @@ void X11Backend::closeOnStopSignal() {
   }
 }
 
-// The connection is read when poll says it has something, and once on entry for what came
-// while the program ran; the stop-signal pipe only when poll says it was written to (a signal
-// that came while the program ran leaves it readable for the first poll).
+// XFlush sends what the program drew and reads what the server has sent (Xlib does both), so
+// each turn reads the connection once; the stop-signal pipe is read only when poll says it was
+// written to (a signal that came while the program ran leaves it readable for the first poll).
 void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long before = delivered_;
-  Readiness ready{true, false};
+  bool stopSignal = false;
   for (;;) {
-    if (ready.stopSignal) closeOnStopSignal();
-    dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
+    const DWORD time = now();
+    // The pointer question for the next tick goes out with this tick's last requests.
+    pointerQuery_.sendAhead(time);
+    XFlush(display());
+    if (stopSignal) closeOnStopSignal();
+    const bool handled = dispatchQueued(QueuedAlready);
     refreshPlacements();
     if (delivered_ != before) return;
+    if (handled) continue;  // handling them may have read more
     int timeout = -1;
     if (deadline != win::kNoDeadline) {
-      const auto left = static_cast<std::int32_t>(deadline - now());
+      const auto left = static_cast<std::int32_t>(deadline - time);
       if (left <= 0) return;
       timeout = left;
     }
-    // The pointer question for the next tick goes out with this tick's last requests.
-    pointerQuery_.sendAhead(now());
-    ready = waitForEvents(timeout);
+    const Readiness ready = pollConnection(timeout);
     if (!ready.any()) return;  // the deadline came
+    stopSignal = ready.stopSignal;
   }
 }
 

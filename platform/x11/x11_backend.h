@@ -121,7 +121,8 @@ class X11Backend final : public win::Backend {
     bool any() const { return connection || stopSignal; }
   };
   Readiness waitForEvents(int timeoutMs);
-  void dispatchQueued(int mode);
+  Readiness pollConnection(int timeoutMs);
+  bool dispatchQueued(int mode);
   void closeOnStopSignal();
   template <typename Done>
   void settle(HWND window, Done done);
