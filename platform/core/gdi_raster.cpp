@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
@@ -27,6 +28,72 @@ constexpr std::array kRasterOps = {
     RasterOp{BLACKNESS, "BLACKNESS", [](Pixel, Pixel, Pixel) { return Pixel{0}; }},
     RasterOp{WHITENESS, "WHITENESS", [](Pixel, Pixel, Pixel) { return ~Pixel{0}; }},
 };
+
+// How source pixels change on their way to the destination's format.
+enum class Conversion { None, MonochromeToColour, ColourToMonochrome };
+
+// Rows that one raster operation combines: the destination's, in place, and the source's.
+struct Rows {
+  Pixel* out = nullptr;
+  int outStride = 0;
+  const Pixel* src = nullptr;  // nullptr when the operation has no source
+  int srcStride = 0;
+  int width = 0;
+  int height = 0;
+  Pixel pattern = kBlack;
+  Pixel text = kBlack;              // what a monochrome source's black becomes in colour
+  Pixel background = kWhite;        // and its white
+  Pixel sourceBackground = kWhite;  // the colour that becomes white in monochrome
+};
+
+template <Conversion kConversion>
+Pixel converted(Pixel s, const Rows& rows) {
+  if constexpr (kConversion == Conversion::MonochromeToColour)
+    return s == kBlack ? rows.text : rows.background;
+  else if constexpr (kConversion == Conversion::ColourToMonochrome)
+    return monochromeOf(s, rows.sourceBackground);
+  else
+    return s;
+}
+
+// The row loop of one operation with its formula from the table inlined, so that the hot
+// blits (copies, fills, masks) run as plain loops the compiler can vectorise.
+template <Pixel (*kApply)(Pixel, Pixel, Pixel), Conversion kConversion, bool kWithSource>
+void combineRows(const Rows& rows) {
+  for (int y = 0; y < rows.height; ++y) {
+    Pixel* o = rows.out + static_cast<std::size_t>(y) * rows.outStride;
+    [[maybe_unused]] const Pixel* s =
+        kWithSource ? rows.src + static_cast<std::size_t>(y) * rows.srcStride : nullptr;
+    for (int x = 0; x < rows.width; ++x) {
+      Pixel source = kBlack;
+      if constexpr (kWithSource) source = converted<kConversion>(s[x], rows);
+      o[x] = kApply(o[x], source, rows.pattern) & kWhite;
+    }
+  }
+}
+
+using RowKernel = void (*)(const Rows&);
+
+template <Conversion kConversion, bool kWithSource, std::size_t... kOp>
+constexpr std::array<RowKernel, sizeof...(kOp)> rowKernels(std::index_sequence<kOp...>) {
+  return {&combineRows<kRasterOps[kOp].apply, kConversion, kWithSource>...};
+}
+
+constexpr auto kEveryOp = std::make_index_sequence<kRasterOps.size()>{};
+// By source (none, then each conversion), then by the operation's place in the table.
+constexpr std::array kRowKernels = {
+    rowKernels<Conversion::None, false>(kEveryOp),
+    rowKernels<Conversion::None, true>(kEveryOp),
+    rowKernels<Conversion::MonochromeToColour, true>(kEveryOp),
+    rowKernels<Conversion::ColourToMonochrome, true>(kEveryOp),
+};
+
+RowKernel rowKernelFor(const RasterOp* op, bool withSource, Conversion conversion) {
+  const auto source = withSource ? 1 + static_cast<std::size_t>(conversion) : 0;
+  for (std::size_t index = 0; index < kRasterOps.size(); ++index)
+    if (&kRasterOps[index] == op) return kRowKernels[source][index];
+  return nullptr;
+}
 
 // Window DCs address 16-bit client coordinates; anything further out is never drawn.
 constexpr int kCoordMin = -32768;
@@ -119,9 +186,6 @@ void ensureSize(std::vector<Pixel>& buffer, long size) {
   if (static_cast<long>(buffer.size()) < size) buffer.resize(static_cast<std::size_t>(size));
 }
 
-// How source pixels change on their way to the destination's format.
-enum class Conversion { None, MonochromeToColour, ColourToMonochrome };
-
 // One raster operation over `area` of `dst` (already clipped to both surfaces);
 // source point = destination point - (dx, dy).
 struct Blit {
@@ -141,6 +205,7 @@ class BlitRunner {
     usesSource_ = ropUsesSource(b_.op->code) && b_.src != nullptr;
     usesDestination_ = ropUsesDestination(b_.op->code);
     if (usesSource_) conversion_ = conversionOf(*b_.src, b_.dst);
+    kernel_ = rowKernelFor(b_.op, usesSource_, conversion_);
   }
 
   void run() {
@@ -202,6 +267,15 @@ class BlitRunner {
 
   void combine(Pixel* out, int outStride, const Pixel* src, int srcStride, int width,
                int height) const {
+    if (kernel_ != nullptr) {
+      Rows rows{out,        outStride,       src,
+                srcStride,  width,           height,
+                b_.pattern, b_.dst.dc->text, b_.dst.dc->background,
+                kWhite};
+      if (usesSource_) rows.sourceBackground = b_.src->dc->background;
+      return kernel_(rows);
+    }
+    // An operation from outside the table: through its formula, pixel by pixel.
     for (int y = 0; y < height; ++y) {
       Pixel* o = out + static_cast<std::size_t>(y) * outStride;
       const Pixel* s = src != nullptr ? src + static_cast<std::size_t>(y) * srcStride : nullptr;
@@ -238,6 +312,7 @@ class BlitRunner {
   bool usesSource_ = false;
   bool usesDestination_ = false;
   Conversion conversion_ = Conversion::None;
+  RowKernel kernel_ = nullptr;
 };
 
 Pixel patternFor(System& system, const Surface& dst, HBRUSH brush) {
