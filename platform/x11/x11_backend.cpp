@@ -9,6 +9,7 @@
 
 #include "platform/x11/input.h"
 #include "platform/x11/message_box.h"
+#include "platform/x11/request_flush.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/top_level.h"
 
@@ -313,32 +314,39 @@ void X11Backend::closeOnStopSignal() {
   }
 }
 
-// XFlush sends what the program drew and reads what the server has sent (Xlib does both), so
-// each turn reads the connection once; the stop-signal pipe is read only when poll says it was
-// written to (a signal that came while the program ran leaves it readable for the first poll).
+// Each turn sends what the program drew without reading; the connection is read when poll
+// says it has something, or on entry when it was read since the last wait (a round trip can
+// bring events along, which poll does not see). The stop-signal pipe is read only when poll
+// says it was written to (a signal that came while the program ran leaves it readable).
 void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long before = delivered_;
-  bool stopSignal = false;
+  Readiness ready{!waitEndedIdle_ || LastKnownRequestProcessed(display()) != processedAtWaitEnd_,
+                  false};
+  waitEndedIdle_ = false;
   for (;;) {
     const DWORD time = now();
     // The pointer question for the next tick goes out with this tick's last requests.
     pointerQuery_.sendAhead(time);
-    XFlush(display());
-    if (stopSignal) closeOnStopSignal();
-    const bool handled = dispatchQueued(QueuedAlready);
+    sendRequests(display());
+    if (ready.stopSignal) closeOnStopSignal();
+    const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
     refreshPlacements();
     if (delivered_ != before) return;
-    if (handled) continue;  // handling them may have read more
+    if (handled) {  // handling them may have read more
+      ready = Readiness{true, false};
+      continue;
+    }
     int timeout = -1;
     if (deadline != win::kNoDeadline) {
       const auto left = static_cast<std::int32_t>(deadline - time);
       if (left <= 0) return;
       timeout = left;
     }
-    const Readiness ready = pollConnection(timeout);
-    if (!ready.any()) return;  // the deadline came
-    stopSignal = ready.stopSignal;
+    ready = pollConnection(timeout);
+    if (!ready.any()) break;  // the deadline came
   }
+  waitEndedIdle_ = true;
+  processedAtWaitEnd_ = LastKnownRequestProcessed(display());
 }
 
 // ---- Time ----

@@ -177,6 +177,11 @@ class X11Backend final : public win::Backend {
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;
   unsigned long delivered_ = 0;  // reports made to the core
+  // Whether the last wait ended on a poll that found nothing, and the last request the server
+  // had done then: when that has moved since, the connection was read in between and Xlib may
+  // hold events that poll cannot see.
+  bool waitEndedIdle_ = false;
+  unsigned long processedAtWaitEnd_ = 0;
 };
 
 }  // namespace tibo::x11
