@@ -1,0 +1,82 @@
+// The pointer asked for ahead: the answer is the position when asked, unless it has grown old.
+
+// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include <gtest/gtest.h>
+// The support header puts the core's headers before X's.
+#include "platform/x11/tests/x11_test_support.h"
+// Then the part under test.
+#include "platform/x11/pointer_query.h"
+
+namespace tibo::x11 {
+namespace {
+
+constexpr win::DWORD kMaxAgeMs = 150;
+
+class PointerAhead : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(own && other.display());
+    warp(10, 20);
+  }
+  void TearDown() override {
+    if (own) XCloseDisplay(own);
+  }
+  void warp(int x, int y) {
+    XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, x, y);
+    XSync(other.display(), False);
+  }
+  static void expectAt(const std::optional<RootPoint>& at, int x, int y) {
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(at->x, x);
+    EXPECT_EQ(at->y, y);
+  }
+
+  Display* own = XOpenDisplay(nullptr);
+  OtherClient other;
+};
+
+TEST_F(PointerAhead, TheAnswerIsWhereThePointerWasWhenAsked) {
+  PointerQuery query(own, DefaultRootWindow(own));
+  query.sendAhead(1000);
+  XSync(own, False);  // answered, and read by Xlib's handler
+  warp(300, 200);
+  expectAt(query.takeAnswer(1100, kMaxAgeMs), 10, 20);
+  // Taken once: with none out, nothing to take, and asking now sees the move.
+  EXPECT_FALSE(query.takeAnswer(1100, kMaxAgeMs).has_value());
+  expectAt(query.askNow(), 300, 200);
+}
+
+TEST_F(PointerAhead, AnAnswerNotYetReadIsWaitedFor) {
+  PointerQuery query(own, DefaultRootWindow(own));
+  query.sendAhead(1000);
+  XFlush(own);
+  expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
+}
+
+TEST_F(PointerAhead, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
+  PointerQuery query(own, DefaultRootWindow(own));
+  query.sendAhead(1000);
+  XSync(own, False);
+  EXPECT_FALSE(query.takeAnswer(1000 + kMaxAgeMs + 1, kMaxAgeMs).has_value());
+  warp(50, 60);
+  query.sendAhead(2000);  // a new question goes out once the old one is gone
+  expectAt(query.takeAnswer(2000, kMaxAgeMs), 50, 60);
+}
+
+TEST_F(PointerAhead, AQuestionStillOutWhenTheQueryEndsLeavesXlibWorking) {
+  {
+    PointerQuery query(own, DefaultRootWindow(own));
+    query.sendAhead(1000);
+  }
+  XSync(own, False);  // the answer comes with no handler for it
+  Window root = None, child = None;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  ASSERT_TRUE(
+      XQueryPointer(own, DefaultRootWindow(own), &root, &child, &rootX, &rootY, &x, &y, &mask));
+  EXPECT_EQ(rootX, 10);
+  EXPECT_EQ(rootY, 20);
+}
+
+}  // namespace
+}  // namespace tibo::x11
