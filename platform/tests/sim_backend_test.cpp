@@ -94,14 +94,7 @@ TEST(SimBackend, MovingAWindowRepaintsTheDesktopItUncovers) {
   World world;
   startApp(world, app);
   // Dirty the desktop where the window stands, under it, through the desktop DC.
-  world.call([] {
-    const HDC dc = GetDC(GetDesktopWindow());
-    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    const RECT area{100, 80, 300, 230};
-    FillRect(dc, &area, red);
-    ReleaseDC(GetDesktopWindow(), dc);
-    DeleteObject(red);
-  });
+  scribbleOnDesktop(world, RECT{100, 80, 300, 230});
   world.move(WindowRef::instance(1), 400, 300);
   EXPECT_EQ(world.screenPixel(120, 100), world.desktopPixel(120, 100));
   EXPECT_EQ(world.screenPixel(299, 229), world.desktopPixel(299, 229));

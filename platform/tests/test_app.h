@@ -101,4 +101,15 @@ inline int startApp(sim::World& world, TestApp& app, const std::string& program 
   });
 }
 
+// Paints `area` red through the desktop's DC, over whatever the screen shows there.
+inline void scribbleOnDesktop(sim::World& world, RECT area) {
+  world.call([area] {
+    const HDC dc = GetDC(GetDesktopWindow());
+    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc, &area, red);
+    ReleaseDC(GetDesktopWindow(), dc);
+    DeleteObject(red);
+  });
+}
+
 }  // namespace tibo::testing

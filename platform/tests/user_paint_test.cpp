@@ -120,14 +120,7 @@ TEST(UserPaint, WindowDrawingIsClippedToTheVisibleClientAreaAndTheDesktopDrawsOv
   EXPECT_EQ(fill.target, lower.window);
 
   world.clearAccessLog();
-  world.call([&] {
-    const HDC dc = GetDC(GetDesktopWindow());
-    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    const RECT across{190, 140, 210, 160};
-    FillRect(dc, &across, red);
-    ReleaseDC(GetDesktopWindow(), dc);
-    DeleteObject(red);
-  });
+  scribbleOnDesktop(world, RECT{190, 140, 210, 160});
   EXPECT_EQ(world.screenPixel(200, 150), 0xFF0000u);  // over the upper window too
   ASSERT_EQ(world.accessLog().size(), 1u);
   EXPECT_EQ(world.accessLog()[0].pixels, 400);

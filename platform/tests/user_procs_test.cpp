@@ -97,14 +97,7 @@ TEST(UserProcs, TheDesktopPaintsItsPatternOnlyWhereItShows) {
   World world;
   startApp(world, app);
   // Scribble over the whole screen through the desktop, then let the desktop repaint.
-  world.call([] {
-    const HDC dc = GetDC(GetDesktopWindow());
-    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    const RECT all{0, 0, 640, 480};
-    FillRect(dc, &all, red);
-    ReleaseDC(GetDesktopWindow(), dc);
-    DeleteObject(red);
-  });
+  scribbleOnDesktop(world, RECT{0, 0, 640, 480});
   world.repaintDesktop(RECT{0, 0, 640, 480});
   EXPECT_EQ(world.screenPixel(5, 5), world.desktopPixel(5, 5));
   EXPECT_EQ(world.screenPixel(639, 479), world.desktopPixel(639, 479));
@@ -158,14 +151,7 @@ TEST(UserProcs, ADesktopHookLeftByAnEndedTaskGivesWayToTheDesktopsOwnProcedure) 
   });
   EXPECT_NE(now, hooker.hook);
   EXPECT_EQ(now, hooker.previous);
-  world.call([] {
-    const HDC dc = GetDC(GetDesktopWindow());
-    const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
-    const RECT area{0, 0, 10, 10};
-    FillRect(dc, &area, red);
-    ReleaseDC(GetDesktopWindow(), dc);
-    DeleteObject(red);
-  });
+  scribbleOnDesktop(world, RECT{0, 0, 10, 10});
   world.repaintDesktop(RECT{0, 0, 10, 10});
   EXPECT_EQ(world.screenPixel(5, 5), world.desktopPixel(5, 5));
 }
