@@ -35,6 +35,8 @@ class PointerQuery {
   std::optional<RootPoint> takeAnswer(win::DWORD now, win::DWORD maxAgeMs);
   // Asks now and waits for the answer.
   std::optional<RootPoint> askNow();
+  // Whether a question is out whose answer has not been taken.
+  bool out() const { return question_ != nullptr; }
 
   struct Question;  // the question out, with Xlib's handler for its answer
 

@@ -24,6 +24,13 @@ constexpr DWORD kPointerFreshMs = 5;
 // How old an answer to a pointer question sent ahead may be: a little over one tick. After a
 // longer wait the pointer is asked again.
 constexpr DWORD kPointerAheadMaxAgeMs = 150;
+// A deadline at most this far off is a tick's: the requests after it are held until then.
+constexpr std::int32_t kHoldLongestMs = 200;
+// The held answers are asked to come this long after the deadline, so that they wake the wait
+// loop when the deadline has passed (the server counts whole milliseconds from when it reads
+// the hold), and the wait sleeps at most this much longer for them.
+constexpr std::int32_t kHoldPastDeadlineMs = 1;
+constexpr std::int32_t kHoldGraceMs = 4;
 
 Window makeHiddenWindow(const Connection& connection) {
   XSetWindowAttributes attributes{};
@@ -63,7 +70,8 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
       rootGc_(makeGc(connection_->display(), connection_->root(), true)),
       windowGc_(makeGc(connection_->display(), connection_->root(), false)),
       iconGc_(makeGc(connection_->display(), connection_->root(), false)),
-      pointerQuery_(connection_->display(), connection_->root()) {
+      pointerQuery_(connection_->display(), connection_->root()),
+      hold_(connection_->display()) {
   // Others' repaints of the desktop, and the active window changing.
   XSelectInput(display(), connection_->root(), ExposureMask | PropertyChangeMask);
   stopSignalFd();  // from now on Ctrl+C closes the windows
@@ -133,6 +141,7 @@ bool X11Backend::dispatchQueued(int mode) {
 }
 
 void X11Backend::dispatch(XEvent& event) {
+  hold_.release();  // what the program does about it goes out at once
   if (menu_.isOpen() && event.xany.window == menu_.window()) {
     const HWND owner = menu_.owner();
     if (std::optional<UINT> chosen = menu_.handle(event)) {
@@ -154,7 +163,8 @@ void X11Backend::dispatchRoot(const XEvent& event) {
       link_.exposed(desktop, rectFrom(e.x, e.y, e.x + e.width, e.y + e.height));
     }
   } else if (event.type == PropertyNotify &&
-             event.xproperty.atom == connection_->atoms().netActiveWindow) {
+             (event.xproperty.atom == connection_->atoms().netActiveWindow ||
+              event.xproperty.atom == connection_->atoms().netSupported)) {
     activeKnown_ = false;
   }
 }
@@ -314,6 +324,17 @@ void X11Backend::closeOnStopSignal() {
   }
 }
 
+// Before sleeping until a tick, the server is asked to hold the pointer question (and every
+// request after it) until the tick: its answer then wakes the loop for the tick, and the
+// program wakes once per tick instead of twice. Not while the menu is open, which answers the
+// pointer at once.
+void X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
+  if (!hold_.available() || hold_.holding() || pointerQuery_.out() || menu_.isOpen()) return;
+  if (deadline == win::kNoDeadline) return;
+  const auto left = static_cast<std::int32_t>(deadline - time);
+  if (left > 0 && left <= kHoldLongestMs) hold_.hold(left + kHoldPastDeadlineMs);
+}
+
 // Each turn sends what the program drew without reading; the connection is read when poll
 // says it has something, or on entry when it was read since the last wait (a round trip can
 // bring events along, which poll does not see). The stop-signal pipe is read only when poll
@@ -326,6 +347,7 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   for (;;) {
     const DWORD time = now();
     // The pointer question for the next tick goes out with this tick's last requests.
+    holdUntilTick(time, deadline);
     pointerQuery_.sendAhead(time);
     sendRequests(display());
     if (ready.stopSignal) closeOnStopSignal();
@@ -339,12 +361,18 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     int timeout = -1;
     if (deadline != win::kNoDeadline) {
       const auto left = static_cast<std::int32_t>(deadline - time);
-      if (left <= 0) return;
-      timeout = left;
+      if (left <= 0) return endIdle();
+      timeout = hold_.holding() ? left + kHoldGraceMs : left;
     }
     ready = pollConnection(timeout);
     if (!ready.any()) break;  // the deadline came
   }
+  endIdle();
+}
+
+// Everything the server sent has been read: the next wait need not read again unless a round
+// trip reads in between.
+void X11Backend::endIdle() {
   waitEndedIdle_ = true;
   processedAtWaitEnd_ = LastKnownRequestProcessed(display());
 }
@@ -393,6 +421,7 @@ int X11Backend::readInstanceData(HINSTANCE other, void* data, int count) {
 POINT X11Backend::cursorPos() {
   const DWORD time = now();
   if (pointerKnown_ && time - pointerTime_ < kPointerFreshMs) return lastPointer_;
+  hold_.release();  // the answer is wanted now, not at the tick
   std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, kPointerAheadMaxAgeMs);
   if (!answer) answer = pointerQuery_.askNow();
   if (answer) {
@@ -409,7 +438,9 @@ Window X11Backend::activeClient() {
   const Atoms& atoms = connection_->atoms();
   if (activeKnown_) return active_;
   Window active = None;
-  if (connection_->windowProperty(connection_->root(), atoms.netActiveWindow, &active)) {
+  if (connection_->windowProperty(connection_->root(), atoms.netActiveWindow, &active) ||
+      connection_->windowManagerSupports(atoms.netActiveWindow)) {
+    // A window manager that keeps the property and has taken it away: no window is active.
     active_ = active;
     activeKnown_ = true;  // kept until the root's property changes
     return active_;

@@ -27,6 +27,7 @@
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/pointer_query.h"
+#include "platform/x11/tick_hold.h"
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/screen_transfer.h"
 
@@ -122,6 +123,8 @@ class X11Backend final : public win::Backend {
   };
   Readiness waitForEvents(int timeoutMs);
   Readiness pollConnection(int timeoutMs);
+  void holdUntilTick(DWORD time, DWORD deadline);
+  void endIdle();
   bool dispatchQueued(int mode);
   void closeOnStopSignal();
   template <typename Done>
@@ -173,6 +176,7 @@ class X11Backend final : public win::Backend {
   // it, and it is not asked about again.
   Window vanished_ = None;
   PointerQuery pointerQuery_;
+  TickHold hold_;
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

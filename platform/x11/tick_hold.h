@@ -1,0 +1,44 @@
+// Holds this client's requests in the X server until the next tick, so that what was asked for
+// ahead is answered when the tick is due and the program wakes once per tick.
+//
+// The hold is a SYNC Await on the server's clock, or on a counter of our own that a second
+// connection raises to end the hold at once (an event came that the program will answer, or
+// the pointer is wanted now). Without the SYNC extension nothing is ever held.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/sync.h>
+
+#include <cstdint>
+
+namespace tibo::x11 {
+
+class TickHold {
+ public:
+  explicit TickHold(Display* display);
+  ~TickHold();
+  TickHold(const TickHold&) = delete;
+  TickHold& operator=(const TickHold&) = delete;
+
+  bool available() const { return releaser_ != nullptr; }
+  // Holds every later request of this client until `ms` milliseconds from when the server
+  // reads this one, or until release().
+  void hold(int ms);
+  // Whether a hold is out that the server may not have ended yet.
+  bool holding() const;
+  // Ends the hold now.
+  void release();
+
+ private:
+  bool setUp();
+
+  Display* display_;
+  Display* releaser_ = nullptr;  // the second connection: it alone can end a hold
+  XSyncCounter serverTime_ = None;
+  XSyncCounter releases_ = None;  // ours; raised by one per release
+  std::int64_t releasesSent_ = 0;
+  unsigned long holdRequest_ = 0;  // the last hold's request number
+  bool released_ = false;
+};
+
+}  // namespace tibo::x11
