@@ -46,29 +46,45 @@ struct Rows {
   Pixel sourceBackground = kWhite;  // the colour that becomes white in monochrome
 };
 
+// The colours a source pixel may turn into, held apart from the rows being written.
+struct Colours {
+  Pixel text;
+  Pixel background;
+  Pixel sourceBackground;
+};
+
 template <Conversion kConversion>
-Pixel converted(Pixel s, const Rows& rows) {
+Pixel converted(Pixel s, const Colours& colours) {
   if constexpr (kConversion == Conversion::MonochromeToColour)
-    return s == kBlack ? rows.text : rows.background;
+    return s == kBlack ? colours.text : colours.background;
   else if constexpr (kConversion == Conversion::ColourToMonochrome)
-    return monochromeOf(s, rows.sourceBackground);
+    return monochromeOf(s, colours.sourceBackground);
   else
     return s;
 }
 
+// One row: every value the loop reads is a local, and the two rows never overlap (a blit
+// within one bitmap copies its source rows aside first), so the compiler vectorises it.
+template <Pixel (*kApply)(Pixel, Pixel, Pixel), Conversion kConversion, bool kWithSource>
+void combineRow(Pixel* __restrict out, const Pixel* __restrict src, int width, Pixel pattern,
+                Colours colours) {
+  for (int x = 0; x < width; ++x) {
+    Pixel source = kBlack;
+    if constexpr (kWithSource) source = converted<kConversion>(src[x], colours);
+    out[x] = kApply(out[x], source, pattern) & kWhite;
+  }
+}
+
 // The row loop of one operation with its formula from the table inlined, so that the hot
-// blits (copies, fills, masks) run as plain loops the compiler can vectorise.
+// blits (copies, fills, masks) run as plain loops.
 template <Pixel (*kApply)(Pixel, Pixel, Pixel), Conversion kConversion, bool kWithSource>
 void combineRows(const Rows& rows) {
+  const Colours colours{rows.text, rows.background, rows.sourceBackground};
   for (int y = 0; y < rows.height; ++y) {
-    Pixel* o = rows.out + static_cast<std::size_t>(y) * rows.outStride;
-    [[maybe_unused]] const Pixel* s =
+    Pixel* out = rows.out + static_cast<std::size_t>(y) * rows.outStride;
+    const Pixel* src =
         kWithSource ? rows.src + static_cast<std::size_t>(y) * rows.srcStride : nullptr;
-    for (int x = 0; x < rows.width; ++x) {
-      Pixel source = kBlack;
-      if constexpr (kWithSource) source = converted<kConversion>(s[x], rows);
-      o[x] = kApply(o[x], source, rows.pattern) & kWhite;
-    }
+    combineRow<kApply, kConversion, kWithSource>(out, src, rows.width, rows.pattern, colours);
   }
 }
 
@@ -242,6 +258,11 @@ class BlitRunner {
     return s;
   }
 
+  bool copiesBitmapAsIs() const {
+    return b_.op->code == SRCCOPY && conversion_ == Conversion::None && b_.src != nullptr &&
+           b_.src->bitmap != nullptr;
+  }
+
   // The source rows of `rows` (destination coordinates); sets the stride.
   const Pixel* sourceRows(const Box& rows, int* stride) {
     const Box from = offset(rows, -b_.dx, -b_.dy);
@@ -297,6 +318,10 @@ class BlitRunner {
     const HWND window = b_.dst.dc->window;
     if (!usesSource_ && !usesDestination_) {
       backend_.fillPixels(window, rectOf(rows), b_.op->apply(0, 0, b_.pattern) & kWhite);
+      return;
+    }
+    if (copiesBitmapAsIs()) {  // a bitmap's pixels are already what the window gets
+      backend_.writePixels(window, rectOf(rows), src, srcStride);
       return;
     }
     ensureSize(gdi_.destinationScratch, static_cast<long>(width) * height);
