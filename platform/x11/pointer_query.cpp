@@ -41,15 +41,15 @@ Bool takePointerReply(Display* display, xReply* reply, char* buffer, int length,
 }
 }  // namespace
 
-PointerQuery::PointerQuery(Display* display, Window root) : display_(display), root_(root) {}
+PointerQuery::PointerQuery(Display* display, Window root)
+    : display_(display), root_(root), question_(std::make_unique<Question>()) {}
 
-PointerQuery::~PointerQuery() {
-  if (question_) question_->leaveHandlers();
-}
+PointerQuery::~PointerQuery() { question_->leaveHandlers(); }
 
 void PointerQuery::sendAhead(win::DWORD now) {
-  if (question_) return;
-  auto question = std::make_unique<Question>();
+  if (out_) return;
+  Question* question = question_.get();  // one record, reused by every question
+  *question = Question{};
   question->display = display_;
   question->sentAt = now;
   Display* dpy = display_;  // the name Xlib's request macros use
@@ -59,23 +59,23 @@ void PointerQuery::sendAhead(win::DWORD now) {
   question->sequence = X_DPY_GET_REQUEST(dpy);
   question->handler.next = dpy->async_handlers;
   question->handler.handler = takePointerReply;
-  question->handler.data = reinterpret_cast<XPointer>(question.get());
+  question->handler.data = reinterpret_cast<XPointer>(question);
   dpy->async_handlers = &question->handler;
   question->handlerIn = true;
   UnlockDisplay(dpy);
   SyncHandle();
-  question_ = std::move(question);
+  out_ = true;
 }
 
 std::optional<RootPoint> PointerQuery::takeAnswer(win::DWORD now, win::DWORD maxAgeMs) {
-  if (!question_) return std::nullopt;
+  if (!out_) return std::nullopt;
   // Not read yet: it is most likely in the socket already; else it is waited for.
   if (!question_->answered) XEventsQueued(display_, QueuedAfterReading);
   if (!question_->answered) XSync(display_, False);
   question_->leaveHandlers();  // a display that broke never answers
-  const std::unique_ptr<Question> question = std::move(question_);
-  if (now - question->sentAt > maxAgeMs) return std::nullopt;
-  return question->answer;
+  out_ = false;
+  if (now - question_->sentAt > maxAgeMs) return std::nullopt;
+  return question_->answer;
 }
 
 std::optional<RootPoint> PointerQuery::askNow() {

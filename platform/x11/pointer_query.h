@@ -36,14 +36,15 @@ class PointerQuery {
   // Asks now and waits for the answer.
   std::optional<RootPoint> askNow();
   // Whether a question is out whose answer has not been taken.
-  bool out() const { return question_ != nullptr; }
+  bool out() const { return out_; }
 
   struct Question;  // the question out, with Xlib's handler for its answer
 
  private:
   Display* display_;
   Window root_;
-  std::unique_ptr<Question> question_;  // nullptr when none is out
+  std::unique_ptr<Question> question_;  // the last question sent
+  bool out_ = false;                    // whether its answer is still to be taken
 };
 
 }  // namespace tibo::x11
