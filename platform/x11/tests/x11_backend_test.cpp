@@ -101,6 +101,24 @@ TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) 
   EXPECT_FALSE(backend->foreignActiveWindow(&outer));
 }
 
+TEST_F(Backend, AWindowManagerThatNamesNoActiveWindowMeansNoneWhereverTheFocusIs) {
+  const Window theirs = other.mappedWindow(40, 50, 200, 100);
+  other.activate(theirs);
+  RECT outer;
+  ASSERT_TRUE(pumpUntil(*backend, [&] {
+    backend->activeWindow();
+    return backend->foreignActiveWindow(&outer);
+  }));
+  // The window manager takes its word back; the focus stays on their window.
+  XDeleteProperty(other.display(), other.root(), other.atom("_NET_ACTIVE_WINDOW"));
+  XSync(other.display(), False);
+  EXPECT_TRUE(pumpUntil(*backend, [&] {
+    return backend->activeWindow() == 0 && !backend->foreignActiveWindow(&outer);
+  }));
+  XDestroyWindow(other.display(), theirs);
+  XSync(other.display(), False);
+}
+
 TEST_F(Backend, DesktopCursorIsTheRootWindowsCursor) {
   std::array<std::uint8_t, 128> andPlane{};
   std::array<std::uint8_t, 128> xorPlane{};

@@ -1,0 +1,83 @@
+// The tick hold: the server keeps our requests until the time asked for, or until released.
+
+// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include <gtest/gtest.h>
+// The support header puts the core's headers before X's.
+#include "platform/x11/tests/x11_test_support.h"
+// Then the part under test.
+#include <chrono>
+#include <optional>
+
+#include "platform/x11/tick_hold.h"
+
+namespace tibo::x11 {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long millisecondsSince(Clock::time_point start) {
+  return static_cast<long>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+class Held : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(own, nullptr);
+    held.emplace(own);
+    if (!hold().available()) GTEST_SKIP() << "the server has no SYNC extension";
+  }
+  void TearDown() override {
+    held.reset();  // before its display
+    if (own) XCloseDisplay(own);
+  }
+  TickHold& hold() { return *held; }
+  // How long a round trip takes now.
+  long roundTripMs() {
+    const auto start = Clock::now();
+    XSync(own, False);
+    return millisecondsSince(start);
+  }
+
+  Display* own = XOpenDisplay(nullptr);
+  std::optional<TickHold> held;
+};
+
+TEST_F(Held, LaterRequestsWaitUntilTheTimeAskedFor) {
+  hold().hold(150);
+  EXPECT_TRUE(hold().holding());
+  EXPECT_GE(roundTripMs(), 140);
+  EXPECT_FALSE(hold().holding());
+  EXPECT_LT(roundTripMs(), 100) << "a hold that has ended keeps nothing back";
+}
+
+TEST_F(Held, ReleasingEndsTheHoldAtOnce) {
+  hold().hold(20000);
+  XFlush(own);  // the server reads the hold before the release
+  hold().release();
+  EXPECT_FALSE(hold().holding());
+  EXPECT_LT(roundTripMs(), 5000);
+}
+
+TEST_F(Held, AReleaseBeforeTheServerReadTheHoldStillEndsIt) {
+  hold().hold(20000);
+  hold().release();  // goes out on the other connection, possibly first
+  EXPECT_LT(roundTripMs(), 5000);
+}
+
+TEST_F(Held, EachHoldNeedsItsOwnRelease) {
+  hold().hold(20000);
+  hold().release();
+  XSync(own, False);
+  hold().hold(150);  // the earlier release must not end this one
+  EXPECT_GE(roundTripMs(), 140);
+}
+
+TEST_F(Held, NothingIsHeldWithoutAHold) {
+  hold().release();  // nothing to release: harmless
+  EXPECT_FALSE(hold().holding());
+  EXPECT_LT(roundTripMs(), 100);
+}
+
+}  // namespace
+}  // namespace tibo::x11
