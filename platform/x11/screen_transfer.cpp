@@ -8,6 +8,12 @@
 #include <bit>
 #include <cstring>
 
+// Xlib's internals, for a read whose answer is taken when it comes; they define min and max.
+#include <X11/Xlibint.h>
+#include <X11/extensions/shmproto.h>
+#undef min
+#undef max
+
 namespace tibo::x11 {
 
 namespace {
@@ -19,10 +25,43 @@ constexpr int kMinBufferWidth = 256;
 int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 }  // namespace
 
+struct ScreenTransfer::Ahead {
+  Display* display = nullptr;
+  _XAsyncHandler handler{};
+  unsigned long sequence = 0;
+  bool handlerIn = false;  // still in Xlib's list of reply handlers
+  bool arrived = false;
+
+  void leaveHandlers() {
+    if (!handlerIn) return;
+    DeqAsyncHandler(display, &handler);
+    handlerIn = false;
+  }
+};
+
+namespace {
+// Xlib calls this with every reply nobody waits for: it takes the one to our read. The pixels
+// are in the shared memory by the time the server answers.
+Bool takeReadReply(Display* display, xReply* reply, char* buffer, int length, XPointer data) {
+  auto* ahead = reinterpret_cast<ScreenTransfer::Ahead*>(data);
+  if (X_DPY_GET_LAST_REQUEST_READ(display) != ahead->sequence) return False;
+  ahead->leaveHandlers();
+  if (reply->generic.type == X_Error) return False;  // Xlib reports it as usual
+  xShmGetImageReply space;
+  _XGetAsyncReply(display, reinterpret_cast<char*>(&space), reply, buffer, length,
+                  (SIZEOF(xShmGetImageReply) - SIZEOF(xReply)) >> 2, True);
+  ahead->arrived = true;
+  return True;
+}
+}  // namespace
+
 ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& format,
                                bool trySharedMemory)
     : display_(display), format_(format) {
-  if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
+  int firstEvent = 0, firstError = 0;
+  if (trySharedMemory &&
+      XQueryExtension(display_, "MIT-SHM", &sharedMemoryOpcode_, &firstEvent, &firstError))
+    shared_ = attachSharedMemory(screen);
   if (!shared_) {
     const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
     image_ = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
@@ -38,6 +77,7 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
 }
 
 ScreenTransfer::~ScreenTransfer() {
+  if (ahead_) ahead_->leaveHandlers();
   if (shared_) {
     detachSharedMemory();
   } else if (image_) {
@@ -155,6 +195,47 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
   return true;
 }
 
+bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int height) {
+  if (!shared_ || width <= 0 || height <= 0 || height > rowsPerBand(width)) return false;
+  if (ahead_) ahead_->leaveHandlers();  // an earlier one still out is no longer wanted
+  if (!ahead_) ahead_ = std::make_unique<Ahead>();
+  *ahead_ = Ahead{};
+  ahead_->display = display_;
+  reshape(width, height);
+  Display* dpy = display_;  // the name Xlib's request macros use
+  LockDisplay(dpy);
+  xShmGetImageReq* request = nullptr;
+  GetReq(ShmGetImage, request);
+  request->reqType = static_cast<CARD8>(sharedMemoryOpcode_);
+  request->shmReqType = X_ShmGetImage;
+  request->drawable = source;
+  request->x = static_cast<INT16>(x);
+  request->y = static_cast<INT16>(y);
+  request->width = static_cast<CARD16>(width);
+  request->height = static_cast<CARD16>(height);
+  request->planeMask = 0xFFFFFFFF;  // every plane
+  request->format = ZPixmap;
+  request->shmseg = segment_.shmseg;
+  request->offset = 0;
+  ahead_->sequence = X_DPY_GET_REQUEST(dpy);
+  ahead_->handler.next = dpy->async_handlers;
+  ahead_->handler.handler = takeReadReply;
+  ahead_->handler.data = reinterpret_cast<XPointer>(ahead_.get());
+  dpy->async_handlers = &ahead_->handler;
+  ahead_->handlerIn = true;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  pendingPut_ = 0;  // the server reads in order: an earlier put is done before this read
+  return true;
+}
+
+bool ScreenTransfer::aheadArrived() const { return ahead_ && ahead_->arrived; }
+
+void ScreenTransfer::copyAhead(int x, int y, int width, int height, Pixel* pixels,
+                               int stride) const {
+  unpack(pixels, stride, width, height, x, y);
+}
+
 void ScreenTransfer::pack(const Pixel* pixels, int stride, int width, int height) {
   for (int row = 0; row < height; ++row) {
     const Pixel* from = pixels + static_cast<std::ptrdiff_t>(row) * stride;
@@ -168,17 +249,20 @@ void ScreenTransfer::pack(const Pixel* pixels, int stride, int width, int height
   }
 }
 
-void ScreenTransfer::unpack(Pixel* pixels, int stride, int width, int height) const {
+void ScreenTransfer::unpack(Pixel* pixels, int stride, int width, int height, int fromX,
+                            int fromY) const {
   for (int row = 0; row < height; ++row) {
     Pixel* to = pixels + static_cast<std::ptrdiff_t>(row) * stride;
     if (copyRows_) {
-      const char* from = image_->data + static_cast<std::ptrdiff_t>(row) * image_->bytes_per_line;
+      const char* from = image_->data +
+                         static_cast<std::ptrdiff_t>(row + fromY) * image_->bytes_per_line +
+                         static_cast<std::ptrdiff_t>(fromX) * 4;
       std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(Pixel));
       for (int column = 0; column < width; ++column) to[column] &= 0xFFFFFF;
       continue;
     }
     for (int column = 0; column < width; ++column)
-      to[column] = format_.decode(XGetPixel(image_, column, row));
+      to[column] = format_.decode(XGetPixel(image_, column + fromX, row + fromY));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
+#include <memory>
 #include <vector>
 
 #include "platform/x11/pixel_format.h"
@@ -27,6 +28,16 @@ class ScreenTransfer {
   // False when the server refused the read (an unviewable window, for one).
   bool get(Drawable source, int x, int y, int width, int height, Pixel* pixels, int stride);
 
+  // A read asked for without waiting, through shared memory only; false when it cannot be
+  // (no shared memory, an area larger than the buffer). Its answer comes with a later read of
+  // the connection; until then, and after a refusal, nothing has arrived.
+  bool getAhead(Drawable source, int x, int y, int width, int height);
+  bool aheadArrived() const;
+  // Copies pixels of the read asked ahead out of the buffer; (x, y) from its corner.
+  void copyAhead(int x, int y, int width, int height, Pixel* pixels, int stride) const;
+
+  struct Ahead;  // the read out, with Xlib's handler for its answer
+
  private:
   bool attachSharedMemory(int screen);
   void detachSharedMemory();
@@ -35,7 +46,8 @@ class ScreenTransfer {
   void reshape(int width, int height);
   void waitUntilServerReadBuffer();
   void pack(const Pixel* pixels, int stride, int width, int height);
-  void unpack(Pixel* pixels, int stride, int width, int height) const;
+  void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0,
+              int fromY = 0) const;
 
   Display* display_;
   const PixelFormat& format_;
@@ -48,6 +60,8 @@ class ScreenTransfer {
   // The server reads a shared-memory put later; the buffer is free once it has processed
   // this request.
   unsigned long pendingPut_ = 0;
+  int sharedMemoryOpcode_ = 0;
+  std::unique_ptr<Ahead> ahead_;
 };
 
 }  // namespace tibo::x11

@@ -71,7 +71,8 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
       windowGc_(makeGc(connection_->display(), connection_->root(), false)),
       iconGc_(makeGc(connection_->display(), connection_->root(), false)),
       pointerQuery_(connection_->display(), connection_->root()),
-      hold_(connection_->display()) {
+      hold_(connection_->display()),
+      readAhead_(connection_->display(), connection_->screen(), format_, connection_->isLocal()) {
   // Others' repaints of the desktop, and the active window changing.
   XSelectInput(display(), connection_->root(), ExposureMask | PropertyChangeMask);
   stopSignalFd();  // from now on Ctrl+C closes the windows
@@ -327,12 +328,14 @@ void X11Backend::closeOnStopSignal() {
 // Before sleeping until a tick, the server is asked to hold the pointer question (and every
 // request after it) until the tick: its answer then wakes the loop for the tick, and the
 // program wakes once per tick instead of twice. Not while the menu is open, which answers the
-// pointer at once.
-void X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
-  if (!hold_.available() || hold_.holding() || pointerQuery_.out() || menu_.isOpen()) return;
-  if (deadline == win::kNoDeadline) return;
+// pointer at once. Whether it was held now.
+bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
+  if (!hold_.available() || hold_.holding() || pointerQuery_.out() || menu_.isOpen()) return false;
+  if (deadline == win::kNoDeadline) return false;
   const auto left = static_cast<std::int32_t>(deadline - time);
-  if (left > 0 && left <= kHoldLongestMs) hold_.hold(left + kHoldPastDeadlineMs);
+  if (left <= 0 || left > kHoldLongestMs) return false;
+  hold_.hold(left + kHoldPastDeadlineMs);
+  return true;
 }
 
 // Each turn sends what the program drew without reading; the connection is read when poll
@@ -346,9 +349,12 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   waitEndedIdle_ = false;
   for (;;) {
     const DWORD time = now();
-    // The pointer question for the next tick goes out with this tick's last requests.
-    holdUntilTick(time, deadline);
+    // The questions for the next tick go out with this tick's last requests: the pointer,
+    // and (answered at the tick) the screen round where the cat was drawn on the desktop.
+    const bool held = holdUntilTick(time, deadline);
     pointerQuery_.sendAhead(time);
+    if (held)
+      readAhead_.askAhead(connection_->root(), rectFrom(0, 0, screenWidth(), screenHeight()));
     sendRequests(display());
     if (ready.stopSignal) closeOnStopSignal();
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);

@@ -27,6 +27,7 @@
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/pointer_query.h"
+#include "platform/x11/screen_read_ahead.h"
 #include "platform/x11/tick_hold.h"
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/screen_transfer.h"
@@ -123,7 +124,7 @@ class X11Backend final : public win::Backend {
   };
   Readiness waitForEvents(int timeoutMs);
   Readiness pollConnection(int timeoutMs);
-  void holdUntilTick(DWORD time, DWORD deadline);
+  bool holdUntilTick(DWORD time, DWORD deadline);
   void endIdle();
   bool dispatchQueued(int mode);
   void closeOnStopSignal();
@@ -177,6 +178,7 @@ class X11Backend final : public win::Backend {
   Window vanished_ = None;
   PointerQuery pointerQuery_;
   TickHold hold_;
+  ScreenReadAhead readAhead_;
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

@@ -60,6 +60,7 @@ void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
   const Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   transfer_.put(clip->drawable, clip->gc, v.left, v.top, widthOf(v), heightOf(v), first, stride);
+  if (isDesktop(target)) readAhead_.drewAt(v);
 }
 
 void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
@@ -70,6 +71,8 @@ void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int st
   const RECT& v = clip->visible;
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
+  if (isDesktop(target) && readAhead_.read(v, first, stride)) return;
+  hold_.release();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, widthOf(v), heightOf(v), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }
@@ -81,6 +84,7 @@ void X11Backend::fillPixels(HWND target, const RECT& area, Pixel colour) {
   XSetForeground(display(), clip->gc, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, clip->gc, v.left, v.top,
                  static_cast<unsigned>(widthOf(v)), static_cast<unsigned>(heightOf(v)));
+  if (isDesktop(target)) readAhead_.drewAt(v);
 }
 
 // An iconified window shows its icon through the window manager: the icon becomes the
@@ -101,6 +105,7 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
   XCopyArea(display(), pictures.colour, clip->drawable, iconGc_, 0, 0,
             static_cast<unsigned>(pictures.width), static_cast<unsigned>(pictures.height), x, y);
   XSetClipMask(display(), iconGc_, None);
+  if (isDesktop(target)) readAhead_.drewAt(clip->visible);
 }
 
 // The root's own background, only where no window covers it; no Expose is asked for, since
@@ -111,6 +116,7 @@ void X11Backend::paintDesktop(const RECT& area) {
   XClearArea(display(), connection_->root(), visible.left, visible.top,
              static_cast<unsigned>(widthOf(visible)), static_cast<unsigned>(heightOf(visible)),
              False);
+  readAhead_.drewAt(visible);
 }
 
 void X11Backend::setCursor(HWND target, const win::CursorResource* cursor) {

@@ -1,0 +1,33 @@
+// Screen pixels read ahead of need: the program reads back the screen next to where it last
+// drew (the cat's save-under follows the cat), so the area round its last drawing is asked for
+// with the tick's other questions and its reads then need no round trip.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "platform/win.h"
+#include "platform/x11/screen_transfer.h"
+
+namespace tibo::x11 {
+
+class ScreenReadAhead {
+ public:
+  ScreenReadAhead(Display* display, int screen, const PixelFormat& format, bool trySharedMemory);
+
+  // The program drew on the screen there: what was read ahead is out of date, and the next
+  // reads are expected round it.
+  void drewAt(const win::RECT& area);
+  // Asks for the area round what was drawn since the last question; `screen` bounds it.
+  void askAhead(Window root, const win::RECT& screen);
+  // Fills `pixels` with `area` from the copy read ahead, when it has come, holds all of
+  // `area`, and nothing was drawn since it was asked for; false otherwise.
+  bool read(const win::RECT& area, Pixel* pixels, int stride) const;
+
+ private:
+  ScreenTransfer transfer_;
+  win::RECT drawn_{};  // drawn since the last question; empty when nothing was
+  win::RECT asked_{};
+  bool current_ = false;  // nothing drawn since `asked_` was asked for
+};
+
+}  // namespace tibo::x11
