@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -263,6 +264,23 @@ class BlitRunner {
            b_.src->bitmap != nullptr;
   }
 
+  // A copy within one bitmap (a scroll): each row moves in place, in the order that reads no
+  // row already written, and a row overlapping itself is moved as memmove does.
+  void moveRowsWithin(const Box& rows) {
+    BitmapObject& bitmap = *b_.dst.bitmap;
+    const auto move = [&](int y) {
+      Pixel* to = &bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + rows.left];
+      const Pixel* from =
+          &bitmap.pixels[static_cast<std::size_t>(y - b_.dy) * bitmap.width + (rows.left - b_.dx)];
+      std::memmove(to, from, static_cast<std::size_t>(rows.width()) * sizeof(Pixel));
+    };
+    if (b_.dy > 0) {
+      for (int y = rows.bottom - 1; y >= rows.top; --y) move(y);
+    } else {
+      for (int y = rows.top; y < rows.bottom; ++y) move(y);
+    }
+  }
+
   // The source rows of `rows` (destination coordinates); sets the stride.
   const Pixel* sourceRows(const Box& rows, int* stride) {
     const Box from = offset(rows, -b_.dx, -b_.dy);
@@ -310,6 +328,8 @@ class BlitRunner {
     const Pixel* src = usesSource_ ? sourceRows(rows, &srcStride) : nullptr;
     const int width = rows.width();
     const int height = rows.height();
+    if (b_.dst.bitmap != nullptr && copiesBitmapAsIs() && b_.src->bitmap == b_.dst.bitmap)
+      return moveRowsWithin(rows);
     if (BitmapObject* bitmap = b_.dst.bitmap) {
       Pixel* out = &bitmap->pixels[static_cast<std::size_t>(rows.top) * bitmap->width + rows.left];
       combine(out, bitmap->width, src, srcStride, width, height);
