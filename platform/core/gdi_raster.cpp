@@ -264,15 +264,16 @@ class BlitRunner {
            b_.src->bitmap != nullptr;
   }
 
-  // A copy within one bitmap (a scroll): each row moves in place, in the order that reads no
-  // row already written, and a row overlapping itself is moved as memmove does.
-  void moveRowsWithin(const Box& rows) {
-    BitmapObject& bitmap = *b_.dst.bitmap;
+  // A copy from bitmap to bitmap moves whole rows. Within one bitmap (a scroll) they go in the
+  // order that reads no row already written, and a row overlapping itself moves as memmove does.
+  void moveRows(const Box& rows) {
+    BitmapObject& to = *b_.dst.bitmap;
+    const BitmapObject& from = *b_.src->bitmap;
     const auto move = [&](int y) {
-      Pixel* to = &bitmap.pixels[static_cast<std::size_t>(y) * bitmap.width + rows.left];
-      const Pixel* from =
-          &bitmap.pixels[static_cast<std::size_t>(y - b_.dy) * bitmap.width + (rows.left - b_.dx)];
-      std::memmove(to, from, static_cast<std::size_t>(rows.width()) * sizeof(Pixel));
+      std::memmove(
+          &to.pixels[static_cast<std::size_t>(y) * to.width + rows.left],
+          &from.pixels[static_cast<std::size_t>(y - b_.dy) * from.width + (rows.left - b_.dx)],
+          static_cast<std::size_t>(rows.width()) * sizeof(Pixel));
     };
     if (b_.dy > 0) {
       for (int y = rows.bottom - 1; y >= rows.top; --y) move(y);
@@ -324,12 +325,11 @@ class BlitRunner {
   }
 
   void band(const Box& rows) {
+    if (b_.dst.bitmap != nullptr && copiesBitmapAsIs()) return moveRows(rows);
     int srcStride = 0;
     const Pixel* src = usesSource_ ? sourceRows(rows, &srcStride) : nullptr;
     const int width = rows.width();
     const int height = rows.height();
-    if (b_.dst.bitmap != nullptr && copiesBitmapAsIs() && b_.src->bitmap == b_.dst.bitmap)
-      return moveRowsWithin(rows);
     if (BitmapObject* bitmap = b_.dst.bitmap) {
       Pixel* out = &bitmap->pixels[static_cast<std::size_t>(rows.top) * bitmap->width + rows.left];
       combine(out, bitmap->width, src, srcStride, width, height);
