@@ -78,6 +78,8 @@ std::optional<RootPoint> PointerQuery::takeAnswer(win::DWORD now, win::DWORD max
   return question_->answer;
 }
 
+bool PointerQuery::answered() const { return out_ && question_->answered; }
+
 std::optional<RootPoint> PointerQuery::askNow() {
   Window rootReturn = None;
   Window child = None;

@@ -37,6 +37,8 @@ class PointerQuery {
   std::optional<RootPoint> askNow();
   // Whether a question is out whose answer has not been taken.
   bool out() const { return out_; }
+  // Whether the answer to the question out has come (or the server refused it).
+  bool answered() const;
 
   struct Question;  // the question out, with Xlib's handler for its answer
 

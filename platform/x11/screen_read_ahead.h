@@ -22,6 +22,8 @@ class ScreenReadAhead {
   // Fills `pixels` with `area` from the copy read ahead, when it has come, holds all of
   // `area`, and nothing was drawn since it was asked for; false otherwise.
   bool read(const win::RECT& area, Pixel* pixels, int stride) const;
+  // Whether a copy asked for, still current, has not been answered yet.
+  bool waiting() const { return current_ && !transfer_.aheadAnswered(); }
 
  private:
   ScreenTransfer transfer_;

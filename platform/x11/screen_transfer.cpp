@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 
 // Xlib's internals, for a read whose answer is taken when it comes; they define min and max.
@@ -23,6 +24,11 @@ constexpr int kBandRows = 128;
 constexpr int kMinBufferWidth = 256;
 
 int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
+
+// A row of the screen's 32-bit pixels without their unused top byte.
+void copyMasked(const std::uint32_t* __restrict from, Pixel* __restrict to, int width) {
+  for (int column = 0; column < width; ++column) to[column] = from[column] & 0xFFFFFF;
+}
 }  // namespace
 
 struct ScreenTransfer::Ahead {
@@ -30,6 +36,7 @@ struct ScreenTransfer::Ahead {
   _XAsyncHandler handler{};
   unsigned long sequence = 0;
   bool handlerIn = false;  // still in Xlib's list of reply handlers
+  bool answered = false;
   bool arrived = false;
 
   void leaveHandlers() {
@@ -46,6 +53,7 @@ Bool takeReadReply(Display* display, xReply* reply, char* buffer, int length, XP
   auto* ahead = reinterpret_cast<ScreenTransfer::Ahead*>(data);
   if (X_DPY_GET_LAST_REQUEST_READ(display) != ahead->sequence) return False;
   ahead->leaveHandlers();
+  ahead->answered = true;
   if (reply->generic.type == X_Error) return False;  // Xlib reports it as usual
   xShmGetImageReply space;
   _XGetAsyncReply(display, reinterpret_cast<char*>(&space), reply, buffer, length,
@@ -231,6 +239,8 @@ bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int heig
 
 bool ScreenTransfer::aheadArrived() const { return ahead_ && ahead_->arrived; }
 
+bool ScreenTransfer::aheadAnswered() const { return ahead_ && ahead_->answered; }
+
 void ScreenTransfer::copyAhead(int x, int y, int width, int height, Pixel* pixels,
                                int stride) const {
   unpack(pixels, stride, width, height, x, y);
@@ -257,8 +267,7 @@ void ScreenTransfer::unpack(Pixel* pixels, int stride, int width, int height, in
       const char* from = image_->data +
                          static_cast<std::ptrdiff_t>(row + fromY) * image_->bytes_per_line +
                          static_cast<std::ptrdiff_t>(fromX) * 4;
-      std::memcpy(to, from, static_cast<std::size_t>(width) * sizeof(Pixel));
-      for (int column = 0; column < width; ++column) to[column] &= 0xFFFFFF;
+      copyMasked(reinterpret_cast<const std::uint32_t*>(from), to, width);
       continue;
     }
     for (int column = 0; column < width; ++column)

@@ -33,6 +33,7 @@ class ScreenTransfer {
   // the connection; until then, and after a refusal, nothing has arrived.
   bool getAhead(Drawable source, int x, int y, int width, int height);
   bool aheadArrived() const;
+  bool aheadAnswered() const;  // arrived, or refused
   // Copies pixels of the read asked ahead out of the buffer; (x, y) from its corner.
   void copyAhead(int x, int y, int width, int height, Pixel* pixels, int stride) const;
 
@@ -46,8 +47,7 @@ class ScreenTransfer {
   void reshape(int width, int height);
   void waitUntilServerReadBuffer();
   void pack(const Pixel* pixels, int stride, int width, int height);
-  void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0,
-              int fromY = 0) const;
+  void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0, int fromY = 0) const;
 
   Display* display_;
   const PixelFormat& format_;

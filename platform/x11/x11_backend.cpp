@@ -338,6 +338,10 @@ bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
   return true;
 }
 
+bool X11Backend::heldAnswersOut() const {
+  return (pointerQuery_.out() && !pointerQuery_.answered()) || readAhead_.waiting();
+}
+
 // Each turn sends what the program drew without reading; the connection is read when poll
 // says it has something, or on entry when it was read since the last wait (a round trip can
 // bring events along, which poll does not see). The stop-signal pipe is read only when poll
@@ -367,8 +371,10 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     int timeout = -1;
     if (deadline != win::kNoDeadline) {
       const auto left = static_cast<std::int32_t>(deadline - time);
-      if (left <= 0) return endIdle();
-      timeout = hold_.holding() ? left + kHoldGraceMs : left;
+      // The tick starts once the answers held for it are in (or are late).
+      const bool answersDue = left > -kHoldGraceMs && heldAnswersOut();
+      if (left <= 0 && !answersDue) return endIdle();
+      timeout = hold_.holding() || answersDue ? left + kHoldGraceMs : left;
     }
     ready = pollConnection(timeout);
     if (!ready.any()) break;  // the deadline came

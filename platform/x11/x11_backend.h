@@ -27,10 +27,10 @@
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/pointer_query.h"
-#include "platform/x11/screen_read_ahead.h"
-#include "platform/x11/tick_hold.h"
 #include "platform/x11/popup_menu.h"
+#include "platform/x11/screen_read_ahead.h"
 #include "platform/x11/screen_transfer.h"
+#include "platform/x11/tick_hold.h"
 
 namespace tibo::x11 {
 
@@ -126,6 +126,7 @@ class X11Backend final : public win::Backend {
   Readiness pollConnection(int timeoutMs);
   bool holdUntilTick(DWORD time, DWORD deadline);
   void endIdle();
+  bool heldAnswersOut() const;
   bool dispatchQueued(int mode);
   void closeOnStopSignal();
   template <typename Done>
