@@ -73,6 +73,7 @@ class Backend {
   // coordinates). The backend clips to what the target may touch: a window's
   // visible client area; for the desktop, the whole screen over every window.
   // Pixels of `area` outside that are skipped on writing and read as black.
+  // Pixels are 0x00RRGGBB both ways; a read never sets the top byte.
   virtual void writePixels(HWND /*target*/, const RECT& /*area*/, const Pixel* /*pixels*/,
                            int /*stride*/) {}
   virtual void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride);

@@ -259,9 +259,18 @@ class BlitRunner {
     return s;
   }
 
-  bool copiesBitmapAsIs() const {
-    return b_.op->code == SRCCOPY && conversion_ == Conversion::None && b_.src != nullptr &&
-           b_.src->bitmap != nullptr;
+  // A plain copy: the source's pixels are what the destination gets.
+  bool copiesAsIs() const {
+    return b_.op->code == SRCCOPY && conversion_ == Conversion::None && usesSource_;
+  }
+  bool copiesBitmapAsIs() const { return copiesAsIs() && b_.src->bitmap != nullptr; }
+
+  // A window's pixels copied into a bitmap are read straight into its rows.
+  void readRowsInto(const Box& rows) {
+    BitmapObject& to = *b_.dst.bitmap;
+    backend_.readPixels(b_.src->dc->window, rectOf(offset(rows, -b_.dx, -b_.dy)),
+                        &to.pixels[static_cast<std::size_t>(rows.top) * to.width + rows.left],
+                        to.width);
   }
 
   // A copy from bitmap to bitmap moves whole rows. Within one bitmap (a scroll) they go in the
@@ -326,6 +335,7 @@ class BlitRunner {
 
   void band(const Box& rows) {
     if (b_.dst.bitmap != nullptr && copiesBitmapAsIs()) return moveRows(rows);
+    if (b_.dst.bitmap != nullptr && copiesAsIs()) return readRowsInto(rows);
     int srcStride = 0;
     const Pixel* src = usesSource_ ? sourceRows(rows, &srcStride) : nullptr;
     const int width = rows.width();

@@ -65,10 +65,10 @@ void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
 
 void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
   if (!pixels || isEmpty(area)) return;
-  fillBlack(area, pixels, stride);
   const std::optional<Clip> clip = clipFor(target, area, true);
-  if (!clip) return;
+  if (!clip) return fillBlack(area, pixels, stride);
   const RECT& v = clip->visible;
+  if (v != area) fillBlack(area, pixels, stride);  // what cannot be read is black
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (isDesktop(target) && readAhead_.read(v, first, stride)) return;
