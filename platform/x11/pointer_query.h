@@ -1,17 +1,17 @@
 // The pointer asked for ahead of need, so that reading it seldom waits for the X server.
 //
-// The question goes out with the last requests of a tick, in the same write, and Xlib hands its
-// answer over whenever it reads the connection (the answer wakes the wait loop, outside the
-// tick). When the pointer is next wanted the answer is there and nothing waits. The position is
-// then as old as that question, at most about one tick.
+// The question goes out with the last requests of a tick, in the same write, and its answer is
+// taken whenever the connection has been read. When the pointer is next wanted the answer is
+// there and nothing waits. The question goes through the connection's xcb side, so that
+// Xlib's reads do not poll for it.
 #pragma once
 
 #include <X11/Xlib.h>
 
-#include <memory>
 #include <optional>
 
 #include "platform/win.h"
+#include "platform/x11/quiet_requests.h"
 
 namespace tibo::x11 {
 
@@ -37,16 +37,21 @@ class PointerQuery {
   std::optional<RootPoint> askNow();
   // Whether a question is out whose answer has not been taken.
   bool out() const { return out_; }
-  // Whether the answer to the question out has come (or the server refused it).
-  bool answered() const;
-
-  struct Question;  // the question out, with Xlib's handler for its answer
+  // Whether the answer to the question out has come (or the server refused it); looks at
+  // what the socket holds when it has not come yet.
+  bool answered();
 
  private:
+  void keep(xcb_query_pointer_reply_t* reply);
+
   Display* display_;
+  xcb_connection_t* connection_;
   Window root_;
-  std::unique_ptr<Question> question_;  // the last question sent
-  bool out_ = false;                    // whether its answer is still to be taken
+  bool out_ = false;       // a question whose answer is still to be taken
+  unsigned sequence_ = 0;  // its request number
+  win::DWORD sentAt_ = 0;
+  bool answered_ = false;
+  std::optional<RootPoint> answer_;  // nothing when the server refused it
 };
 
 }  // namespace tibo::x11

@@ -53,7 +53,7 @@ void ScreenReadAhead::askAhead(Window root, const win::RECT& screen) {
   asked_ = wanted;
 }
 
-bool ScreenReadAhead::read(const win::RECT& area, Pixel* pixels, int stride) const {
+bool ScreenReadAhead::read(const win::RECT& area, Pixel* pixels, int stride) {
   if (!current_ || !transfer_.aheadArrived() || !holds(asked_, area)) return false;
   transfer_.copyAhead(area.left - asked_.left, area.top - asked_.top, area.right - area.left,
                       area.bottom - area.top, pixels, stride);

@@ -21,9 +21,9 @@ class ScreenReadAhead {
   void askAhead(Window root, const win::RECT& screen);
   // Fills `pixels` with `area` from the copy read ahead, when it has come, holds all of
   // `area`, and nothing was drawn since it was asked for; false otherwise.
-  bool read(const win::RECT& area, Pixel* pixels, int stride) const;
+  bool read(const win::RECT& area, Pixel* pixels, int stride);
   // Whether a copy asked for, still current, has not been answered yet.
-  bool waiting() const { return current_ && !transfer_.aheadAnswered(); }
+  bool waiting() { return current_ && !transfer_.aheadAnswered(); }
 
  private:
   ScreenTransfer transfer_;

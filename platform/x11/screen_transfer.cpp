@@ -3,17 +3,15 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <xcb/shm.h>
 
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
-// Xlib's internals, for a read whose answer is taken when it comes; they define min and max.
-#include <X11/Xlibint.h>
-#include <X11/extensions/shmproto.h>
-#undef min
-#undef max
+#include "platform/x11/quiet_requests.h"
 
 namespace tibo::x11 {
 
@@ -31,45 +29,12 @@ void copyMasked(const std::uint32_t* __restrict from, Pixel* __restrict to, int 
 }
 }  // namespace
 
-struct ScreenTransfer::Ahead {
-  Display* display = nullptr;
-  _XAsyncHandler handler{};
-  unsigned long sequence = 0;
-  bool handlerIn = false;  // still in Xlib's list of reply handlers
-  bool answered = false;
-  bool arrived = false;
-
-  void leaveHandlers() {
-    if (!handlerIn) return;
-    DeqAsyncHandler(display, &handler);
-    handlerIn = false;
-  }
-};
-
-namespace {
-// Xlib calls this with every reply nobody waits for: it takes the one to our read. The pixels
-// are in the shared memory by the time the server answers.
-Bool takeReadReply(Display* display, xReply* reply, char* buffer, int length, XPointer data) {
-  auto* ahead = reinterpret_cast<ScreenTransfer::Ahead*>(data);
-  if (X_DPY_GET_LAST_REQUEST_READ(display) != ahead->sequence) return False;
-  ahead->leaveHandlers();
-  ahead->answered = true;
-  if (reply->generic.type == X_Error) return False;  // Xlib reports it as usual
-  xShmGetImageReply space;
-  _XGetAsyncReply(display, reinterpret_cast<char*>(&space), reply, buffer, length,
-                  (SIZEOF(xShmGetImageReply) - SIZEOF(xReply)) >> 2, True);
-  ahead->arrived = true;
-  return True;
-}
-}  // namespace
-
 ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& format,
                                bool trySharedMemory)
     : display_(display), format_(format) {
-  int firstEvent = 0, firstError = 0;
-  if (trySharedMemory &&
-      XQueryExtension(display_, "MIT-SHM", &sharedMemoryOpcode_, &firstEvent, &firstError))
-    shared_ = attachSharedMemory(screen);
+  if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
+  // xcb looks the extension up once per connection: now, rather than inside the first put.
+  if (shared_) xcb_get_extension_data(xcbOf(display_), &xcb_shm_id);
   if (!shared_) {
     const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
     image_ = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
@@ -85,7 +50,7 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
 }
 
 ScreenTransfer::~ScreenTransfer() {
-  if (ahead_) ahead_->leaveHandlers();
+  if (aheadOut_ && !aheadAnswered_) xcb_discard_reply(xcbOf(display_), aheadRequest_);
   if (shared_) {
     detachSharedMemory();
   } else if (image_) {
@@ -156,8 +121,11 @@ void ScreenTransfer::reshape(int width, int height) {
 }
 
 void ScreenTransfer::waitUntilServerReadBuffer() {
-  if (pendingPut_ != 0 && LastKnownRequestProcessed(display_) < pendingPut_) XSync(display_, False);
-  pendingPut_ = 0;
+  if (!putOut_) return;
+  xcb_connection_t* connection = xcbOf(display_);
+  if (!requestDone(connection, pendingPut_))
+    std::free(xcb_request_check(connection, {pendingPut_}));
+  putOut_ = false;
 }
 
 void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int height,
@@ -170,9 +138,17 @@ void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int he
     reshape(width, band);
     pack(pixels + static_cast<std::ptrdiff_t>(done) * stride, stride, width, band);
     if (shared_) {
-      pendingPut_ = NextRequest(display_);
-      XShmPutImage(display_, target, gc, image_, 0, 0, x, y + done, static_cast<unsigned>(width),
-                   static_cast<unsigned>(band), False);
+      XFlushGC(display_, gc);
+      pendingPut_ =
+          xcb_shm_put_image(xcbOf(display_), static_cast<xcb_drawable_t>(target),
+                            static_cast<xcb_gcontext_t>(XGContextFromGC(gc)),
+                            static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(band), 0,
+                            0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(band),
+                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + done),
+                            static_cast<std::uint8_t>(image_->depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                            static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
+              .sequence;
+      putOut_ = true;
     } else {
       XPutImage(display_, target, gc, image_, 0, 0, x, y + done, static_cast<unsigned>(width),
                 static_cast<unsigned>(band));
@@ -192,7 +168,7 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
       // The server handles requests in order: an earlier put has read the buffer before
       // this read writes it.
       read = XShmGetImage(display_, source, image_, x, y + done, AllPlanes);
-      pendingPut_ = 0;
+      putOut_ = false;
     } else {
       read = XGetSubImage(display_, source, x, y + done, static_cast<unsigned>(width),
                           static_cast<unsigned>(band), AllPlanes, ZPixmap, image_, 0, 0) != nullptr;
@@ -205,41 +181,34 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
 
 bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int height) {
   if (!shared_ || width <= 0 || height <= 0 || height > rowsPerBand(width)) return false;
-  if (ahead_) ahead_->leaveHandlers();  // an earlier one still out is no longer wanted
-  if (!ahead_) ahead_ = std::make_unique<Ahead>();
-  *ahead_ = Ahead{};
-  ahead_->display = display_;
+  xcb_connection_t* connection = xcbOf(display_);
+  if (aheadOut_ && !aheadAnswered_) xcb_discard_reply(connection, aheadRequest_);
   reshape(width, height);
-  Display* dpy = display_;  // the name Xlib's request macros use
-  LockDisplay(dpy);
-  xShmGetImageReq* request = nullptr;
-  GetReq(ShmGetImage, request);
-  request->reqType = static_cast<CARD8>(sharedMemoryOpcode_);
-  request->shmReqType = X_ShmGetImage;
-  request->drawable = source;
-  request->x = static_cast<INT16>(x);
-  request->y = static_cast<INT16>(y);
-  request->width = static_cast<CARD16>(width);
-  request->height = static_cast<CARD16>(height);
-  request->planeMask = 0xFFFFFFFF;  // every plane
-  request->format = ZPixmap;
-  request->shmseg = segment_.shmseg;
-  request->offset = 0;
-  ahead_->sequence = X_DPY_GET_REQUEST(dpy);
-  ahead_->handler.next = dpy->async_handlers;
-  ahead_->handler.handler = takeReadReply;
-  ahead_->handler.data = reinterpret_cast<XPointer>(ahead_.get());
-  dpy->async_handlers = &ahead_->handler;
-  ahead_->handlerIn = true;
-  UnlockDisplay(dpy);
-  SyncHandle();
-  pendingPut_ = 0;  // the server reads in order: an earlier put is done before this read
+  aheadRequest_ = xcb_shm_get_image(
+                      connection, static_cast<xcb_drawable_t>(source), static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
+                      static_cast<std::uint16_t>(height), 0xFFFFFFFF, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                      static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
+                      .sequence;
+  aheadOut_ = true;
+  aheadAnswered_ = aheadArrived_ = false;
   return true;
 }
 
-bool ScreenTransfer::aheadArrived() const { return ahead_ && ahead_->arrived; }
+// The pixels are in the shared memory by the time the server answers.
+bool ScreenTransfer::aheadAnswered() {
+  if (!aheadOut_ || aheadAnswered_) return aheadAnswered_;
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(xcbOf(display_), aheadRequest_, &reply, &error)) return false;
+  aheadAnswered_ = true;
+  aheadArrived_ = reply != nullptr;
+  std::free(reply);
+  std::free(error);
+  return true;
+}
 
-bool ScreenTransfer::aheadAnswered() const { return ahead_ && ahead_->answered; }
+bool ScreenTransfer::aheadArrived() { return aheadAnswered() && aheadArrived_; }
 
 void ScreenTransfer::copyAhead(int x, int y, int width, int height, Pixel* pixels,
                                int stride) const {

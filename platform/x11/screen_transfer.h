@@ -5,7 +5,6 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 
-#include <memory>
 #include <vector>
 
 #include "platform/x11/pixel_format.h"
@@ -32,12 +31,11 @@ class ScreenTransfer {
   // (no shared memory, an area larger than the buffer). Its answer comes with a later read of
   // the connection; until then, and after a refusal, nothing has arrived.
   bool getAhead(Drawable source, int x, int y, int width, int height);
-  bool aheadArrived() const;
-  bool aheadAnswered() const;  // arrived, or refused
+  // Both look at what the socket holds when the answer has not come yet.
+  bool aheadArrived();
+  bool aheadAnswered();  // arrived, or refused
   // Copies pixels of the read asked ahead out of the buffer; (x, y) from its corner.
   void copyAhead(int x, int y, int width, int height, Pixel* pixels, int stride) const;
-
-  struct Ahead;  // the read out, with Xlib's handler for its answer
 
  private:
   bool attachSharedMemory(int screen);
@@ -59,9 +57,13 @@ class ScreenTransfer {
   bool copyRows_ = false;
   // The server reads a shared-memory put later; the buffer is free once it has processed
   // this request.
-  unsigned long pendingPut_ = 0;
-  int sharedMemoryOpcode_ = 0;
-  std::unique_ptr<Ahead> ahead_;
+  unsigned pendingPut_ = 0;
+  bool putOut_ = false;
+  // The read asked for ahead (through shared memory only).
+  unsigned aheadRequest_ = 0;
+  bool aheadOut_ = false;
+  bool aheadAnswered_ = false;
+  bool aheadArrived_ = false;
 };
 
 }  // namespace tibo::x11

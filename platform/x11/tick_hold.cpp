@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/x11/quiet_requests.h"
+
 namespace tibo::x11 {
 
 namespace {
@@ -28,21 +30,27 @@ XSyncValue valueOf(std::int64_t v) {
   return value;
 }
 
+xcb_sync_int64_t wideOf(std::int64_t v) {
+  return xcb_sync_int64_t{static_cast<std::int32_t>(v >> 32),
+                          static_cast<std::uint32_t>(v & 0xFFFFFFFF)};
+}
+
 // A condition that holds once `counter` has reached `value` (relative: that much past where the
 // server finds it).
-XSyncWaitCondition reached(XSyncCounter counter, XSyncValueType type, std::int64_t value) {
-  XSyncWaitCondition condition{};
-  condition.trigger.counter = counter;
-  condition.trigger.value_type = type;
-  condition.trigger.wait_value = valueOf(value);
-  condition.trigger.test_type = XSyncPositiveComparison;
+xcb_sync_waitcondition_t reached(XSyncCounter counter, bool relative, std::int64_t value) {
+  xcb_sync_waitcondition_t condition{};
+  condition.trigger.counter = static_cast<xcb_sync_counter_t>(counter);
+  condition.trigger.wait_type =
+      relative ? XCB_SYNC_VALUETYPE_RELATIVE : XCB_SYNC_VALUETYPE_ABSOLUTE;
+  condition.trigger.wait_value = wideOf(value);
+  condition.trigger.test_type = XCB_SYNC_TESTTYPE_POSITIVE_COMPARISON;
   // No CounterNotify events when the wait ends, however far past the value the counter is.
-  condition.event_threshold = valueOf(INT64_MAX);
+  condition.event_threshold = wideOf(INT64_MAX);
   return condition;
 }
 }  // namespace
 
-TickHold::TickHold(Display* display) : display_(display) {
+TickHold::TickHold(Display* display) : display_(display), connection_(xcbOf(display)) {
   if (!setUp() && releaser_) {
     XCloseDisplay(releaser_);
     releaser_ = nullptr;
@@ -62,6 +70,7 @@ bool TickHold::setUp() {
   if (serverTime_ == None) return false;
   releaser_ = XOpenDisplay(DisplayString(display_));
   if (!releaser_ || !initialiseSync(releaser_)) return false;
+  xcb_get_extension_data(connection_, &xcb_sync_id);  // looked up now, not in the first hold
   releases_ = XSyncCreateCounter(display_, valueOf(0));
   XSync(display_, False);  // the counter exists before the other connection can raise it
   return releases_ != None;
@@ -69,15 +78,16 @@ bool TickHold::setUp() {
 
 void TickHold::hold(int ms) {
   if (!releaser_ || ms <= 0) return;
-  XSyncWaitCondition either[2] = {reached(serverTime_, XSyncRelative, ms),
-                                  reached(releases_, XSyncAbsolute, releasesSent_ + 1)};
-  holdRequest_ = NextRequest(display_);
-  XSyncAwait(display_, either, 2);
+  const xcb_sync_waitcondition_t either[2] = {reached(serverTime_, true, ms),
+                                              reached(releases_, false, releasesSent_ + 1)};
+  holdRequest_ = xcb_sync_await(connection_, 2, either).sequence;
   released_ = false;
+  ended_ = false;
 }
 
-bool TickHold::holding() const {
-  return holdRequest_ != 0 && !released_ && LastKnownRequestProcessed(display_) < holdRequest_;
+bool TickHold::holding() {
+  if (!ended_ && requestDone(connection_, holdRequest_)) ended_ = true;
+  return !ended_ && !released_;
 }
 
 void TickHold::release() {

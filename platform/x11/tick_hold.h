@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/sync.h>
+#include <xcb/sync.h>
 
 #include <cstdint>
 
@@ -25,20 +26,24 @@ class TickHold {
   // reads this one, or until release().
   void hold(int ms);
   // Whether a hold is out that the server may not have ended yet.
-  bool holding() const;
+  bool holding();
   // Ends the hold now.
   void release();
+  // Whether the last hold was ended by release().
+  bool released() const { return released_; }
 
  private:
   bool setUp();
 
   Display* display_;
+  xcb_connection_t* connection_;
   Display* releaser_ = nullptr;  // the second connection: it alone can end a hold
   XSyncCounter serverTime_ = None;
   XSyncCounter releases_ = None;  // ours; raised by one per release
   std::int64_t releasesSent_ = 0;
-  unsigned long holdRequest_ = 0;  // the last hold's request number
+  unsigned holdRequest_ = 0;  // the last hold's request number
   bool released_ = false;
+  bool ended_ = true;  // the server has let the last hold go
 };
 
 }  // namespace tibo::x11

@@ -330,7 +330,7 @@ void X11Backend::closeOnStopSignal() {
 // program wakes once per tick instead of twice. Not while the menu is open, which answers the
 // pointer at once. Whether it was held now.
 bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
-  if (!hold_.available() || hold_.holding() || pointerQuery_.out() || menu_.isOpen()) return false;
+  if (!hold_.available() || pointerQuery_.out() || menu_.isOpen() || hold_.holding()) return false;
   if (deadline == win::kNoDeadline) return false;
   const auto left = static_cast<std::int32_t>(deadline - time);
   if (left <= 0 || left > kHoldLongestMs) return false;
@@ -338,24 +338,27 @@ bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
   return true;
 }
 
-bool X11Backend::heldAnswersOut() const {
+bool X11Backend::heldAnswersOut() {
   return (pointerQuery_.out() && !pointerQuery_.answered()) || readAhead_.waiting();
 }
 
+// Whether the answers asked for the tick are still held in the server (no event has let them
+// go): the wait then sleeps a little past the deadline for them.
+bool X11Backend::answersHeld() { return questionHeld_ && pointerQuery_.out() && !hold_.released(); }
+
 // Each turn sends what the program drew without reading; the connection is read when poll
-// says it has something, or on entry when it was read since the last wait (a round trip can
-// bring events along, which poll does not see). The stop-signal pipe is read only when poll
-// says it was written to (a signal that came while the program ran leaves it readable).
+// says it has something, and on entry (answers taken since the last wait may have brought
+// events along, which poll does not see). The stop-signal pipe is read only when poll says it
+// was written to (a signal that came while the program ran leaves it readable).
 void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long before = delivered_;
-  Readiness ready{!waitEndedIdle_ || LastKnownRequestProcessed(display()) != processedAtWaitEnd_,
-                  false};
-  waitEndedIdle_ = false;
+  Readiness ready{true, false};
   for (;;) {
     const DWORD time = now();
     // The questions for the next tick go out with this tick's last requests: the pointer,
     // and (answered at the tick) the screen round where the cat was drawn on the desktop.
     const bool held = holdUntilTick(time, deadline);
+    if (!pointerQuery_.out()) questionHeld_ = held;
     pointerQuery_.sendAhead(time);
     if (held)
       readAhead_.askAhead(connection_->root(), rectFrom(0, 0, screenWidth(), screenHeight()));
@@ -371,22 +374,13 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     int timeout = -1;
     if (deadline != win::kNoDeadline) {
       const auto left = static_cast<std::int32_t>(deadline - time);
-      // The tick starts once the answers held for it are in (or are late).
-      const bool answersDue = left > -kHoldGraceMs && heldAnswersOut();
-      if (left <= 0 && !answersDue) return endIdle();
-      timeout = hold_.holding() || answersDue ? left + kHoldGraceMs : left;
+      // The tick starts once the answers asked for it are in (or are late).
+      if (left <= 0 && (left <= -kHoldGraceMs || !heldAnswersOut())) return;
+      timeout = left <= 0 || answersHeld() ? left + kHoldGraceMs : left;
     }
     ready = pollConnection(timeout);
     if (!ready.any()) break;  // the deadline came
   }
-  endIdle();
-}
-
-// Everything the server sent has been read: the next wait need not read again unless a round
-// trip reads in between.
-void X11Backend::endIdle() {
-  waitEndedIdle_ = true;
-  processedAtWaitEnd_ = LastKnownRequestProcessed(display());
 }
 
 // ---- Time ----

@@ -125,8 +125,8 @@ class X11Backend final : public win::Backend {
   Readiness waitForEvents(int timeoutMs);
   Readiness pollConnection(int timeoutMs);
   bool holdUntilTick(DWORD time, DWORD deadline);
-  void endIdle();
-  bool heldAnswersOut() const;
+  bool heldAnswersOut();
+  bool answersHeld();
   bool dispatchQueued(int mode);
   void closeOnStopSignal();
   template <typename Done>
@@ -184,11 +184,7 @@ class X11Backend final : public win::Backend {
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;
   unsigned long delivered_ = 0;  // reports made to the core
-  // Whether the last wait ended on a poll that found nothing, and the last request the server
-  // had done then: when that has moved since, the connection was read in between and Xlib may
-  // hold events that poll cannot see.
-  bool waitEndedIdle_ = false;
-  unsigned long processedAtWaitEnd_ = 0;
+  bool questionHeld_ = false;    // the pointer question out was sent with a hold
 };
 
 }  // namespace tibo::x11

@@ -107,16 +107,26 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   const std::vector<Pixel> written = pattern(48, 48, 9);
   std::vector<Pixel> read(written.size());
+  // Requests sent by `step`, counted between two round trips (a put may go out through xcb,
+  // which Xlib's count only catches up with at its next request).
+  const auto requestsOf = [display](const auto& step) {
+    XSync(display, False);
+    const unsigned long before = NextRequest(display);
+    step();
+    XSync(display, False);
+    return NextRequest(display) - before - 1;  // less the second round trip's own
+  };
   for (bool shared : {true, false}) {
     ScreenTransfer transfer(display, screen, format, shared);
-    XSync(display, False);
-    unsigned long before = NextRequest(display);
-    transfer.put(other.root(), gc, 200, 100, 48, 48, written.data(), 48);
-    EXPECT_EQ(NextRequest(display) - before, 1u) << (shared ? "shared" : "plain");
-    XSync(display, False);
-    before = NextRequest(display);
-    EXPECT_TRUE(transfer.get(other.root(), 200, 100, 48, 48, read.data(), 48));
-    EXPECT_EQ(NextRequest(display) - before, 1u) << (shared ? "shared" : "plain");
+    EXPECT_EQ(
+        requestsOf([&] { transfer.put(other.root(), gc, 200, 100, 48, 48, written.data(), 48); }),
+        1u)
+        << (shared ? "shared" : "plain");
+    EXPECT_EQ(requestsOf([&] {
+                EXPECT_TRUE(transfer.get(other.root(), 200, 100, 48, 48, read.data(), 48));
+              }),
+              1u)
+        << (shared ? "shared" : "plain");
     EXPECT_EQ(read, written);
   }
   XFreeGC(display, gc);

@@ -1,0 +1,17 @@
+// Telling that a request sent through xcb is done.
+#include "platform/x11/quiet_requests.h"
+
+#include <cstdlib>
+
+namespace tibo::x11 {
+
+bool requestDone(xcb_connection_t* connection, unsigned sequence) {
+  void* reply = nullptr;
+  xcb_generic_error_t* error = nullptr;
+  if (!xcb_poll_for_reply(connection, sequence, &reply, &error)) return false;
+  std::free(reply);
+  std::free(error);
+  return true;
+}
+
+}  // namespace tibo::x11
