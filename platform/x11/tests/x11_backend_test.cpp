@@ -7,6 +7,7 @@
 // Then the rest.
 #include <X11/extensions/Xfixes.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -47,6 +48,25 @@ TEST_F(Backend, OthersRepaintingTheDesktopReachTheDesktopWindow) {
   backend->wait(task, start + 5000);
   EXPECT_FALSE(link.exposures.empty());
   EXPECT_LT(backend->now() - start, 5000u);
+}
+
+TEST_F(Backend, AnEventWhileTheTickIsHeldLetsTheProgramAnswerAtOnce) {
+  win::Task task;
+  // Another program's window comes and goes while the program waits for a tick 180 ms away
+  // (its pointer question waits in the server until then).
+  std::thread program([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const Window window = other.mappedWindow(100, 100, 80, 60);
+    XDestroyWindow(other.display(), window);
+    XSync(other.display(), False);
+  });
+  const DWORD start = backend->now();
+  backend->wait(task, start + 180);
+  program.join();
+  // The desktop's repaint woke the wait, and the pointer is there without waiting for the tick.
+  EXPECT_FALSE(link.exposures.empty());
+  backend->cursorPos();
+  EXPECT_LT(backend->now() - start, 150u);
 }
 
 TEST_F(Backend, PointerIsReadInScreenCoordinates) {
