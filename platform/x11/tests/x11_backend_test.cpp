@@ -129,10 +129,11 @@ TEST_F(Backend, AWindowManagerThatNamesNoActiveWindowMeansNoneWhereverTheFocusIs
     backend->activeWindow();
     return backend->foreignActiveWindow(&outer);
   }));
-  // The window manager takes its word back; the focus stays on their window.
-  XDeleteProperty(other.display(), other.root(), other.atom("_NET_ACTIVE_WINDOW"));
-  XSync(other.display(), False);
+  // The window manager takes its word back; the focus stays on their window. (Taken away
+  // again while openbox, its focus still settling, may name the window once more.)
   EXPECT_TRUE(pumpUntil(*backend, [&] {
+    XDeleteProperty(other.display(), other.root(), other.atom("_NET_ACTIVE_WINDOW"));
+    XSync(other.display(), False);
     return backend->activeWindow() == 0 && !backend->foreignActiveWindow(&outer);
   }));
   XDestroyWindow(other.display(), theirs);
