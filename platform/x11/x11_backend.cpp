@@ -338,6 +338,7 @@ bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
   return true;
 }
 
+// Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
 bool X11Backend::heldAnswersOut() {
   return (pointerQuery_.out() && !pointerQuery_.answered()) || readAhead_.waiting();
 }
