@@ -30,11 +30,8 @@ void PointerQuery::keep(xcb_query_pointer_reply_t* reply) {
 bool PointerQuery::answered() {
   if (!out_ || answered_) return answered_;
   void* reply = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (xcb_poll_for_reply(connection_, sequence_, &reply, &error)) {
-    std::free(error);
+  if (takeReply(connection_, sequence_, &reply))
     keep(static_cast<xcb_query_pointer_reply_t*>(reply));
-  }
   return answered_;
 }
 

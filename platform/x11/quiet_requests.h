@@ -14,6 +14,11 @@ namespace tibo::x11 {
 
 inline xcb_connection_t* xcbOf(Display* display) { return XGetXCBConnection(display); }
 
+// Whether the answer to request `sequence` has come (an error counts; `*reply` is then
+// nullptr), taking it into `*reply` to be freed by the caller. Reads what the socket holds when
+// it has not come yet.
+bool takeReply(xcb_connection_t* connection, unsigned sequence, void** reply);
+
 // Whether the server has done request `sequence`, one without an answer or whose answer has
 // been taken: known once anything sent after it has been answered. Reads what the socket
 // holds when it cannot tell yet.

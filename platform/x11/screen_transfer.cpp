@@ -199,12 +199,10 @@ bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int heig
 bool ScreenTransfer::aheadAnswered() {
   if (!aheadOut_ || aheadAnswered_) return aheadAnswered_;
   void* reply = nullptr;
-  xcb_generic_error_t* error = nullptr;
-  if (!xcb_poll_for_reply(xcbOf(display_), aheadRequest_, &reply, &error)) return false;
+  if (!takeReply(xcbOf(display_), aheadRequest_, &reply)) return false;
   aheadAnswered_ = true;
   aheadArrived_ = reply != nullptr;
   std::free(reply);
-  std::free(error);
   return true;
 }
 

@@ -339,13 +339,15 @@ bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
 }
 
 // Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
-bool X11Backend::heldAnswersOut() {
+bool X11Backend::answersToCome() {
   return (pointerQuery_.out() && !pointerQuery_.answered()) || readAhead_.waiting();
 }
 
 // Whether the answers asked for the tick are still held in the server (no event has let them
 // go): the wait then sleeps a little past the deadline for them.
-bool X11Backend::answersHeld() { return questionHeld_ && pointerQuery_.out() && !hold_.released(); }
+bool X11Backend::answersStillHeld() {
+  return questionHeld_ && pointerQuery_.out() && !hold_.released();
+}
 
 // Each turn sends what the program drew without reading; the connection is read when poll
 // says it has something, and on entry (answers taken since the last wait may have brought
@@ -376,8 +378,8 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     if (deadline != win::kNoDeadline) {
       const auto left = static_cast<std::int32_t>(deadline - time);
       // The tick starts once the answers asked for it are in (or are late).
-      if (left <= 0 && (left <= -kHoldGraceMs || !heldAnswersOut())) return;
-      timeout = left <= 0 || answersHeld() ? left + kHoldGraceMs : left;
+      if (left <= 0 && (left <= -kHoldGraceMs || !answersToCome())) return;
+      timeout = left <= 0 || answersStillHeld() ? left + kHoldGraceMs : left;
     }
     ready = pollConnection(timeout);
     if (!ready.any()) break;  // the deadline came

@@ -125,8 +125,8 @@ class X11Backend final : public win::Backend {
   Readiness waitForEvents(int timeoutMs);
   Readiness pollConnection(int timeoutMs);
   bool holdUntilTick(DWORD time, DWORD deadline);
-  bool heldAnswersOut();
-  bool answersHeld();
+  bool answersToCome();
+  bool answersStillHeld();
   bool dispatchQueued(int mode);
   void closeOnStopSignal();
   template <typename Done>
