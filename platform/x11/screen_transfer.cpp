@@ -35,6 +35,7 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
   if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
   // xcb looks the extension up once per connection: now, rather than inside the first put.
   if (shared_) xcb_get_extension_data(xcbOf(display_), &xcb_shm_id);
+  if (shared_) makeCopyTarget(screen);
   if (!shared_) {
     const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
     image_ = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
@@ -50,7 +51,12 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
 }
 
 ScreenTransfer::~ScreenTransfer() {
-  if (aheadOut_ && !aheadAnswered_) xcb_discard_reply(xcbOf(display_), aheadRequest_);
+  if (aheadOut_ && !aheadAnswered_ && !aheadByCopy_)
+    xcb_discard_reply(xcbOf(display_), aheadRequest_);
+  if (copyTarget_ != None) {
+    XFreeGC(display_, copyGc_);
+    XFreePixmap(display_, copyTarget_);
+  }
   if (shared_) {
     detachSharedMemory();
   } else if (image_) {
@@ -94,6 +100,27 @@ bool ScreenTransfer::attachSharedMemory(int screen) {
     return false;
   }
   return true;
+}
+
+// A pixmap whose pixels are the buffer, laid out as the image at its full size, when the
+// server offers shared pixmaps of our image format.
+void ScreenTransfer::makeCopyTarget(int screen) {
+  int major = 0, minor = 0;
+  Bool pixmaps = False;
+  if (!XShmQueryVersion(display_, &major, &minor, &pixmaps) || !pixmaps ||
+      XShmPixmapFormat(display_) != ZPixmap)
+    return;
+  const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
+  reshape(width, kBandRows);
+  copyTarget_ =
+      XShmCreatePixmap(display_, RootWindow(display_, screen), segment_.shmaddr, &segment_,
+                       static_cast<unsigned>(width), kBandRows,
+                       static_cast<unsigned>(DefaultDepth(display_, screen)));
+  XGCValues values{};
+  values.subwindow_mode = IncludeInferiors;  // the screen as it shows, windows and all
+  values.graphics_exposures = False;
+  copyGc_ = XCreateGC(display_, copyTarget_, GCSubwindowMode | GCGraphicsExposures, &values);
+  copyWidth_ = width;
 }
 
 void ScreenTransfer::detachSharedMemory() {
@@ -182,7 +209,21 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
 bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int height) {
   if (!shared_ || width <= 0 || height <= 0 || height > rowsPerBand(width)) return false;
   xcb_connection_t* connection = xcbOf(display_);
-  if (aheadOut_ && !aheadAnswered_) xcb_discard_reply(connection, aheadRequest_);
+  if (aheadOut_ && !aheadAnswered_ && !aheadByCopy_) xcb_discard_reply(connection, aheadRequest_);
+  aheadOut_ = true;
+  aheadAnswered_ = aheadArrived_ = false;
+  aheadByCopy_ = copyTarget_ != None;
+  if (aheadByCopy_) {
+    reshape(copyWidth_, kBandRows);  // the pixmap's layout
+    aheadRequest_ = xcb_copy_area(connection, static_cast<xcb_drawable_t>(source),
+                                  static_cast<xcb_drawable_t>(copyTarget_),
+                                  static_cast<xcb_gcontext_t>(XGContextFromGC(copyGc_)),
+                                  static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
+                                  0, static_cast<std::uint16_t>(width),
+                                  static_cast<std::uint16_t>(height))
+                        .sequence;
+    return true;
+  }
   reshape(width, height);
   aheadRequest_ = xcb_shm_get_image(
                       connection, static_cast<xcb_drawable_t>(source), static_cast<std::int16_t>(x),
@@ -190,14 +231,16 @@ bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int heig
                       static_cast<std::uint16_t>(height), 0xFFFFFFFF, XCB_IMAGE_FORMAT_Z_PIXMAP,
                       static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
                       .sequence;
-  aheadOut_ = true;
-  aheadAnswered_ = aheadArrived_ = false;
   return true;
 }
 
 // The pixels are in the shared memory by the time the server answers.
 bool ScreenTransfer::aheadAnswered() {
   if (!aheadOut_ || aheadAnswered_) return aheadAnswered_;
+  if (aheadByCopy_) {
+    aheadAnswered_ = aheadArrived_ = requestDone(xcbOf(display_), aheadRequest_);
+    return aheadAnswered_;
+  }
   void* reply = nullptr;
   if (!takeReply(xcbOf(display_), aheadRequest_, &reply)) return false;
   aheadAnswered_ = true;

@@ -28,8 +28,10 @@ class ScreenTransfer {
   bool get(Drawable source, int x, int y, int width, int height, Pixel* pixels, int stride);
 
   // A read asked for without waiting, through shared memory only; false when it cannot be
-  // (no shared memory, an area larger than the buffer). Its answer comes with a later read of
-  // the connection; until then, and after a refusal, nothing has arrived.
+  // (no shared memory, an area larger than the buffer). Where the server can draw into shared
+  // memory it is a copy into a pixmap over the buffer, which has no answer of its own: it is
+  // done once the answer to any later request has come. Otherwise its answer comes with a
+  // later read of the connection; until then, and after a refusal, nothing has arrived.
   bool getAhead(Drawable source, int x, int y, int width, int height);
   // Both look at what the socket holds when the answer has not come yet.
   bool aheadArrived();
@@ -39,6 +41,7 @@ class ScreenTransfer {
 
  private:
   bool attachSharedMemory(int screen);
+  void makeCopyTarget(int screen);
   void detachSharedMemory();
   int bytesPerLine(int width) const;
   int rowsPerBand(int width) const;
@@ -64,6 +67,11 @@ class ScreenTransfer {
   bool aheadOut_ = false;
   bool aheadAnswered_ = false;
   bool aheadArrived_ = false;
+  // The pixmap over the whole buffer that the read ahead copies into, where the server has them.
+  Pixmap copyTarget_ = None;
+  GC copyGc_ = nullptr;
+  int copyWidth_ = 0;
+  bool aheadByCopy_ = false;
 };
 
 }  // namespace tibo::x11

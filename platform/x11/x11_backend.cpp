@@ -361,10 +361,12 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     // The questions for the next tick go out with this tick's last requests: the pointer,
     // and (answered at the tick) the screen round where the cat was drawn on the desktop.
     const bool held = holdUntilTick(time, deadline);
-    if (!pointerQuery_.out()) questionHeld_ = held;
-    pointerQuery_.sendAhead(time);
+    // The screen copy goes before the pointer question: the pointer's answer then tells that
+    // the copy is done too, and the server may send the two answers apart.
     if (held)
       readAhead_.askAhead(connection_->root(), rectFrom(0, 0, screenWidth(), screenHeight()));
+    if (!pointerQuery_.out()) questionHeld_ = held;
+    pointerQuery_.sendAhead(time);
     sendRequests(display());
     if (ready.stopSignal) closeOnStopSignal();
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
