@@ -20,6 +20,9 @@ namespace {
 // larger areas (a window's background) in a few.
 constexpr int kBandRows = 128;
 constexpr int kMinBufferWidth = 256;
+// The pixmap for reads ahead is this wide (the area round the cat is about 112 pixels): its
+// rows lie close together, in few pages.
+constexpr int kCopyWidth = 128;
 
 int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 
@@ -102,16 +105,15 @@ bool ScreenTransfer::attachSharedMemory(int screen) {
   return true;
 }
 
-// A pixmap whose pixels are the buffer, laid out as the image at its full size, when the
-// server offers shared pixmaps of our image format.
+// A pixmap whose pixels are the start of the buffer, laid out as the image at its width, when
+// the server offers shared pixmaps of our image format.
 void ScreenTransfer::makeCopyTarget(int screen) {
   int major = 0, minor = 0;
   Bool pixmaps = False;
   if (!XShmQueryVersion(display_, &major, &minor, &pixmaps) || !pixmaps ||
       XShmPixmapFormat(display_) != ZPixmap)
     return;
-  const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
-  reshape(width, kBandRows);
+  const int width = kCopyWidth;
   copyTarget_ =
       XShmCreatePixmap(display_, RootWindow(display_, screen), segment_.shmaddr, &segment_,
                        static_cast<unsigned>(width), kBandRows,
@@ -212,7 +214,7 @@ bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int heig
   if (aheadOut_ && !aheadAnswered_ && !aheadByCopy_) xcb_discard_reply(connection, aheadRequest_);
   aheadOut_ = true;
   aheadAnswered_ = aheadArrived_ = false;
-  aheadByCopy_ = copyTarget_ != None;
+  aheadByCopy_ = copyTarget_ != None && width <= copyWidth_;
   if (aheadByCopy_) {
     reshape(copyWidth_, kBandRows);  // the pixmap's layout
     aheadRequest_ = xcb_copy_area(connection, static_cast<xcb_drawable_t>(source),

@@ -67,7 +67,7 @@ class ScreenTransfer {
   bool aheadOut_ = false;
   bool aheadAnswered_ = false;
   bool aheadArrived_ = false;
-  // The pixmap over the whole buffer that the read ahead copies into, where the server has them.
+  // The pixmap over the start of the buffer that reads ahead copy into, where the server has it.
   Pixmap copyTarget_ = None;
   GC copyGc_ = nullptr;
   int copyWidth_ = 0;
