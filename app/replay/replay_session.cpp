@@ -31,7 +31,8 @@ std::vector<std::string_view> splitFields(std::string_view line) {
 }
 
 // Parses every field as a number, or names the first that is not one.
-bool parseNumbers(std::span<const std::string_view> fields, std::span<ScriptNumber> numbers, std::string& error) {
+bool parseNumbers(std::span<const std::string_view> fields, std::span<ScriptNumber> numbers,
+                  std::string& error) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const std::optional<ScriptNumber> number = ScriptNumber::parse(fields[i]);
     if (!number) {
@@ -43,9 +44,12 @@ bool parseNumbers(std::span<const std::string_view> fields, std::span<ScriptNumb
   return true;
 }
 
+// Built by appending: GCC 12 at -O3 warns (-Wrestrict) about a literal put in front of a string.
 std::string countError(std::string_view name, std::size_t expected, std::size_t got) {
-  return "'" + std::string(name) + "' takes " + std::to_string(expected) + (expected == 1 ? " number" : " numbers") +
-         ", got " + std::to_string(got);
+  std::string message = "'";
+  message.append(name).append("' takes ").append(std::to_string(expected));
+  message.append(expected == 1 ? " number" : " numbers");
+  return message.append(", got ").append(std::to_string(got));
 }
 
 // The commands that take only numbers, and how many.
@@ -54,8 +58,15 @@ struct NumericCommand {
   std::size_t arity;
 };
 constexpr std::array<NumericCommand, 9> kNumericCommands = {{
-    {"seed", 1}, {"area", 2}, {"mode", 1}, {"spleen", 1}, {"egoism", 1},
-    {"cat", 2}, {"state", 1}, {"pointer", 2}, {"tick", 1},
+    {"seed", 1},
+    {"area", 2},
+    {"mode", 1},
+    {"spleen", 1},
+    {"egoism", 1},
+    {"cat", 2},
+    {"state", 1},
+    {"pointer", 2},
+    {"tick", 1},
 }};
 
 }  // namespace
@@ -138,10 +149,13 @@ void ReplaySession::runTicks(std::int64_t count) {
 
 void ReplaySession::printTick() {
   const World& w = world_;
-  std::fprintf(out_, "t=%lld st=%d tc=%d age=%d pos=%d,%d vel=%d,%d tgt=%d,%d wm=%d goal=%d hd=%d side=%d frame=%d\n",
-               static_cast<long long>(ticksRun_), static_cast<int>(w.state), w.tickCount, w.stateAge, w.catPos.x,
-               w.catPos.y, w.velocity.x, w.velocity.y, w.target.x, w.target.y, w.wanderMode, w.wanderGoal,
-               w.wanderHeading, w.contactSide, static_cast<int>(surroundings_.lastFrame));
+  std::fprintf(out_,
+               "t=%lld st=%d tc=%d age=%d pos=%d,%d vel=%d,%d tgt=%d,%d wm=%d goal=%d hd=%d "
+               "side=%d frame=%d\n",
+               static_cast<long long>(ticksRun_), static_cast<int>(w.state), w.tickCount,
+               w.stateAge, w.catPos.x, w.catPos.y, w.velocity.x, w.velocity.y, w.target.x,
+               w.target.y, w.wanderMode, w.wanderGoal, w.wanderHeading, w.contactSide,
+               static_cast<int>(surroundings_.lastFrame));
 }
 
 int runScript(std::istream& in, std::FILE* out, std::FILE* err) {

@@ -40,9 +40,12 @@ std::uint32_t rgbOf(const XImage* image, unsigned long pixel) {
 
 }  // namespace
 
+// Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about a literal put before a string.
 std::string describe(const Box& box) {
-  return "(" + std::to_string(box.left) + "," + std::to_string(box.top) + ")-(" +
-         std::to_string(box.right) + "," + std::to_string(box.bottom) + ")";
+  std::string text = "(";
+  text.append(std::to_string(box.left)).append(",").append(std::to_string(box.top)).append(")");
+  text.append("-(").append(std::to_string(box.right)).append(",");
+  return text.append(std::to_string(box.bottom)).append(")");
 }
 
 std::uint32_t Picture::commonest() const {

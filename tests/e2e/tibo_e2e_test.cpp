@@ -135,7 +135,7 @@ class TiboOnXvfb : public ::testing::Test {
   std::string titles() {
     std::string all;
     for (WindowId window : probe->clients())
-      all += "\"" + probe->text(window, "_NET_WM_NAME") + "\" ";
+      all.append("\"").append(probe->text(window, "_NET_WM_NAME")).append("\" ");
     return all;
   }
 
@@ -396,8 +396,8 @@ TEST(TiboWithoutDisplay, FailsWithOneLineAndWritesNothing) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const fs::path home = pattern;
   int number = 64990;
-  while (fs::exists("/tmp/.X11-unix/X" + std::to_string(number))) --number;
-  const std::string display = ":" + std::to_string(number);
+  while (fs::exists(std::string("/tmp/.X11-unix/X").append(std::to_string(number)))) --number;
+  const std::string display = std::string(":").append(std::to_string(number));
 
   ChildProcess tibo = ChildProcess::start({TIBO_PROGRAM},
                                           {{"DISPLAY", display},
