@@ -1,25 +1,49 @@
-# The two everyday commands: `make run` and `make test`.
+# The two everyday commands: `make run` and `make test`; `make deb` makes the Debian package.
 BUILD ?= build
 JOBS ?= $(shell nproc)
+BUILD_TYPE ?= RelWithDebInfo
+# More CMake options for the first configuration, such as -DTIBO_WERROR=ON in CI.
+CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench fuzz install clean
+# CMake's own makes stay quiet about the folders they enter; a failing build in a pipe through
+# tools/brief still fails.
+MAKEFLAGS += --no-print-directory
+SHELL := bash
+.SHELLFLAGS := -o pipefail -c
+
+.PHONY: all deps configure build run test deb bench fuzz install clean
 
 all: build
 
 deps:
 	@tools/deps
 
+# Configured once (CMake configures itself again when a CMakeLists.txt changes), and again
+# when this file changes. No line for each finished target: the build says only what it does.
+$(BUILD)/Makefile: Makefile
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TARGET_MESSAGES=OFF \
+	  $(CMAKE_FLAGS) >/dev/null
+	@touch $@
+
 configure: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@$(MAKE) -s $(BUILD)/Makefile
 
 build: configure
-	@cmake --build $(BUILD) -j $(JOBS)
+	@cmake --build $(BUILD) -j $(JOBS) | tools/brief
 
-run: build
+# Only what tools/run-demo starts, so that the cat comes at once when it is built already.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target tibo tibo-sim tibo-replay | tools/brief
 	@tools/run-demo $(BUILD)
 
 test: build
-	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) | $(CURDIR)/tools/brief
+
+# The Debian package from the build: $(BUILD)/package/tibo_<version>-1_<arch>.deb.
+deb: build
+	@cpack -G DEB --config $(BUILD)/CPackConfig.cmake -B $(BUILD)/cpack >$(BUILD)/cpack.log 2>&1 \
+	  || { cat $(BUILD)/cpack.log; exit 1; }
+	@sed -n 's/^CPack: - package: \(.*\) generated\.$$/The package: \1/p' $(BUILD)/cpack.log
 
 bench: build
 	@$(BUILD)/engine/tibo-bench
