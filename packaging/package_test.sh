@@ -6,7 +6,7 @@ set -u
 build=$1
 version=$2
 app_id=$3
-for program in cpack dpkg dpkg-deb dpkg-shlibdeps; do
+for program in cpack dpkg dpkg-deb dpkg-shlibdeps file; do
   command -v $program >/dev/null 2>&1 || { echo "$program is not installed: skipped"; exit 77; }
 done
 work=$(mktemp -d)
