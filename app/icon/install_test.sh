@@ -17,6 +17,7 @@ for f in $entry $metainfo share/man/man6/tibo.6.gz; do
 done
 if [ -f "$build/app/tibo/tibo" ]; then
   [ -x "$dest/bin/tibo" ] || fail "missing: bin/tibo"
+  [ ! -e "$dest/games" ] || fail "games/ is for the Debian package only"
 fi
 for size in 32 48 64 128 256; do
   icon=$dest/share/icons/hicolor/${size}x$size/apps/tibo.png
