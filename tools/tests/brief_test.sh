@@ -1,5 +1,6 @@
 #!/bin/sh
-# tools/brief off a terminal: one progress line in ten of the build's and of the tests', with
+# tools/brief off a terminal: one progress line in ten of the build's (whose targets' percentages
+# do not always grow) and of the tests', with
 # ctest's dots shortened; warnings, failures and ctest's summary kept whole.
 set -eu
 brief=$1
@@ -22,6 +23,7 @@ out=$("$brief" <<IN
 a.cpp:1:1: warning: unused variable
 [ 57%] Linking CXX static library libtibo_engine.a
 [ 58%] Building CXX object render/CMakeFiles/tibo_render.dir/sprites.cpp.o
+[  5%] Building CXX object host/CMakeFiles/tibo_host.dir/winmain.cpp.o
 Test project /b
       Start  3: Tick.First
  1/40 Test  #3: Tick.First $dots   Passed    0.01 sec
