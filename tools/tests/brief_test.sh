@@ -1,7 +1,7 @@
 #!/bin/sh
 # tools/brief off a terminal: one progress line in ten of the build's (whose targets' percentages
-# do not always grow) and of the tests', with
-# ctest's dots shortened; warnings, failures and ctest's summary kept whole.
+# do not always grow) and of the tests', with ctest's dots shortened; warnings, failures and
+# ctest's summary kept whole.
 set -eu
 brief=$1
 expected=$(cat <<'OUT'
