@@ -31,9 +31,11 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS) | tools/brief
 
-# Only what tools/run-demo starts, so that the cat comes at once when it is built already.
+# Only what tools/run-demo starts (on a display tibo, else the simulated run), so that the cat
+# comes at once when it is built already.
+RUN_TARGETS = $(if $(DISPLAY),tibo,tibo tibo-sim tibo-replay)
 run: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target tibo tibo-sim tibo-replay | tools/brief
+	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) | tools/brief
 	@tools/run-demo $(BUILD)
 
 test: build
