@@ -1,8 +1,10 @@
-// The cursor and icons built into the program, drawn as text, and the table they are loaded from.
+// The cursor and icons built into the program, drawn as text, and the table they and the dialog
+// templates are loaded from.
 #include "assets/program_resources.h"
 
 #include <array>
 
+#include "assets/dialog_templates.h"
 #include "assets/text_art.h"
 
 namespace tibo::assets {
@@ -128,6 +130,8 @@ constexpr std::array<win::CursorResource, 1> kCursors{{
 
 }  // namespace
 
-win::ResourceTable programResources() { return {kIcons, kCursors}; }
+win::ResourceTable programResources() {
+  return {kIcons, kCursors, dialogTemplates(), dialogNames()};
+}
 
 }  // namespace tibo::assets

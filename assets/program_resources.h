@@ -1,4 +1,5 @@
-// The icons and the cursor built into the program, found by name the way the platform loads them.
+// The icons, the cursor and the dialog templates built into the program, found by name the way the
+// platform loads them.
 #pragma once
 
 #include "platform/resources.h"
@@ -6,7 +7,8 @@
 namespace tibo::assets {
 
 // Icons "BIRD_ICON" and "TIBO_ICON" (32 x 32, 16 colours) and the cursor "TIBO_CUR"
-// (32 x 32, hot spot (15, 12)). The data is constant and lives for the whole run.
+// (32 x 32, hot spot (15, 12)), and the dialog templates "TIBO_ABOUT" and "TIBO_OPTIONEN". The
+// data is constant and lives for the whole run.
 win::ResourceTable programResources();
 
 }  // namespace tibo::assets

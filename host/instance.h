@@ -8,11 +8,13 @@
 #include "host/host_surroundings.h"
 #include "platform/win.h"
 #include "render/renderer.h"
+#include "settings/settings_holder.h"
 #include "settings/settings_store.h"
 
 namespace tibo::host {
 
-struct Instance {
+// The record the instance gives the platform: the dialogs find its settings through it.
+struct Instance final : settings::SettingsHolder {
   World world;
   RandomSource random;
   render::Renderer renderer;
@@ -29,10 +31,14 @@ struct Instance {
   int height = 0;
   int showCommand = win::SW_SHOWNORMAL;
   bool windowReleased = false;  // the destruction steps have run for the current window
+  bool dialogOpen = false;      // the Options or About dialog runs
 
   bool isFirst() const { return instanceOrdinal == 1; }
 
+  settings::SettingsFields& settingsFields() override { return settings; }
+
   Instance() = default;
+  ~Instance() = default;
   Instance(const Instance&) = delete;
   Instance& operator=(const Instance&) = delete;
 };

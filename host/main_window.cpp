@@ -1,4 +1,5 @@
-// The main window's procedure: where the timer, moves, size changes, paint and the system menu reach the cat.
+// The main window's procedure: where the timer, moves, size changes, paint and the system menu
+// reach the cat.
 #include "host/main_window.h"
 
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "render/compositor.h"
 #include "render/graphics.h"
 #include "render/save_under.h"
+#include "settings/dialogs.h"
 
 namespace tibo::host {
 
@@ -88,10 +90,27 @@ win::LRESULT onClose(Instance&, win::HWND window, win::WPARAM, win::LPARAM) {
   return 0;
 }
 
-// The Options and About dialogs are opened here once the program has them.
-win::LRESULT onSysCommand(Instance&, win::HWND window, win::WPARAM wParam, win::LPARAM lParam) {
-  win::WPARAM command = wParam & 0xFFF0;
-  if (command == kOptionsCommand || command == kAboutCommand) return 0;
+// One dialog at a time: a command that comes while one is open does nothing.
+void runDialog(Instance& self, win::HWND window, const char* name, win::DLGPROC procedure) {
+  if (self.dialogOpen) return;
+  self.dialogOpen = true;
+  const win::FARPROC proc = win::MakeProcInstance(procedure, self.instanceHandle);
+  win::DialogBox(self.instanceHandle, name, window, proc);
+  win::FreeProcInstance(proc);
+  self.dialogOpen = false;
+}
+
+win::LRESULT onSysCommand(Instance& self, win::HWND window, win::WPARAM wParam,
+                          win::LPARAM lParam) {
+  const win::WPARAM command = wParam & 0xFFF0;
+  if (command == kOptionsCommand) {
+    runDialog(self, window, settings::kOptionsTemplate, settings::TIBOOPTIONPROC);
+    return 0;
+  }
+  if (command == kAboutCommand) {
+    runDialog(self, window, settings::kAboutTemplate, settings::TIBOABOUTPROC);
+    return 0;
+  }
   return win::DefWindowProc(window, win::WM_SYSCOMMAND, wParam, lParam);
 }
 
@@ -109,10 +128,14 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {win::WM_CREATE, onCreate},   {win::WM_DESTROY, onDestroy},
-    {win::WM_MOVE, onMove},       {win::WM_SIZE, onSize},
-    {win::WM_PAINT, onPaint},     {win::WM_CLOSE, onClose},
-    {win::WM_SYSCOMMAND, onSysCommand}, {win::WM_TIMER, onTimer},
+    {win::WM_CREATE, onCreate},
+    {win::WM_DESTROY, onDestroy},
+    {win::WM_MOVE, onMove},
+    {win::WM_SIZE, onSize},
+    {win::WM_PAINT, onPaint},
+    {win::WM_CLOSE, onClose},
+    {win::WM_SYSCOMMAND, onSysCommand},
+    {win::WM_TIMER, onTimer},
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The start and end of one instance: first or later, the desktop hook, the message loop and the unhook rule.
+// The start and end of one instance: first or later, the desktop hook, the message loop and the
+// unhook rule.
 #include "host/winmain.h"
 
 #include "host/desktop_hook.h"
@@ -11,7 +12,10 @@ namespace {
 
 constexpr int kLaterInstanceSize = 240;
 
-Instance* recordOf(void* record) { return static_cast<Instance*>(record); }
+// The record is handed over as the SettingsHolder it is, so that the dialogs can find it too.
+Instance* recordOf(void* record) {
+  return static_cast<Instance*>(static_cast<settings::SettingsHolder*>(record));
+}
 
 void startFirstInstance(Instance& self) {
   settings::loadWindowPlacement(self.settings);
@@ -67,7 +71,7 @@ Instance& currentInstance() { return *recordOf(win::GetInstanceRecord()); }
 
 int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, const char*, int) {
   Instance self;
-  win::SetInstanceRecord(instance, &self);
+  win::SetInstanceRecord(instance, static_cast<settings::SettingsHolder*>(&self));
   self.desktopWindow = win::GetDesktopWindow();
   self.renderer.desktopWindow = self.desktopWindow;
   self.renderer.instanceHandle = instance;

@@ -1,4 +1,4 @@
-// The program's built-in resources as the platform loads them: icons and cursors.
+// The program's built-in resources as the platform loads them: icons, cursors and dialog templates.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +28,36 @@ struct CursorResource {
   const std::uint8_t* xorPlane;
 };
 
+// One control of a dialog template. Positions and sizes are in dialog units: across a
+// quarter of the system font's average character width, down an eighth of its height.
+struct DialogItem {
+  int id;
+  const char* className;  // "STATIC", "BUTTON" or "EDIT"
+  const char* text;       // for a static icon: the name of the icon resource
+  int x, y, width, height;
+  std::uint32_t style;  // the whole style value
+};
+
+// A dialog template: the dialog's style, its place (from the top-left corner of the owner's
+// client area) and size in dialog units, and its controls in template (and tab) order.
+struct DialogResource {
+  int number;
+  std::uint32_t style;
+  int x, y, width, height;
+  std::span<const DialogItem> items;
+};
+
+// An entry of the resource name table: the name that a resource is asked for by.
+struct ResourceName {
+  const char* name;
+  int number;
+};
+
 struct ResourceTable {
   std::span<const IconResource> icons;
   std::span<const CursorResource> cursors;
+  std::span<const DialogResource> dialogs = {};
+  std::span<const ResourceName> dialogNames = {};
 };
 
 }  // namespace tibo::win

@@ -111,7 +111,12 @@ constexpr UINT WM_DESTROY = 0x0002;
 constexpr UINT WM_MOVE = 0x0003;
 constexpr UINT WM_SIZE = 0x0005;
 constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_ENABLE = 0x000A;
 constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_GETTEXTLENGTH = 0x000E;
 constexpr UINT WM_PAINT = 0x000F;
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_QUIT = 0x0012;
@@ -130,6 +135,39 @@ constexpr UINT WM_LBUTTONDOWN = 0x0201;
 constexpr UINT WM_LBUTTONUP = 0x0202;
 constexpr UINT WM_RBUTTONDOWN = 0x0204;
 constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_USER = 0x0400;
+
+// Button messages.
+constexpr UINT BM_GETCHECK = WM_USER + 0;
+constexpr UINT BM_SETCHECK = WM_USER + 1;
+// The notification a button sends its parent in WM_COMMAND (the high word of lParam).
+constexpr WORD BN_CLICKED = 0;
+
+// Mouse-message key-state flags (wParam).
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+
+// Virtual keys. A backend may give WM_KEYDOWN the character that the key
+// makes with the modifiers held in bits 16-23 of lParam (0: none); TranslateMessage
+// turns it into WM_CHAR.
+constexpr WPARAM VK_BACK = 0x08;
+constexpr WPARAM VK_TAB = 0x09;
+constexpr WPARAM VK_RETURN = 0x0D;
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_CONTROL = 0x11;
+constexpr WPARAM VK_ESCAPE = 0x1B;
+constexpr WPARAM VK_SPACE = 0x20;
+constexpr WPARAM VK_END = 0x23;
+constexpr WPARAM VK_HOME = 0x24;
+constexpr WPARAM VK_LEFT = 0x25;
+constexpr WPARAM VK_UP = 0x26;
+constexpr WPARAM VK_RIGHT = 0x27;
+constexpr WPARAM VK_DOWN = 0x28;
+constexpr WPARAM VK_INSERT = 0x2D;
+constexpr WPARAM VK_DELETE = 0x2E;
 
 // WM_SIZE size types.
 constexpr WPARAM SIZENORMAL = 0;
@@ -162,7 +200,19 @@ constexpr DWORD WS_SYSMENU = 0x00080000;
 constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_GROUP = 0x00020000;    // for child windows: the first of a group of controls
+constexpr DWORD WS_TABSTOP = 0x00010000;  // for child windows: the Tab key stops here
 constexpr DWORD WS_OVERLAPPEDWINDOW = 0x00CF0000;
+
+// Control styles (the low word of a control's style).
+constexpr DWORD SS_LEFT = 0x0000;
+constexpr DWORD SS_CENTER = 0x0001;
+constexpr DWORD SS_ICON = 0x0003;
+constexpr DWORD BS_PUSHBUTTON = 0x0000;
+constexpr DWORD BS_DEFPUSHBUTTON = 0x0001;
+constexpr DWORD BS_AUTOCHECKBOX = 0x0003;
+constexpr DWORD BS_LEFTTEXT = 0x0020;
+constexpr DWORD ES_LEFT = 0x0000;
 
 constexpr std::int16_t CW_USEDEFAULT = static_cast<std::int16_t>(0x8000);
 
@@ -198,8 +248,11 @@ inline constexpr const char* IDC_ARROW = "#32512";
 UINT RegisterClass(const WNDCLASS* wc);
 // FALSE when no class of that name is registered in this window system.
 BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
+// A window with WS_CHILD lives inside `parent`'s client area, at (x, y) of it, and `menu`
+// is its id; any other window is top-level, and `parent` is its owner.
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
                   int height, HWND parent, HMENU menu, HINSTANCE instance, const void* param);
+HWND GetParent(HWND window);  // a child's parent, a top-level window's owner, or 0
 BOOL ShowWindow(HWND window, int command);
 void UpdateWindow(HWND window);
 BOOL DestroyWindow(HWND window);
@@ -244,6 +297,35 @@ void FreeProcInstance(FARPROC proc);
 HMENU GetSystemMenu(HWND window, BOOL revert);
 BOOL ChangeMenu(HMENU menu, UINT position, const char* text, UINT id, UINT flags);
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// Input: the keyboard focus, disabled windows, the mouse capture and the key state.
+HWND SetFocus(HWND window);  // the window that had the focus
+HWND GetFocus();
+BOOL EnableWindow(HWND window, BOOL enable);  // TRUE if the window was disabled
+BOOL IsWindowEnabled(HWND window);
+HWND SetCapture(HWND window);
+void ReleaseCapture();
+// Bit 15 set while the key is down, as the key messages taken from the queue so far tell.
+std::int16_t GetKeyState(int key);
+
+// ---- Dialogs ----
+
+// Runs the modal dialog of the template named `templateName` among `instance`'s resources, owned
+// by `owner`, with the dialog procedure `proc`; the value given to EndDialog, or -1 when the
+// dialog cannot be made.
+int DialogBox(HINSTANCE instance, const char* templateName, HWND owner, FARPROC proc);
+void EndDialog(HWND dialog, int result);
+// Handles the dialog's keyboard interface for a message of the dialog or its controls (and
+// dispatches it); FALSE for a message of another window.
+BOOL IsDialogMessage(HWND dialog, MSG* msg);
+HWND GetDlgItem(HWND dialog, int id);
+void SetDlgItemText(HWND dialog, int id, const char* text);
+int GetDlgItemText(HWND dialog, int id, char* buffer, int size);
+void SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+// The item's text as a decimal number; 0, with *translated FALSE, when it is none that fits.
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+void CheckDlgButton(HWND dialog, int id, UINT check);
+UINT IsDlgButtonChecked(HWND dialog, int id);
 DWORD GetCurrentTime();   // milliseconds of the window system's clock
 DWORD GetCalendarTime();  // seconds since 1970 by the window system's calendar
 
@@ -290,8 +372,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 BOOL DeleteObject(HGDIOBJ object);
 int GetDeviceCaps(HDC dc, int index);
 COLORREF GetNearestColor(HDC dc, COLORREF colour);
-BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
-            DWORD rop);
+BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY, DWORD rop);
 BOOL StretchBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int srcY,
                 int srcWidth, int srcHeight, DWORD rop);
 BOOL PatBlt(HDC dc, int x, int y, int width, int height, DWORD rop);

@@ -1,4 +1,5 @@
-// What the platform core needs from a real or simulated window system; every call has a harmless default.
+// What the platform core needs from a real or simulated window system; every call has a harmless
+// default.
 //
 // The core keeps windows, messages, timers, device contexts and all memory
 // surfaces itself. A backend supplies the screen (moving rectangles of pixels
@@ -41,7 +42,11 @@ struct NativeWindow {
   std::string title;
   DWORD style = 0;
   RECT requested;  // screen rectangle asked for; CW_USEDEFAULT in left/top: the backend chooses
-  RECT windowRect;  // set by the backend: the outer rectangle, frame included, in screen coordinates
+  // The requested rectangle is the client area (a dialog's); the frame goes round it.
+  bool clientRequested = false;
+  HWND owner = 0;  // the window a dialog belongs to, or 0
+  RECT
+      windowRect;  // set by the backend: the outer rectangle, frame included, in screen coordinates
   RECT clientRect;  // set by the backend: the client area in screen coordinates
 };
 
@@ -93,11 +98,15 @@ class Backend {
   // The pointer shape over `window` (over the whole desktop for the desktop
   // window); nullptr is the standard arrow.
   virtual void setCursor(HWND /*window*/, const CursorResource* /*cursor*/) {}
+  // A disabled window takes no input from the user (the owner of a modal dialog).
+  virtual void enableWindow(HWND /*window*/, bool /*enabled*/) {}
   virtual HWND activeWindow() { return 0; }
   // The active window belongs to another program (activeWindow() gave 0 while a window is
   // active): its outer rectangle, frame included, in screen coordinates.
   virtual bool foreignActiveWindow(RECT* /*outer*/) { return false; }
   virtual POINT cursorPos() { return {}; }
+  // The text the user last copied (the clipboard), Latin-1; empty when there is none.
+  virtual std::string clipboardText() { return {}; }
   virtual int messageBox(HWND /*owner*/, const std::string& /*text*/,
                          const std::string& /*caption*/, UINT /*type*/) {
     return IDOK;

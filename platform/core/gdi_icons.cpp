@@ -5,6 +5,7 @@
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
+#include "platform/core/window_pixels.h"
 
 namespace tibo::win {
 
@@ -126,7 +127,7 @@ BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
   // A window's icon goes to the backend whole: on a real display it may become
   // the window's own icon rather than pixels.
   if (object->window != 0) {
-    system->backend().drawIcon(object->window, x, y, *resource);
+    WindowPixels(*system).drawIcon(object->window, x, y, *resource);
     return TRUE;
   }
   BitmapObject* bitmap = findBitmap(*system, object->bitmap);

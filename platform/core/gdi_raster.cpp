@@ -8,6 +8,7 @@
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
+#include "platform/core/window_pixels.h"
 
 namespace tibo::win {
 
@@ -217,8 +218,7 @@ struct Blit {
 
 class BlitRunner {
  public:
-  BlitRunner(System& system, const Blit& blit)
-      : backend_(system.backend()), gdi_(system.gdi()), b_(blit) {
+  BlitRunner(System& system, const Blit& blit) : pixels_(system), gdi_(system.gdi()), b_(blit) {
     usesSource_ = ropUsesSource(b_.op->code) && b_.src != nullptr;
     usesDestination_ = ropUsesDestination(b_.op->code);
     if (usesSource_) conversion_ = conversionOf(*b_.src, b_.dst);
@@ -268,9 +268,8 @@ class BlitRunner {
   // A window's pixels copied into a bitmap are read straight into its rows.
   void readRowsInto(const Box& rows) {
     BitmapObject& to = *b_.dst.bitmap;
-    backend_.readPixels(b_.src->dc->window, rectOf(offset(rows, -b_.dx, -b_.dy)),
-                        &to.pixels[static_cast<std::size_t>(rows.top) * to.width + rows.left],
-                        to.width);
+    pixels_.read(b_.src->dc->window, rectOf(offset(rows, -b_.dx, -b_.dy)),
+                 &to.pixels[static_cast<std::size_t>(rows.top) * to.width + rows.left], to.width);
   }
 
   // A copy from bitmap to bitmap moves whole rows. Within one bitmap (a scroll) they go in the
@@ -307,8 +306,7 @@ class BlitRunner {
                     &gdi_.sourceScratch[static_cast<std::size_t>(y) * from.width()]);
     } else {
       ensureSize(gdi_.sourceScratch, static_cast<long>(from.width()) * from.height());
-      backend_.readPixels(b_.src->dc->window, rectOf(from), gdi_.sourceScratch.data(),
-                          from.width());
+      pixels_.read(b_.src->dc->window, rectOf(from), gdi_.sourceScratch.data(), from.width());
     }
     *stride = from.width();
     return gdi_.sourceScratch.data();
@@ -347,21 +345,21 @@ class BlitRunner {
     }
     const HWND window = b_.dst.dc->window;
     if (!usesSource_ && !usesDestination_) {
-      backend_.fillPixels(window, rectOf(rows), b_.op->apply(0, 0, b_.pattern) & kWhite);
+      pixels_.fill(window, rectOf(rows), b_.op->apply(0, 0, b_.pattern) & kWhite);
       return;
     }
     if (copiesBitmapAsIs()) {  // a bitmap's pixels are already what the window gets
-      backend_.writePixels(window, rectOf(rows), src, srcStride);
+      pixels_.write(window, rectOf(rows), src, srcStride);
       return;
     }
     ensureSize(gdi_.destinationScratch, static_cast<long>(width) * height);
     Pixel* out = gdi_.destinationScratch.data();
-    if (usesDestination_) backend_.readPixels(window, rectOf(rows), out, width);
+    if (usesDestination_) pixels_.read(window, rectOf(rows), out, width);
     combine(out, width, src, srcStride, width, height);
-    backend_.writePixels(window, rectOf(rows), out, width);
+    pixels_.write(window, rectOf(rows), out, width);
   }
 
-  Backend& backend_;
+  WindowPixels pixels_;
   GdiState& gdi_;
   const Blit& b_;
   bool usesSource_ = false;
@@ -482,7 +480,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   Pixel pixel = kBlack;
   const RECT one{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                  static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)};
-  system->backend().readPixels(surface->dc->window, one, &pixel, 1);
+  WindowPixels(*system).read(surface->dc->window, one, &pixel, 1);
   return colorrefFromPixel(pixel & kWhite);
 }
 

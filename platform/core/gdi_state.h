@@ -1,12 +1,14 @@
 // The graphics objects of one window system: bitmaps, brushes, device contexts, icons, cursors.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/system.h"
+#include "platform/core/text_font.h"
 
 namespace tibo::win {
 
@@ -68,6 +70,7 @@ struct GdiState {
   // steady stream of draws allocates nothing.
   std::vector<Pixel> sourceScratch;
   std::vector<Pixel> destinationScratch;
+  std::unique_ptr<TextFont> textFont;  // the dialogs' font, opened on first use
 };
 
 // A task ended: the icons and cursors loaded from its resources go with it.

@@ -1,6 +1,7 @@
 // Window classes, their cursors, and the desktop window that every system starts with.
 #include <cstring>
 
+#include "platform/core/controls.h"
 #include "platform/core/gdi.h"
 #include "platform/core/user_state.h"
 
@@ -52,6 +53,7 @@ void userSystemStarted(System& system) {
   desktop.placed = true;
   user.desktop = handle;
   user.classes[kDesktopClass] = std::move(desktopClass);
+  registerControlClasses(system);
 }
 
 UINT RegisterClass(const WNDCLASS* wc) {

@@ -1,4 +1,5 @@
-// Messages and timers: sending, the posted queue of each task, GetMessage's order, and the bounded timer pool.
+// Messages and timers: sending, the posted queue of each task, GetMessage's order, and the bounded
+// timer pool.
 #include <algorithm>
 
 #include "platform/core/user_state.h"
@@ -50,7 +51,8 @@ bool takePosted(System& system, const Task& task, const Filter& filter, MSG* msg
 const WindowRecord* windowToPaint(System& system, const Task& task, const Filter* filter) {
   const WindowRecord* best = nullptr;
   for (const auto& [handle, record] : system.user().windows) {
-    if (record.task != task.instance || !record.visible || !record.hasUpdate) continue;
+    if (record.task != task.instance || !record.hasUpdate || !shownWithAncestors(system, record))
+      continue;
     if (filter && !filter->accepts(handle, WM_PAINT)) continue;
     if (!best || record.sequence < best->sequence) best = &record;
   }
@@ -62,7 +64,8 @@ Timer* dueTimer(System& system, const Task& task, DWORD now, const Filter* filte
   for (Timer& timer : system.user().timers) {
     if (timer.task != task.instance || timer.due > now) continue;
     if (filter && !filter->accepts(timer.window, WM_TIMER)) continue;
-    if (!best || timer.due < best->due || (timer.due == best->due && timer.sequence < best->sequence))
+    if (!best || timer.due < best->due ||
+        (timer.due == best->due && timer.sequence < best->sequence))
       best = &timer;
   }
   return best;
@@ -144,7 +147,11 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
   const Filter filter{window, first, last};
   for (;;) {
     const DWORD now = system->backend().now();
-    if (takePosted(*system, *task, filter, msg)) return msg->message == WM_QUIT ? FALSE : TRUE;
+    if (takePosted(*system, *task, filter, msg)) {
+      if (msg->message == WM_QUIT) return FALSE;
+      if (!routeInput(*system, msg)) continue;  // input for a disabled window
+      return TRUE;
+    }
     if (task->quitPosted) {
       task->quitPosted = false;
       *msg = makeMessage(*system, 0, WM_QUIT, static_cast<WPARAM>(task->exitCode), 0);
@@ -168,7 +175,8 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
 
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
-  const WPARAM character = characterOf(msg->wParam);
+  const auto given = static_cast<WPARAM>((static_cast<DWORD>(msg->lParam) >> 16) & 0xFF);
+  const WPARAM character = given != 0 ? given : characterOf(msg->wParam);
   System* system = currentSystem();
   const WindowRecord* record = system ? findWindow(*system, msg->hwnd) : nullptr;
   if (character == 0 || !record || record->task == 0) return FALSE;

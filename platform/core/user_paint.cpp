@@ -1,4 +1,5 @@
-// Update regions and painting: InvalidateRect, UpdateWindow, BeginPaint with its erase, and window DCs.
+// Update regions and painting: InvalidateRect, UpdateWindow, BeginPaint with its erase, and window
+// DCs.
 #include "platform/core/gdi.h"
 #include "platform/core/user_state.h"
 
@@ -15,10 +16,14 @@ RECT subtractRect(const RECT& update, const RECT& valid) {
   RECT rest = update;
   const bool fullWidth = overlap.left == update.left && overlap.right == update.right;
   const bool fullHeight = overlap.top == update.top && overlap.bottom == update.bottom;
-  if (fullWidth && overlap.top == update.top) rest.top = overlap.bottom;
-  else if (fullWidth && overlap.bottom == update.bottom) rest.bottom = overlap.top;
-  else if (fullHeight && overlap.left == update.left) rest.left = overlap.right;
-  else if (fullHeight && overlap.right == update.right) rest.right = overlap.left;
+  if (fullWidth && overlap.top == update.top)
+    rest.top = overlap.bottom;
+  else if (fullWidth && overlap.bottom == update.bottom)
+    rest.bottom = overlap.top;
+  else if (fullHeight && overlap.left == update.left)
+    rest.left = overlap.right;
+  else if (fullHeight && overlap.right == update.right)
+    rest.right = overlap.left;
   return rest;
 }
 
@@ -34,6 +39,15 @@ void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   record->update = record->hasUpdate ? uniteRects(record->update, area) : area;
   record->hasUpdate = true;
   if (erase) record->eraseUpdate = true;  // an erase asked for stays until painted
+  // The parent's erase paints over its children: they are painted again after it.
+  for (const HWND child : childrenOf(*system, window)) {
+    const WindowRecord* c = findWindow(*system, child);
+    if (!c || !c->visible) continue;
+    RECT inChild = intersectRects(area, c->childRect);
+    if (rectIsEmpty(inChild)) continue;
+    OffsetRect(&inChild, -c->childRect.left, -c->childRect.top);
+    InvalidateRect(child, &inChild, erase);
+  }
 }
 
 void ValidateRect(HWND window, const RECT* rect) {
@@ -52,6 +66,7 @@ void UpdateWindow(HWND window) {
   System* system = currentSystem();
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (record && record->visible && record->hasUpdate) SendMessage(window, WM_PAINT, 0, 0);
+  for (const HWND child : childrenOf(*system, window)) UpdateWindow(child);
 }
 
 HDC BeginPaint(HWND window, PAINTSTRUCT* paint) {

@@ -17,13 +17,14 @@ namespace tibo::win {
 struct ProcEntry {
   WNDPROC windowProc = nullptr;
   DLGPROC dialogProc = nullptr;
-  HINSTANCE bound = 0;      // MakeProcInstance: the instance the procedure runs with
+  HINSTANCE bound = 0;         // MakeProcInstance: the instance the procedure runs with
   bool madeByProgram = false;  // only those are freed by FreeProcInstance
 };
 
 struct WindowClass {
   std::string name;
-  std::string program;  // the program that registered it: it goes when that program's last task ends
+  std::string
+      program;  // the program that registered it: it goes when that program's last task ends
   UINT style = 0;
   FARPROC proc = 0;
   HINSTANCE instance = 0;
@@ -31,6 +32,11 @@ struct WindowClass {
   HCURSOR cursor = 0;
   HBRUSH background = 0;
   WNDCLASS registered;  // as given, for GetClassInfo
+};
+
+// What a control keeps besides its window record (the edit field's caret, a box's tick).
+struct ControlData {
+  virtual ~ControlData() = default;
 };
 
 struct WindowRecord {
@@ -44,14 +50,20 @@ struct WindowRecord {
   FARPROC proc = 0;
   RECT windowRect;  // screen coordinates
   RECT clientRect;  // screen coordinates
+  HWND parent = 0;  // a child window's parent; 0 for a top-level window
+  HWND owner = 0;   // a top-level window's owner (a dialog's), or 0
+  int id = 0;       // a child window's id
+  RECT childRect;   // a child window: its rectangle in the parent's client coordinates
+  bool disabled = false;
+  std::unique_ptr<ControlData> control;
   int sizeType = SIZENORMAL;
   bool placed = false;  // a placement has been reported: the first one sends WM_MOVE and WM_SIZE
   bool visible = false;
   bool destroying = false;
   bool hasUpdate = false;
   bool eraseUpdate = false;
-  RECT update;      // client coordinates
-  RECT eraseArea;   // while BeginPaint erases: the area being erased
+  RECT update;     // client coordinates
+  RECT eraseArea;  // while BeginPaint erases: the area being erased
   HMENU systemMenu = 0;
 };
 
@@ -74,6 +86,15 @@ struct TaskQueue {
   std::deque<MSG> posted;
 };
 
+// A modal dialog while it runs.
+struct DialogState {
+  FARPROC proc = 0;  // the dialog procedure
+  HWND owner = 0;
+  int defaultId = 0;  // the id of the template's default push button, or 0
+  bool ended = false;
+  int result = 0;
+};
+
 struct UserState {
   std::map<std::string, std::unique_ptr<WindowClass>> classes;
   std::map<HWND, WindowRecord> windows;
@@ -85,6 +106,11 @@ struct UserState {
   std::map<HINSTANCE, TaskQueue> queues;
   std::vector<Timer> timers;
   std::map<HMENU, Menu> menus;
+  std::map<HWND, DialogState> dialogs;
+  HWND focus = 0;
+  HWND capture = 0;
+  bool shiftDown = false;  // as the key messages taken from the queues tell
+  bool controlDown = false;
   std::uint32_t nextSequence = 1;
   UINT nextClassAtom = 0xC000;
   UINT nextTaskTimerId = 0x7F00;  // SetTimer without a window and without an id
@@ -113,6 +139,20 @@ FARPROC addProcedure(System& system, ProcEntry entry);
 void forgetWindow(System& system, HWND window);
 void killTimersOf(System& system, HWND window);
 RECT clientArea(const WindowRecord& window);  // (0, 0, width, height)
+// The top-level window that a window belongs to (itself for a top-level window).
+HWND topLevelOf(System& system, HWND window);
+bool isDescendant(System& system, HWND window, HWND ancestor);  // true for the window itself
+// The window and its ancestors are shown.
+bool shownWithAncestors(System& system, const WindowRecord& window);
+// The window and its ancestors are enabled.
+bool enabledWithAncestors(System& system, HWND window);
+// The children of `parent` in creation order.
+std::vector<HWND> childrenOf(System& system, HWND parent);
+// An input message taken from a queue: sent to the focus or the control under the pointer,
+// and the key state followed; false when it is for a disabled window and is dropped.
+bool routeInput(System& system, MSG* msg);
+// A task's input state after one of its windows has gone.
+void inputWindowGone(System& system, HWND window);
 
 // Rectangle arithmetic of the window code (empty results are (0, 0, 0, 0)).
 constexpr bool rectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }

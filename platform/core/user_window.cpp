@@ -1,4 +1,5 @@
-// Top-level windows: creation, placement, destruction, default handling, geometry, titles and system menus.
+// Top-level windows: creation, placement, destruction, default handling, geometry, titles and
+// system menus.
 #include <algorithm>
 #include <cstring>
 
@@ -23,8 +24,8 @@ RECT requestedRect(int x, int y, int width, int height) {
 }
 
 std::vector<MenuItem> standardSystemMenu() {
-  return {{SC_RESTORE, "Restore", false}, {SC_MOVE, "Move", false},
-          {SC_SIZE, "Size", false},       {SC_MINIMIZE, "Minimize", false},
+  return {{SC_RESTORE, "Restore", false},   {SC_MOVE, "Move", false},
+          {SC_SIZE, "Size", false},         {SC_MINIMIZE, "Minimize", false},
           {SC_MAXIMIZE, "Maximize", false}, {0, "", true},
           {SC_CLOSE, "Close", false}};
 }
@@ -35,7 +36,75 @@ bool sameSize(const RECT& a, const RECT& b) {
 
 void invalidateAll(HWND window) { InvalidateRect(window, nullptr, TRUE); }
 
+// The windows that a window owns (its dialogs) go before it.
+void destroyOwned(System& system, HWND owner) {
+  std::vector<HWND> owned;
+  for (const auto& [handle, record] : system.user().windows)
+    if (record.owner == owner) owned.push_back(handle);
+  for (const HWND handle : owned) DestroyWindow(handle);
+}
+
+// Children hear of their end after their parent.
+void destroyChildren(System& system, HWND parent) {
+  for (const HWND child : childrenOf(system, parent)) {
+    WindowRecord* record = findWindow(system, child);
+    if (!record || record->destroying) continue;
+    record->destroying = true;
+    SendMessage(child, WM_DESTROY, 0, 0);
+    destroyChildren(system, child);
+  }
+}
+
 }  // namespace
+
+HWND topLevelOf(System& system, HWND window) {
+  for (int depth = 0; depth < 64; ++depth) {
+    const WindowRecord* record = findWindow(system, window);
+    if (!record || record->parent == 0) return window;
+    window = record->parent;
+  }
+  return window;
+}
+
+bool isDescendant(System& system, HWND window, HWND ancestor) {
+  for (int depth = 0; depth < 64 && window != 0; ++depth) {
+    if (window == ancestor) return true;
+    const WindowRecord* record = findWindow(system, window);
+    window = record ? record->parent : 0;
+  }
+  return false;
+}
+
+bool shownWithAncestors(System& system, const WindowRecord& window) {
+  const WindowRecord* at = &window;
+  for (int depth = 0; depth < 64 && at; ++depth) {
+    if (!at->visible) return false;
+    if (at->parent == 0) return true;
+    at = findWindow(system, at->parent);
+  }
+  return false;
+}
+
+bool enabledWithAncestors(System& system, HWND window) {
+  for (int depth = 0; depth < 64 && window != 0; ++depth) {
+    const WindowRecord* record = findWindow(system, window);
+    if (!record) return false;
+    if (record->disabled) return false;
+    window = record->parent;
+  }
+  return true;
+}
+
+std::vector<HWND> childrenOf(System& system, HWND parent) {
+  std::vector<const WindowRecord*> found;
+  for (const auto& [handle, record] : system.user().windows)
+    if (record.parent == parent && parent != 0) found.push_back(&record);
+  std::sort(found.begin(), found.end(),
+            [](const WindowRecord* a, const WindowRecord* b) { return a->sequence < b->sequence; });
+  std::vector<HWND> handles;
+  for (const WindowRecord* record : found) handles.push_back(record->handle);
+  return handles;
+}
 
 WindowRecord* findWindow(System& system, HWND window) {
   if (!system.handles().is(window, HandleKind::Window)) return nullptr;
@@ -51,6 +120,11 @@ RECT clientArea(const WindowRecord& window) {
 void forgetWindow(System& system, HWND window) {
   WindowRecord* record = findWindow(system, window);
   if (!record) return;
+  for (const HWND child : childrenOf(system, window)) forgetWindow(system, child);
+  record = findWindow(system, window);
+  if (!record) return;
+  inputWindowGone(system, window);
+  system.user().dialogs.erase(window);
   killTimersOf(system, window);
   auto queue = system.user().queues.find(record->task);
   if (queue != system.user().queues.end())
@@ -63,12 +137,66 @@ void forgetWindow(System& system, HWND window) {
   system.handles().release(window);
 }
 
+namespace {
+
+// A child window has no native window: it is drawn into its top-level window's client area.
+HWND createChild(System& system, WindowClass& windowClass, const char* title, DWORD style, int x,
+                 int y, int width, int height, HWND parent, int id, HINSTANCE instance) {
+  WindowRecord* parentRecord = findWindow(system, parent);
+  if (!parentRecord || parent == system.user().desktop) return 0;
+  const HWND handle = system.handles().allocate(HandleKind::Window);
+  if (handle == 0) return 0;
+  UserState& user = system.user();
+  WindowRecord& record = user.windows[handle];
+  record.handle = handle;
+  record.sequence = user.nextSequence++;
+  record.windowClass = &windowClass;
+  record.title = title ? title : "";
+  record.style = style & ~WS_VISIBLE;
+  record.instance = instance;
+  record.task = parentRecord->task;
+  record.proc = windowClass.proc;
+  record.parent = parent;
+  record.id = id;
+  record.childRect =
+      RECT{narrow(x), narrow(y), narrow(x + std::max(0, width)), narrow(y + std::max(0, height))};
+  record.clientRect = record.childRect;
+  record.clientRect.left = narrow(record.clientRect.left + parentRecord->clientRect.left);
+  record.clientRect.right = narrow(record.clientRect.right + parentRecord->clientRect.left);
+  record.clientRect.top = narrow(record.clientRect.top + parentRecord->clientRect.top);
+  record.clientRect.bottom = narrow(record.clientRect.bottom + parentRecord->clientRect.top);
+  record.windowRect = record.clientRect;
+  record.placed = true;
+  if (SendMessage(handle, WM_CREATE, 0, 0) == -1) {
+    DestroyWindow(handle);
+    return 0;
+  }
+  if (!findWindow(system, handle)) return 0;
+  if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
+  return handle;
+}
+
+// Children follow their parent's client area.
+void moveChildren(System& system, HWND parent, int dx, int dy) {
+  for (const HWND child : childrenOf(system, parent)) {
+    WindowRecord* record = findWindow(system, child);
+    OffsetRect(&record->clientRect, dx, dy);
+    OffsetRect(&record->windowRect, dx, dy);
+    moveChildren(system, child, dx, dy);
+  }
+}
+
+}  // namespace
+
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND, HMENU, HINSTANCE instance, const void*) {
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void*) {
   System* system = currentSystem();
   WindowClass* windowClass = system ? findWindowClass(*system, className) : nullptr;
-  // Only top-level windows; the desktop's class makes no second desktop.
-  if (!windowClass || (style & WS_CHILD) || windowClass->name == "#32769") return 0;
+  // The desktop's class makes no second desktop.
+  if (!windowClass || windowClass->name == "#32769") return 0;
+  if (style & WS_CHILD)
+    return createChild(*system, *windowClass, title, style, x, y, width, height, parent, menu,
+                       instance);
   const HWND handle = system->handles().allocate(HandleKind::Window);
   if (handle == 0) return 0;
 
@@ -78,6 +206,8 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   native.title = title ? title : "";
   native.style = style & ~WS_VISIBLE;
   native.requested = requestedRect(x, y, width, height);
+  native.owner = findWindow(*system, parent) && parent != system->user().desktop ? parent : 0;
+  native.clientRequested = (style & WS_POPUP) != 0;
   if (!system->backend().createWindow(native)) {
     system->handles().release(handle);
     return 0;
@@ -93,6 +223,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   record.instance = instance;
   record.task = currentTask() ? currentTask()->instance : 0;
   record.proc = windowClass->proc;
+  record.owner = native.owner;
   record.windowRect = native.windowRect;
   record.clientRect = native.clientRect;
   system->backend().setCursor(handle, cursorResource(*system, windowClass->cursor));
@@ -106,6 +237,13 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   return handle;
 }
 
+HWND GetParent(HWND window) {
+  System* system = currentSystem();
+  const WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record) return 0;
+  return record->parent != 0 ? record->parent : record->owner;
+}
+
 BOOL ShowWindow(HWND window, int command) {
   System* system = currentSystem();
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
@@ -113,6 +251,11 @@ BOOL ShowWindow(HWND window, int command) {
   const bool wasVisible = record->visible;
   record->visible = command != SW_HIDE;
   if (record->visible && !wasVisible) invalidateAll(window);
+  if (record->parent != 0) {
+    // What a hidden child covered is the parent's to paint again.
+    if (wasVisible && !record->visible) InvalidateRect(record->parent, &record->childRect, TRUE);
+    return wasVisible ? TRUE : FALSE;
+  }
   system->backend().showWindow(window, command);
   // A backend that reports nothing still gives the first show its WM_MOVE and WM_SIZE.
   record = findWindow(*system, window);
@@ -130,6 +273,8 @@ void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRec
                      clientRect.top != record->clientRect.top;
   const bool sized =
       first || !sameSize(clientRect, record->clientRect) || sizeType != record->sizeType;
+  moveChildren(*system, window, clientRect.left - record->clientRect.left,
+               clientRect.top - record->clientRect.top);
   record->windowRect = windowRect;
   record->clientRect = clientRect;
   record->sizeType = sizeType;
@@ -140,8 +285,8 @@ void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRec
   }
   const UINT classStyle = record->windowClass ? record->windowClass->style : 0;
   if (sized && !first && (classStyle & (CS_HREDRAW | CS_VREDRAW))) invalidateAll(window);
-  const LPARAM origin = MAKELPARAM(static_cast<WORD>(clientRect.left),
-                                   static_cast<WORD>(clientRect.top));
+  const LPARAM origin =
+      MAKELPARAM(static_cast<WORD>(clientRect.left), static_cast<WORD>(clientRect.top));
   const LPARAM size = MAKELPARAM(static_cast<WORD>(clientRect.right - clientRect.left),
                                  static_cast<WORD>(clientRect.bottom - clientRect.top));
   if (moved) SendMessage(window, WM_MOVE, 0, origin);
@@ -161,7 +306,9 @@ void nativeWindowGone(HWND window) {
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record || record->destroying || window == system->user().desktop) return;
   record->destroying = true;
+  destroyOwned(*system, window);
   SendMessage(window, WM_DESTROY, 0, 0);
+  destroyChildren(*system, window);
   forgetWindow(*system, window);
 }
 
@@ -170,8 +317,16 @@ BOOL DestroyWindow(HWND window) {
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record || record->destroying || window == system->user().desktop) return FALSE;
   record->destroying = true;
+  const HWND parent = record->parent;
+  const RECT childRect = record->childRect;
+  destroyOwned(*system, window);
   SendMessage(window, WM_DESTROY, 0, 0);
+  destroyChildren(*system, window);
   forgetWindow(*system, window);
+  if (parent != 0) {
+    InvalidateRect(parent, &childRect, TRUE);
+    return TRUE;
+  }
   system->backend().destroyWindow(window);  // what the window covered is exposed
   return TRUE;
 }
@@ -243,6 +398,12 @@ void SetWindowText(HWND window, const char* text) {
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record || window == system->user().desktop) return;
   record->title = text ? text : "";
+  if (record->parent != 0) {
+    // A control hears that its text changed (the text is already in place) and shows it.
+    SendMessage(window, WM_SETTEXT, 0, 0);
+    InvalidateRect(window, nullptr, TRUE);
+    return;
+  }
   system->backend().setTitle(window, record->title);
 }
 

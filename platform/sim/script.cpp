@@ -77,6 +77,9 @@ const std::map<std::string, Command>& commandNames() {
       {"path", Command::Path},
       {"click", Command::Click},
       {"key", Command::Key},
+      {"type", Command::Type},
+      {"drag", Command::Drag},
+      {"clipboard", Command::Clipboard},
       {"minimise", Command::Minimise},
       {"minimize", Command::Minimise},
       {"restore", Command::Restore},
@@ -161,7 +164,14 @@ bool readArguments(ArgumentReader& in, ScriptEvent& event) {
     }
     case Command::Key:
       // An unknown name is reported by the caller, which knows the line.
-      return in.word(&event.text, "key name") && virtualKey(event.text).has_value();
+      return in.word(&event.text, "key name") && keyChord(event.text).has_value();
+    case Command::Type:
+      return in.word(&event.text, "text");
+    case Command::Clipboard:
+      return in.word(&event.text, "text");
+    case Command::Drag:
+      return in.integer(&event.x, "x1") && in.integer(&event.y, "y1") &&
+             in.integer(&event.x2, "x2") && in.integer(&event.y2, "y2");
     case Command::Minimise:
     case Command::Restore:
     case Command::Maximise:
@@ -194,9 +204,10 @@ std::optional<win::UINT> virtualKey(std::string_view name) {
   if (key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9')))
     return static_cast<win::UINT>(key[0]);
   static const std::map<std::string, win::UINT> named = {
-      {"BACK", 0x08},   {"BACKSPACE", 0x08}, {"TAB", 0x09},  {"RETURN", 0x0D}, {"ENTER", 0x0D},
-      {"ESCAPE", 0x1B}, {"ESC", 0x1B},       {"SPACE", 0x20}, {"LEFT", 0x25},  {"UP", 0x26},
-      {"RIGHT", 0x27},  {"DOWN", 0x28},
+      {"BACK", 0x08},  {"BACKSPACE", 0x08}, {"TAB", 0x09},    {"RETURN", 0x0D},
+      {"ENTER", 0x0D}, {"ESCAPE", 0x1B},    {"ESC", 0x1B},    {"SPACE", 0x20},
+      {"LEFT", 0x25},  {"UP", 0x26},        {"RIGHT", 0x27},  {"DOWN", 0x28},
+      {"HOME", 0x24},  {"END", 0x23},       {"DELETE", 0x2E}, {"INSERT", 0x2D},
   };
   if (auto it = named.find(key); it != named.end()) return it->second;
   if (key.size() >= 2 && key[0] == 'F') {
@@ -206,6 +217,26 @@ std::optional<win::UINT> virtualKey(std::string_view name) {
       return static_cast<win::UINT>(0x70 + n - 1);
   }
   return std::nullopt;
+}
+
+std::optional<KeyChord> keyChord(std::string_view name) {
+  KeyChord chord;
+  for (;;) {
+    const std::size_t plus = name.find('+');
+    if (plus == std::string_view::npos || plus + 1 == name.size()) break;
+    const std::string modifier = upper(name.substr(0, plus));
+    if (modifier == "SHIFT")
+      chord.shift = true;
+    else if (modifier == "CTRL" || modifier == "CONTROL")
+      chord.control = true;
+    else
+      return std::nullopt;
+    name.remove_prefix(plus + 1);
+  }
+  const auto key = virtualKey(name);
+  if (!key) return std::nullopt;
+  chord.key = *key;
+  return chord;
 }
 
 bool parseScript(std::string_view text, Script* script, std::string* error) {
@@ -233,7 +264,8 @@ bool parseScript(std::string_view text, Script* script, std::string* error) {
     if (!tokens[0].quoted && tokens[0].text == "at") {
       if (tokens.size() < 2) return fail("missing time after 'at'");
       const auto when = number(tokens[1]);
-      if (!when || *when < 0 || *when > 0xFFFFFFFELL) return fail("bad time '" + tokens[1].text + "'");
+      if (!when || *when < 0 || *when > 0xFFFFFFFELL)
+        return fail("bad time '" + tokens[1].text + "'");
       time = static_cast<win::DWORD>(*when);
       at = 2;
       if (tokens.size() < 3) return fail("missing command after the time");
@@ -248,7 +280,7 @@ bool parseScript(std::string_view text, Script* script, std::string* error) {
     event.line = lineNumber;
     ArgumentReader in(tokens, at + 1, &problem);
     if (!readArguments(in, event)) {
-      if (event.command == Command::Key && !event.text.empty() && !virtualKey(event.text))
+      if (event.command == Command::Key && !event.text.empty() && !keyChord(event.text))
         return fail("unknown key '" + event.text + "'");
       return fail(problem);
     }

@@ -1,4 +1,5 @@
-// The simulated window system: top-level windows with frames, z-order, activation, icons, the pointer, the clock and the timer pool.
+// The simulated window system: top-level windows with frames, z-order, activation, icons, the
+// pointer, the clock and the timer pool.
 #pragma once
 
 #include <map>
@@ -38,12 +39,13 @@ struct SimWindow {
   DWORD style = 0;
   bool visible = false;
   Placement placement = Placement::Normal;
-  RECT normalRect;  // the outer rectangle when restored
-  RECT windowRect;  // outer rectangle now, screen coordinates
-  RECT clientRect;  // client area now, screen coordinates
+  RECT normalRect;    // the outer rectangle when restored
+  RECT windowRect;    // outer rectangle now, screen coordinates
+  RECT clientRect;    // client area now, screen coordinates
   int iconSlot = -1;  // while minimised: the place of its icon along the bottom of the screen
   const win::CursorResource* cursor = nullptr;
   std::vector<win::MenuItem> systemMenu;
+  HWND owner = 0;  // a dialog's owner
 };
 
 struct MessageBoxRecord {
@@ -59,7 +61,7 @@ struct SimOptions {
   int screenWidth = 640;
   int screenHeight = 480;
   Display display = Display::trueColour();
-  int timerLimit = 16;  // timers in the whole world at once
+  int timerLimit = 16;              // timers in the whole world at once
   DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
 };
 
@@ -131,6 +133,8 @@ class SimBackend : public win::Backend {
   POINT cursorPos() override;
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  win::UINT type) override;
+  std::string clipboardText() override { return clipboard_; }
+  void setClipboard(std::string text) { clipboard_ = std::move(text); }
   DWORD now() override { return now_; }
   DWORD calendarSeconds() override { return calendarStart_ + now_ / 1000; }
   void wait(win::Task& task, DWORD deadline) override;
@@ -185,6 +189,7 @@ class SimBackend : public win::Backend {
   int timersInUse_ = 0;
   int defaultPlacements_ = 0;
   bool refuseWindows_ = false;
+  std::string clipboard_;
 };
 
 }  // namespace tibo::sim

@@ -1,6 +1,8 @@
-// A simulated world: one window system, its screen and clock, the tasks running on it and the scripted user.
+// A simulated world: one window system, its screen and clock, the tasks running on it and the
+// scripted user.
 #include "platform/sim/world.h"
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
 
@@ -120,7 +122,8 @@ void World::runUntil(DWORD time) {
   if (win::currentTask() != nullptr) return;  // never from inside a task: it has the turn
   for (;;) {
     DWORD horizon = time;
-    if (!pending_.empty()) horizon = std::min(horizon, pending_.begin()->first - (pending_.begin()->first > 0 ? 1 : 0));
+    if (!pending_.empty())
+      horizon = std::min(horizon, pending_.begin()->first - (pending_.begin()->first > 0 ? 1 : 0));
     runner_.setHorizon(horizon);
     if (runner_.runReady()) continue;
     if (paintDesktopIfNeeded()) continue;
@@ -166,15 +169,18 @@ int World::ownerOrdinal(HWND window) {
 bool World::sendCommand(const WindowRef& ref, win::WPARAM command) {
   const HWND window = find(ref);
   if (!window) return false;
-  // As the window system's own menu does: the command arrives through the task's queue.
+  // As the window system's own menu does: the command arrives through the task's queue. A
+  // disabled window (the owner of a modal dialog) takes no commands from the user.
   win::TaskScope scope(system_, nullptr);
+  if (!win::IsWindowEnabled(window)) return false;
   return win::PostMessage(window, win::WM_SYSCOMMAND, command, 0) == win::TRUE;
 }
 
 void World::execute(const ScriptEvent& event) {
   switch (event.command) {
     case Command::Pointer:
-      backend_.setPointer(POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
+      backend_.setPointer(
+          POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
       break;
     case Command::Path:
       backend_.setPointerPath(
@@ -188,6 +194,7 @@ void World::execute(const ScriptEvent& event) {
       const HWND window = backend_.windowAt(at);
       if (!window) break;
       win::TaskScope scope(system_, nullptr);
+      if (!win::IsWindowEnabled(window)) break;  // the owner of a modal dialog
       backend_.activate(window);
       const SimWindow* w = backend_.window(window);
       const win::LPARAM where = pointParam(at.x - w->clientRect.left, at.y - w->clientRect.top);
@@ -196,12 +203,55 @@ void World::execute(const ScriptEvent& event) {
       break;
     }
     case Command::Key: {
-      const auto code = virtualKey(event.text);
+      const auto chord = keyChord(event.text);
       win::TaskScope scope(system_, nullptr);
       const HWND window = backend_.activeWindow();
-      if (!code || !window) break;
-      win::PostMessage(window, win::WM_KEYDOWN, static_cast<win::WPARAM>(*code), 1);
-      win::PostMessage(window, win::WM_KEYUP, static_cast<win::WPARAM>(*code), 1);
+      if (!chord || !window || !win::IsWindowEnabled(window)) break;
+      const auto press = [window](win::WPARAM key, bool down) {
+        win::PostMessage(window, down ? win::WM_KEYDOWN : win::WM_KEYUP, key, 1);
+      };
+      if (chord->control) press(win::VK_CONTROL, true);
+      if (chord->shift) press(win::VK_SHIFT, true);
+      press(static_cast<win::WPARAM>(chord->key), true);
+      press(static_cast<win::WPARAM>(chord->key), false);
+      if (chord->shift) press(win::VK_SHIFT, false);
+      if (chord->control) press(win::VK_CONTROL, false);
+      break;
+    }
+    case Command::Type: {
+      win::TaskScope scope(system_, nullptr);
+      const HWND window = backend_.activeWindow();
+      if (!window || !win::IsWindowEnabled(window)) break;
+      for (const char c : event.text) {
+        const auto character = static_cast<unsigned char>(c);
+        // The key's code where it has one; the character rides along as a real keyboard's does.
+        const auto upperCase = static_cast<unsigned char>(std::toupper(character));
+        const win::WPARAM key =
+            std::isalnum(character) ? static_cast<win::WPARAM>(upperCase) : win::WPARAM{0};
+        const win::LPARAM withCharacter = 1 | (static_cast<win::LPARAM>(character) << 16);
+        win::PostMessage(window, win::WM_KEYDOWN, key, withCharacter);
+        win::PostMessage(window, win::WM_KEYUP, key, withCharacter);
+      }
+      break;
+    }
+    case Command::Clipboard:
+      backend_.setClipboard(event.text);
+      break;
+    case Command::Drag: {
+      const POINT from{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)};
+      const HWND window = backend_.windowAt(from);
+      backend_.setPointer(
+          POINT{static_cast<std::int16_t>(event.x2), static_cast<std::int16_t>(event.y2)});
+      win::TaskScope scope(system_, nullptr);
+      if (!window || !win::IsWindowEnabled(window)) break;
+      backend_.activate(window);
+      const SimWindow* w = backend_.window(window);
+      const win::LPARAM start = pointParam(from.x - w->clientRect.left, from.y - w->clientRect.top);
+      const win::LPARAM end =
+          pointParam(event.x2 - w->clientRect.left, event.y2 - w->clientRect.top);
+      win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, start);
+      win::PostMessage(window, win::WM_MOUSEMOVE, win::MK_LBUTTON, end);
+      win::PostMessage(window, win::WM_LBUTTONUP, 0, end);
       break;
     }
     case Command::Minimise:
@@ -223,7 +273,9 @@ void World::execute(const ScriptEvent& event) {
       const HWND window = find(event.window);
       const int x = event.x, y = event.y;
       // The window's procedure hears of the move on its own task's thread.
-      if (window) runner_.post(ownerOrdinal(window), [this, window, x, y] { backend_.moveWindow(window, x, y); });
+      if (window)
+        runner_.post(ownerOrdinal(window),
+                     [this, window, x, y] { backend_.moveWindow(window, x, y); });
       break;
     }
     case Command::Activate: {
@@ -259,7 +311,8 @@ void World::execute(const ScriptEvent& event) {
       break;
     }
     case Command::Start:
-      if (lastProgram_) runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
+      if (lastProgram_)
+        runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
       break;
     case Command::MessageBoxAnswer:
       backend_.setMessageBoxAnswer(event.number);
@@ -304,13 +357,32 @@ void World::click(int x, int y) {
 }
 
 bool World::key(const std::string& name) {
-  if (!virtualKey(name)) return false;
+  if (!keyChord(name)) return false;
   ScriptEvent event = eventNow(now(), Command::Key);
   event.text = name;
   execute(event);
   settle();
   return true;
 }
+
+void World::type(const std::string& text) {
+  ScriptEvent event = eventNow(now(), Command::Type);
+  event.text = text;
+  execute(event);
+  settle();
+}
+
+void World::drag(int x1, int y1, int x2, int y2) {
+  ScriptEvent event = eventNow(now(), Command::Drag);
+  event.x = x1;
+  event.y = y1;
+  event.x2 = x2;
+  event.y2 = y2;
+  execute(event);
+  settle();
+}
+
+void World::setClipboard(const std::string& text) { backend_.setClipboard(text); }
 
 bool World::minimise(const WindowRef& window) {
   const bool sent = sendCommand(window, win::SC_MINIMIZE);

@@ -1,4 +1,5 @@
-// A simulated world: one window system, its screen and clock, the tasks running on it and the scripted user.
+// A simulated world: one window system, its screen and clock, the tasks running on it and the
+// scripted user.
 //
 // Everything of a world lives in its World object. Tasks are threads, of which
 // exactly one runs at a time: a task runs until it waits in GetMessage or ends;
@@ -75,7 +76,10 @@ class World {
   void pointer(int x, int y);
   void path(int x1, int y1, int x2, int y2, DWORD duration);
   void click(int x, int y);
-  bool key(const std::string& name);  // false for an unknown key name
+  bool key(const std::string& name);   // false for an unknown key name; "shift+LEFT" holds shift
+  void type(const std::string& text);  // each character typed in the active window
+  void drag(int x1, int y1, int x2, int y2);   // the left button from one point to the other
+  void setClipboard(const std::string& text);  // what a paste finds
   bool minimise(const WindowRef& window);
   bool restore(const WindowRef& window);
   bool maximise(const WindowRef& window);

@@ -1,0 +1,133 @@
+// What a control paints on: a memory bitmap of its size, put on its window in one copy when done.
+#include "platform/core/control_canvas.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/gdi_state.h"
+#include "platform/core/user_state.h"
+
+namespace tibo::win {
+
+namespace {
+
+RECT clipped(const RECT& area, int width, int height) {
+  const RECT bounds{0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
+  return intersectRects(area, bounds);
+}
+
+}  // namespace
+
+ControlCanvas::ControlCanvas(HWND window)
+    : window_(window), font_(systemTextFont(*currentSystem())) {
+  System& system = *currentSystem();
+  BeginPaint(window, &paint_);
+  if (const WindowRecord* record = findWindow(system, window)) instance_ = record->instance;
+  RECT client;
+  GetClientRect(window, &client);
+  width_ = client.right;
+  height_ = client.bottom;
+  if (paint_.hdc == 0 || width_ <= 0 || height_ <= 0) return;
+  memory_ = CreateCompatibleDC(paint_.hdc);
+  bitmap_ = CreateCompatibleBitmap(paint_.hdc, width_, height_);
+  previous_ = SelectObject(memory_, bitmap_);
+  if (BitmapObject* bits = findBitmap(system, bitmap_); bits && previous_ != 0)
+    pixels_ = bits->pixels.data();
+}
+
+ControlCanvas::~ControlCanvas() {
+  if (pixels_ != nullptr) BitBlt(paint_.hdc, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
+  if (memory_ != 0) {
+    SelectObject(memory_, previous_);
+    DeleteDC(memory_);
+  }
+  if (bitmap_ != 0) DeleteObject(bitmap_);
+  EndPaint(window_, &paint_);
+}
+
+void ControlCanvas::fill(const RECT& area, Pixel colour) {
+  if (!pixels_) return;
+  const RECT r = clipped(area, width_, height_);
+  for (int y = r.top; y < r.bottom; ++y)
+    std::fill_n(pixels_ + static_cast<std::ptrdiff_t>(y) * width_ + r.left, r.right - r.left,
+                colour);
+}
+
+void ControlCanvas::frame(const RECT& area, Pixel colour, int thickness) {
+  for (int i = 0; i < thickness; ++i) {
+    const auto l = static_cast<std::int16_t>(area.left + i);
+    const auto t = static_cast<std::int16_t>(area.top + i);
+    const auto r = static_cast<std::int16_t>(area.right - i);
+    const auto b = static_cast<std::int16_t>(area.bottom - i);
+    fill(RECT{l, t, r, static_cast<std::int16_t>(t + 1)}, colour);
+    fill(RECT{l, static_cast<std::int16_t>(b - 1), r, b}, colour);
+    fill(RECT{l, t, static_cast<std::int16_t>(l + 1), b}, colour);
+    fill(RECT{static_cast<std::int16_t>(r - 1), t, r, b}, colour);
+  }
+}
+
+void ControlCanvas::bevel(const RECT& area, bool pressed) {
+  const Pixel top = pressed ? kButtonShadow : kButtonLight;
+  const Pixel bottom = pressed ? kButtonLight : kButtonShadow;
+  const std::int16_t l = area.left, t = area.top, r = area.right, b = area.bottom;
+  fill(RECT{l, t, r, static_cast<std::int16_t>(t + 1)}, top);
+  fill(RECT{l, t, static_cast<std::int16_t>(l + 1), b}, top);
+  fill(RECT{l, static_cast<std::int16_t>(b - 1), r, b}, bottom);
+  fill(RECT{static_cast<std::int16_t>(r - 1), t, r, b}, bottom);
+}
+
+void ControlCanvas::dottedFrame(const RECT& area) {
+  if (!pixels_) return;
+  const RECT r = clipped(area, width_, height_);
+  if (rectIsEmpty(r)) return;
+  const auto dot = [&](int x, int y) {
+    if (((x + y) & 1) == 0) pixels_[static_cast<std::ptrdiff_t>(y) * width_ + x] = kDialogText;
+  };
+  for (int x = r.left; x < r.right; ++x) {
+    dot(x, r.top);
+    dot(x, r.bottom - 1);
+  }
+  for (int y = r.top; y < r.bottom; ++y) {
+    dot(r.left, y);
+    dot(r.right - 1, y);
+  }
+}
+
+void ControlCanvas::text(int x, int y, std::string_view text, Pixel colour, const RECT& clip) {
+  if (!pixels_) return;
+  font_.draw(pixels_, width_, clipped(clip, width_, height_), x, y, text, colour);
+}
+
+void ControlCanvas::icon(int x, int y, const char* name) {
+  const HICON picture = LoadIcon(instance_, name);
+  if (memory_ != 0 && picture != 0) DrawIcon(memory_, x, y, picture);
+}
+
+std::vector<std::string_view> wrapText(const TextFont& font, std::string_view text, int width) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t feed = text.find('\n');
+    std::string_view paragraph = text.substr(0, feed);
+    text = feed == std::string_view::npos ? std::string_view{} : text.substr(feed + 1);
+    do {
+      std::size_t end = paragraph.size();
+      if (font.width(paragraph) > width) {
+        // The last blank before the text grows too wide, else the first one after.
+        std::size_t fits = std::string_view::npos;
+        long used = 0;
+        for (std::size_t i = 0; i < paragraph.size(); ++i) {
+          if (paragraph[i] == ' ' && used <= width) fits = i;
+          used += font.width(static_cast<unsigned char>(paragraph[i]));
+          if (used > width && fits != std::string_view::npos) break;
+        }
+        if (fits == std::string_view::npos) fits = paragraph.find(' ');
+        if (fits != std::string_view::npos) end = fits;
+      }
+      lines.push_back(paragraph.substr(0, end));
+      paragraph = end < paragraph.size() ? paragraph.substr(end + 1) : std::string_view{};
+    } while (!paragraph.empty());
+  }
+  return lines;
+}
+
+}  // namespace tibo::win

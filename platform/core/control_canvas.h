@@ -1,0 +1,62 @@
+// What a control paints on: a memory bitmap of its size, put on its window in one copy when done.
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/backend.h"
+#include "platform/core/system.h"
+#include "platform/core/text_font.h"
+
+namespace tibo::win {
+
+// The colours of the dialogs.
+constexpr Pixel kDialogFace = 0xFFFFFF;
+constexpr Pixel kDialogText = 0x000000;
+constexpr Pixel kButtonFace = 0xC0C0C0;
+constexpr Pixel kButtonShadow = 0x808080;
+constexpr Pixel kButtonLight = 0xFFFFFF;
+constexpr Pixel kSelection = 0x000080;
+constexpr Pixel kSelectedText = 0xFFFFFF;
+
+// Paints a window between BeginPaint and EndPaint: everything is drawn into memory first, so the
+// window shows no half-drawn control.
+class ControlCanvas {
+ public:
+  explicit ControlCanvas(HWND window);
+  ~ControlCanvas();  // copies the picture onto the window and ends the paint
+  ControlCanvas(const ControlCanvas&) = delete;
+  ControlCanvas& operator=(const ControlCanvas&) = delete;
+
+  bool ready() const { return pixels_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  const TextFont& font() const { return font_; }
+  HINSTANCE instance() const { return instance_; }
+
+  void fill(const RECT& area, Pixel colour);
+  void frame(const RECT& area, Pixel colour, int thickness = 1);
+  // The two-tone edge of a raised (or pressed) button.
+  void bevel(const RECT& area, bool pressed);
+  // Every other pixel of the rectangle's edge: the focus mark.
+  void dottedFrame(const RECT& area);
+  void text(int x, int y, std::string_view text, Pixel colour, const RECT& clip);
+  void icon(int x, int y, const char* name);
+
+ private:
+  HWND window_;
+  PAINTSTRUCT paint_;
+  HDC memory_ = 0;
+  HBITMAP bitmap_ = 0;
+  HGDIOBJ previous_ = 0;
+  Pixel* pixels_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  const TextFont& font_;
+  HINSTANCE instance_ = 0;
+};
+
+// Text broken into lines at blanks so that each fits `width` (a word longer than that stands
+// alone); a line feed always breaks.
+std::vector<std::string_view> wrapText(const TextFont& font, std::string_view text, int width);
+
+}  // namespace tibo::win
