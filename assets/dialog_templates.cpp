@@ -32,8 +32,7 @@ constexpr std::array<win::DialogItem, 8> kOptionsItems{{
 
 constexpr std::array<win::DialogItem, 7> kAboutItems{{
     {100, "STATIC", "Tibo for Windows 3.0", 0, 8, 116, 8, kCentredGroup},
-    {101, "STATIC", "A cat for the desktop, written and drawn by the Tibo developers", 4, 36, 112,
-     20, kCentredGroup},
+    {101, "STATIC", "Written and drawn by the Tibo developers", 4, 36, 112, 20, kCentredGroup},
     {104, "STATIC", "Tibo developers", 44, 56, 72, 9, kCentredGroup},
     {105, "STATIC", "12.4.1991", 44, 64, 72, 9, kCentredGroup},
     {1, "BUTTON", "OK", 60, 76, 40, 16, kDefaultGroupTab},

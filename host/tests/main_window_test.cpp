@@ -1,4 +1,5 @@
-// The main window through the real program: titles, menu commands, timers, minimising, restoring, painting.
+// The main window through the real program: titles, menu commands, timers, minimising, restoring,
+// painting.
 #include "host/main_window.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,20 @@ TEST_F(MainWindowTest, TheSystemMenuGetsASeparatorAndTwoEntries) {
 TEST_F(MainWindowTest, MenuCommandsIgnoreTheLowFourBitsAndOthersGoToTheDefault) {
   startRestored();
   HWND window = mainWindow(1);
-  for (WPARAM command : {16, 31, 32, 47}) {
+  struct Case {
+    WPARAM command;
+    const char* opens;  // the dialog's first text
+  };
+  for (const Case c : {Case{16, "Tibo`s options"}, Case{31, "Tibo`s options"},
+                       Case{32, "Tibo for Windows 3.0"}, Case{47, "Tibo for Windows 3.0"}}) {
     LRESULT result = -1;
-    onTask(1, [&] { result = SendMessage(window, WM_SYSCOMMAND, command, 0); });
-    EXPECT_EQ(result, 0) << command;
+    onTask(1, [&] { result = SendMessage(window, WM_SYSCOMMAND, c.command, 0); });
+    const HWND dialog = sim->backend().activeWindow();
+    char title[32] = "";
+    sim->call([&] { GetDlgItemText(dialog, 100, title, sizeof title); });
+    EXPECT_STREQ(title, c.opens) << c.command;
+    sim->key("RETURN");  // each dialog's default button closes it
+    EXPECT_EQ(result, 0) << c.command;
     EXPECT_TRUE(sim->call([&] { return IsWindow(window); }));
   }
   // A command of the window system's own reaches the default handling: it minimises.

@@ -176,7 +176,10 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
 BOOL TranslateMessage(const MSG* msg) {
   if (!msg || msg->message != WM_KEYDOWN) return FALSE;
   const auto given = static_cast<WPARAM>((static_cast<DWORD>(msg->lParam) >> 16) & 0xFF);
-  const WPARAM character = given != 0 ? given : characterOf(msg->wParam);
+  WPARAM character = given != 0 ? given : characterOf(msg->wParam);
+  // With Control held a letter gives its control character (Ctrl+V: 0x16), as keyboards do.
+  if (given == 0 && GetKeyState(VK_CONTROL) < 0 && msg->wParam >= 'A' && msg->wParam <= 'Z')
+    character = static_cast<WPARAM>(msg->wParam - 'A' + 1);
   System* system = currentSystem();
   const WindowRecord* record = system ? findWindow(*system, msg->hwnd) : nullptr;
   if (character == 0 || !record || record->task == 0) return FALSE;
