@@ -49,6 +49,14 @@ std::optional<win::UINT> virtualKeyFor(KeySym key) {
       return 0x28;
     case XK_Delete:
       return 0x2E;
+    case XK_Insert:
+      return 0x2D;
+    case XK_Shift_L:
+    case XK_Shift_R:
+      return 0x10;
+    case XK_Control_L:
+    case XK_Control_R:
+      return 0x11;
     default:
       return std::nullopt;
   }

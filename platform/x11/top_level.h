@@ -32,6 +32,9 @@ struct X11Backend::TopLevel {
   bool ownMaximised = false;
   std::vector<win::MenuItem> menu;
   const win::IconResource* programIcon = nullptr;
+  bool dialog = false;    // one of the program's dialogs, transient for `owner`
+  Window owner = None;
+  bool disabled = false;  // the owner of a modal dialog: the user's input does not reach it
   const win::IconResource* shownIcon = nullptr;
 };
 

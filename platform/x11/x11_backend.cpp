@@ -7,6 +7,8 @@
 
 #include <ctime>
 
+#include "platform/x11/clipboard.h"
+#include "platform/x11/dialog_window.h"
 #include "platform/x11/input.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/request_flush.h"
@@ -31,6 +33,8 @@ constexpr std::int32_t kHoldLongestMs = 200;
 // the hold), and the wait sleeps at most this much longer for them.
 constexpr std::int32_t kHoldPastDeadlineMs = 1;
 constexpr std::int32_t kHoldGraceMs = 4;
+// How long a paste waits for the program that holds the copied text to send it.
+constexpr int kClipboardWaitMs = 1000;
 
 Window makeHiddenWindow(const Connection& connection) {
   XSetWindowAttributes attributes{};
@@ -195,6 +199,9 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
       window.dirty = true;
       break;
     case MapNotify:
+      if (window.dialog) giveFocus(*connection_, window.id);
+      window.dirty = true;
+      break;
     case UnmapNotify:
       window.dirty = true;
       break;
@@ -207,7 +214,7 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
     }
     case ClientMessage:
       // The window manager's close button: the program decides what closing means.
-      if (event.xclient.message_type == atoms.wmProtocols &&
+      if (event.xclient.message_type == atoms.wmProtocols && !window.disabled &&
           static_cast<Atom>(event.xclient.data.l[0]) == atoms.wmDeleteWindow) {
         ++delivered_;
         link_.post(window.handle, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
@@ -218,12 +225,16 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
       deliverButton(window, event.xbutton);
       break;
     case KeyPress:
-    case KeyRelease:
-      if (std::optional<UINT> key =
-              virtualKeyFor(XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0))) {
+    case KeyRelease: {
+      XKeyEvent key = event.xkey;
+      deliverKey(window, key);
+      break;
+    }
+    case MotionNotify:
+      if (!window.disabled) {
         ++delivered_;
-        link_.post(window.handle, event.type == KeyPress ? win::WM_KEYDOWN : win::WM_KEYUP,
-                   static_cast<WPARAM>(*key), 1);
+        link_.post(window.handle, win::WM_MOUSEMOVE, mouseKeyState(event.xmotion.state),
+                   pointParam(event.xmotion.x, event.xmotion.y));
       }
       break;
     case DestroyNotify: {
@@ -243,6 +254,7 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
 // The right button opens the system menu, when the window has one; other presses and
 // releases of the left and right buttons go to the window as mouse messages.
 void X11Backend::deliverButton(const TopLevel& window, const XButtonEvent& button) {
+  if (window.disabled) return;  // no menu and no clicks while its dialog is open
   const bool press = button.type == ButtonPress;
   if (press && button.button == Button3 && !window.menu.empty()) {
     menu_.open(window.handle, window.menu, button.x_root, button.y_root, button.time);
@@ -257,6 +269,22 @@ void X11Backend::deliverButton(const TopLevel& window, const XButtonEvent& butto
   if (message == 0) return;
   ++delivered_;
   link_.post(window.handle, message, mouseKeyState(button.state), pointParam(button.x, button.y));
+}
+
+// A key goes to the window as WM_KEYDOWN/WM_KEYUP with its virtual-key code; a press carries the
+// character that the key makes with the modifiers held (bits 16-23), for TranslateMessage.
+void X11Backend::deliverKey(const TopLevel& window, XKeyEvent& key) {
+  if (window.disabled) return;
+  const std::optional<UINT> code = virtualKeyFor(XLookupKeysym(&key, 0));
+  char text[8] = {};
+  KeySym symbol = NoSymbol;
+  const int length = key.type == KeyPress ? XLookupString(&key, text, sizeof text, &symbol, nullptr) : 0;
+  const auto character = length == 1 ? static_cast<unsigned char>(text[0]) : 0;
+  if (!code && character == 0) return;
+  ++delivered_;
+  const win::LPARAM withCharacter = 1 | (static_cast<win::LPARAM>(character) << 16);
+  link_.post(window.handle, key.type == KeyPress ? win::WM_KEYDOWN : win::WM_KEYUP,
+             static_cast<WPARAM>(code.value_or(0)), withCharacter);
 }
 
 void X11Backend::dispatchForeign(const XEvent& event) {
@@ -511,6 +539,17 @@ bool X11Backend::foreignActiveWindow(RECT* outer) {
   }
   *outer = foreign_.outer;
   return true;
+}
+
+// ---- Dialogs ----
+
+void X11Backend::enableWindow(HWND handle, bool enabled) {
+  if (TopLevel* window = find(handle)) window->disabled = !enabled;
+}
+
+std::string X11Backend::clipboardText() {
+  hold_.release();  // the answer is wanted now
+  return readClipboard(*connection_, self_, kClipboardWaitMs);
 }
 
 // ---- Message box ----

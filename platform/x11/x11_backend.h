@@ -73,6 +73,8 @@ class X11Backend final : public win::Backend {
   void setTitle(HWND window, const std::string& title) override;
   void setMenu(HWND window, const std::vector<win::MenuItem>& items) override;
   void setCursor(HWND window, const win::CursorResource* cursor) override;
+  void enableWindow(HWND window, bool enabled) override;
+  std::string clipboardText() override;
   HWND activeWindow() override;
   bool foreignActiveWindow(RECT* outer) override;
   POINT cursorPos() override;
@@ -113,6 +115,7 @@ class X11Backend final : public win::Backend {
   void dispatchTopLevel(TopLevel& window, const XEvent& event);
   void dispatchForeign(const XEvent& event);
   void deliverButton(const TopLevel& window, const XButtonEvent& button);
+  void deliverKey(const TopLevel& window, XKeyEvent& key);
   void refreshPlacements();
   void readPlacement(TopLevel& window);
   FrameExtents frameOf(Window id, const RECT& client) const;

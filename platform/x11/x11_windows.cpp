@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/x11/dialog_window.h"
 #include "platform/x11/top_level.h"
 
 namespace tibo::x11 {
@@ -78,10 +79,10 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   Display* d = display();
   const Atoms& atoms = connection_->atoms();
   const bool placedByUs = native.requested.left != win::CW_USEDEFAULT;
-  const int outerWidth = sizeFrom(native.requested.right - native.requested.left, screenWidth());
-  const int outerHeight = sizeFrom(native.requested.bottom - native.requested.top, screenHeight());
-  const int left = placedByUs ? native.requested.left : 0;
-  const int top = placedByUs ? native.requested.top : 0;
+  int outerWidth = sizeFrom(native.requested.right - native.requested.left, screenWidth());
+  int outerHeight = sizeFrom(native.requested.bottom - native.requested.top, screenHeight());
+  int left = placedByUs ? native.requested.left : 0;
+  int top = placedByUs ? native.requested.top : 0;
 
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // the program paints its own background
@@ -100,11 +101,25 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   window->id = id;
   window->style = native.style;
   window->programIcon = link_.programIcon();
+  const TopLevel* owner = find(native.owner);
+  window->dialog = native.clientRequested;
+  window->owner = owner ? owner->id : None;
+  if (window->dialog) markAsDialog(*connection_, id, window->owner);
 
   // The frame counts in the program's window rectangle: ask its size before the first map.
   const FrameExtents frame = askFrameExtents(id);
-  const int width = std::max(1, outerWidth - frame.left - frame.right);
-  const int height = std::max(1, outerHeight - frame.top - frame.bottom);
+  int width = std::max(1, outerWidth - frame.left - frame.right);
+  int height = std::max(1, outerHeight - frame.top - frame.bottom);
+  if (window->dialog) {
+    // A dialog asks for its client area: the frame goes round it.
+    width = outerWidth;
+    height = outerHeight;
+    left -= frame.left;
+    top -= frame.top;
+    outerWidth = width + frame.left + frame.right;
+    outerHeight = height + frame.top + frame.bottom;
+    XMoveWindow(d, id, left, top);
+  }
   XResizeWindow(d, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
   window->width = width;
   window->height = height;
@@ -140,7 +155,7 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   XSetWMProtocols(d, id, protocols, 1);
   const long pid = static_cast<long>(getpid());
   connection_->setLongs(id, atoms.netWmPid, XA_CARDINAL, &pid, 1);
-  if (!(native.style & win::WS_CAPTION)) {
+  if (!(native.style & win::WS_CAPTION) && !window->dialog) {
     const long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
     connection_->setLongs(id, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
   }
@@ -162,8 +177,10 @@ void X11Backend::destroyWindow(HWND handle) {
   TopLevel* window = find(handle);
   if (!window) return;
   if (menu_.owner() == handle) menu_.close();
+  const Window giveBackTo = window->dialog ? window->owner : None;
   XDestroyWindow(display(), window->id);
   std::erase_if(windows_, [window](const auto& w) { return w.get() == window; });
+  giveFocus(*connection_, giveBackTo);  // the owner had the keyboard before the dialog
   XFlush(display());
 }
 

@@ -121,8 +121,16 @@ bool writePng(const Picture& picture, const std::filesystem::path& path) {
   return written;
 }
 
+namespace {
+// A window may go between being listed and being looked at (a dialog that closes): what is
+// asked of it then reads as nothing, instead of ending the test.
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 DesktopProbe::DesktopProbe(const std::string& displayName)
-    : display_(XOpenDisplay(displayName.c_str())) {}
+    : display_(XOpenDisplay(displayName.c_str())) {
+  XSetErrorHandler(ignoreErrors);
+}
 
 DesktopProbe::~DesktopProbe() {
   if (display_) XCloseDisplay(display_);
@@ -289,6 +297,20 @@ void DesktopProbe::paintDesktopPattern() {
   XClearWindow(display_, root);
   XFreePixmap(display_, tile);
   XSync(display_, False);
+}
+
+unsigned long DesktopProbe::atom(const char* name) { return XInternAtom(display_, name, False); }
+
+WindowId DesktopProbe::transientFor(WindowId window) {
+  Window owner = 0;
+  return XGetTransientForHint(display_, window, &owner) ? owner : 0;
+}
+
+WindowId DesktopProbe::focus() {
+  Window focused = 0;
+  int revert = 0;
+  XGetInputFocus(display_, &focused, &revert);
+  return focused;
 }
 
 void DesktopProbe::closeWindow(WindowId window) {

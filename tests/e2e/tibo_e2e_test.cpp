@@ -2,6 +2,7 @@
 // X server: its window, the cat's pixels, the desktop, the cursor, the icon and the profile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -9,6 +10,8 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+
+#include <signal.h>
 
 #include "tests/e2e/desktop_probe.h"
 #include "tests/e2e/x_session.h"
@@ -388,6 +391,132 @@ TEST_F(TiboOnXvfb, ClosingEndsTheProgramAndWritesThePlacement) {
   EXPECT_EQ(profileValue(profile(), "position"), rectText(moved)) << profile();
   EXPECT_TRUE(readFile(session.logPath("tibo", "err")).empty())
       << readFile(session.logPath("tibo", "err"));
+}
+
+// The dialogs, opened from the window's menu (the right button, then the keys of the menu).
+class DialogsOnXvfb : public TiboOnXvfb {
+ protected:
+  static constexpr std::uint32_t kIconEyes = 0x00FF00;  // TIBO_ICON's eyes
+
+  // The entries from the bottom of the menu: 1 "about Tibo ..", 2 "options ..".
+  WindowId openFromMenu(ChildProcess& tibo, WindowId window, int upPresses) {
+    const Box client = probe->clientRect(window);
+    movePointer({client.left + 20, client.top + 20});
+    if (!session.xdotool({"click", "3"})) return 0;
+    std::vector<std::string> keys{"key", "--delay", "50"};
+    for (int i = 0; i < upPresses; ++i) keys.push_back("Up");
+    keys.push_back("Return");
+    // The menu takes the keyboard once it is mapped.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    if (!session.xdotool(keys)) return 0;
+    return windowOf(tibo, "");
+  }
+
+  // Mostly the white face, with some black text on it.
+  bool painted(const Box& area) {
+    const Picture picture = probe->grab(area);
+    const auto count = [&](std::uint32_t colour) {
+      return static_cast<long>(std::count_if(
+          picture.pixels.begin(), picture.pixels.end(),
+          [colour](std::uint32_t p) { return (p & 0xFFFFFF) == colour; }));
+    };
+    const long all = static_cast<long>(picture.pixels.size());
+    const long ink = count(0x000000);
+    return count(0xFFFFFF) > all / 2 && ink > 300 && ink < all / 4;
+  }
+
+  bool gone(WindowId dialog) {
+    return eventually([&] { return !probe->viewable(dialog); }, 5000);
+  }
+
+  // What the probe reads of an atom list property, by name.
+  bool hasAtom(WindowId window, const char* property, const char* atom) {
+    for (long value : probe->cardinals(window, property))
+      if (value == static_cast<long>(probe->atom(atom))) return true;
+    return false;
+  }
+
+  bool keys(const std::vector<std::string>& names) {
+    std::vector<std::string> args{"key", "--delay", "40"};
+    args.insert(args.end(), names.begin(), names.end());
+    return session.xdotool(args);
+  }
+};
+
+TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const WindowId dialog = openFromMenu(tibo, window, 2);
+  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  EXPECT_TRUE(hasAtom(dialog, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"));
+  EXPECT_TRUE(hasAtom(dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
+  EXPECT_EQ(probe->transientFor(dialog), window);
+  EXPECT_TRUE(eventually([&] { return probe->focus() == dialog; })) << "the dialog has no focus";
+  EXPECT_TRUE(eventually([&] { return painted(probe->clientRect(dialog)); }))
+      << "the dialog shows no texts on its white face";
+  writePng(probe->grab(probe->outerRect(dialog).grown(12)),
+           fs::path(TIBO_E2E_ARTIFACTS) / "options-x11.png");
+
+  // The focus starts on "save": two Tabs to the spleen field, whose text is then selected.
+  ASSERT_TRUE(keys({"Tab", "Tab"}));
+  ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "150"}));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "0"}));
+  ASSERT_TRUE(keys({"Tab", "space", "Tab", "Return"}));  // the box ticked, then "save"
+  ASSERT_TRUE(gone(dialog)) << "the dialog is still open";
+  EXPECT_TRUE(eventually([&] { return profileValue(profile(), "egoism") == "1"; })) << profile();
+  EXPECT_EQ(profileValue(profile(), "spleen"), "100") << profile();
+  EXPECT_EQ(profileValue(profile(), "black"), "1") << profile();
+  EXPECT_TRUE(eventually([&] { return probe->focus() == window; }))
+      << "the focus did not come back to the window";
+}
+
+TEST_F(DialogsOnXvfb, ClosingOptionsFromTheWindowManagerCancels) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const std::string before = profile();
+  const WindowId dialog = openFromMenu(tibo, window, 2);
+  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "77"}));
+  probe->closeWindow(dialog);
+  ASSERT_TRUE(gone(dialog)) << "the close request did not cancel the dialog";
+  EXPECT_EQ(profile(), before);
+}
+
+TEST_F(DialogsOnXvfb, TheAboutBoxShowsItsTextsAndTheCat) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const WindowId dialog = openFromMenu(tibo, window, 1);
+  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  const Box area = probe->clientRect(dialog);
+  // Black text on the white face, and the icon's green eyes somewhere below the texts.
+  Picture picture;
+  const auto shown = [&] {
+    picture = probe->grab(area);
+    int eyes = 0;
+    for (std::uint32_t pixel : picture.pixels) eyes += (pixel & 0xFFFFFF) == kIconEyes;
+    return painted(area) && eyes >= 4;
+  };
+  EXPECT_TRUE(eventually(shown)) << "no texts or no icon in " << describe(area);
+  writePng(probe->grab(probe->outerRect(dialog).grown(12)),
+           fs::path(TIBO_E2E_ARTIFACTS) / "about-x11.png");
+  ASSERT_TRUE(keys({"Return"}));
+  ASSERT_TRUE(gone(dialog)) << "Enter did not close the About box";
+}
+
+// The end of the session while a dialog is open ends the program as it would without one.
+TEST_F(DialogsOnXvfb, ATerminationSignalDuringADialogEndsTheProgram) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  ASSERT_NE(openFromMenu(tibo, window, 1), 0u) << "no dialog; windows: " << titles();
+  ASSERT_EQ(kill(tibo.pid(), SIGTERM), 0);
+  const std::optional<int> status = tibo.waitExit(5000);
+  ASSERT_TRUE(status) << "still running after SIGTERM";
+  EXPECT_EQ(*status, 0);
 }
 
 // Without a display: status 1, one line on stderr naming the display, and no profile written.

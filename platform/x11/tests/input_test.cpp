@@ -16,16 +16,17 @@ TEST(Input, KeySymbolsBecomeVirtualKeys) {
     win::UINT code;
   };
   const Case cases[] = {
-      {XK_a, 'A'},       {XK_Z, 'Z'},         {XK_7, '7'},       {XK_KP_3, '3'},
-      {XK_Return, 0x0D}, {XK_KP_Enter, 0x0D}, {XK_Escape, 0x1B}, {XK_BackSpace, 0x08},
-      {XK_Tab, 0x09},    {XK_space, 0x20},    {XK_Left, 0x25},   {XK_Down, 0x28},
-      {XK_F1, 0x70},     {XK_F12, 0x7B},      {XK_Delete, 0x2E},
+      {XK_a, 'A'},        {XK_Z, 'Z'},          {XK_7, '7'},       {XK_KP_3, '3'},
+      {XK_Return, 0x0D},  {XK_KP_Enter, 0x0D},  {XK_Escape, 0x1B}, {XK_BackSpace, 0x08},
+      {XK_Tab, 0x09},     {XK_space, 0x20},     {XK_Left, 0x25},   {XK_Down, 0x28},
+      {XK_F1, 0x70},      {XK_F12, 0x7B},       {XK_Delete, 0x2E}, {XK_Insert, 0x2D},
+      {XK_Shift_L, 0x10}, {XK_Control_R, 0x11},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(virtualKeyFor(c.key).has_value()) << c.key;
     EXPECT_EQ(*virtualKeyFor(c.key), c.code) << c.key;
   }
-  EXPECT_FALSE(virtualKeyFor(XK_Shift_L).has_value());
+  EXPECT_FALSE(virtualKeyFor(XK_Alt_L).has_value());
   EXPECT_FALSE(virtualKeyFor(XK_eacute).has_value());
 }
 
