@@ -11,6 +11,9 @@ inline constexpr int kBuiltinGlyphWidth = 5;
 inline constexpr int kBuiltinGlyphHeight = 7;
 inline constexpr char kBuiltinFirst = ' ';
 inline constexpr char kBuiltinLast = '~';
+// Letters with a tail below the line: drawn this many rows lower than the others.
+inline constexpr std::string_view kBuiltinDescenders = "gpqy";
+inline constexpr int kBuiltinDescent = 2;
 // The glyph of a printable ASCII character; others have none (empty).
 std::string_view builtinGlyph(unsigned char c);
 

@@ -66,13 +66,16 @@ std::unique_ptr<TextFont> TextFont::builtIn() {
     Glyph& glyph = font->glyphs_[c];
     glyph.advance = kBuiltinAdvance;
     const std::string_view rows = builtinGlyph(static_cast<unsigned char>(c));
+    const int drop = kBuiltinDescenders.find(static_cast<char>(c)) != std::string_view::npos
+                         ? kBuiltinDescent * kBuiltinScale
+                         : 0;
     for (int y = 0; y < kBuiltinGlyphHeight; ++y)
       for (int x = 0; x < kBuiltinGlyphWidth; ++x)
         if (rows[static_cast<std::size_t>(y * kBuiltinGlyphWidth + x)] == '#')
           for (int sy = 0; sy < kBuiltinScale; ++sy)
             for (int sx = 0; sx < kBuiltinScale; ++sx)
               glyph.spots.push_back(Spot{x * kBuiltinScale + sx + kBuiltinScale / 2,
-                                         kBuiltinTop + y * kBuiltinScale + sy, 255});
+                                         kBuiltinTop + drop + y * kBuiltinScale + sy, 255});
   }
   // Characters it has no glyph for take the room of a blank.
   for (int c = 0; c < 256; ++c)

@@ -77,7 +77,7 @@ class DesktopProbe {
   int wmState(WindowId window);
   unsigned long atom(const char* name);
   WindowId transientFor(WindowId window);  // 0 when it is not transient
-  WindowId focus();  // the window holding the keyboard focus
+  WindowId focus();                        // the window holding the keyboard focus
   bool viewable(WindowId window);
   // The client area, and the rectangle with the window manager's frame, in screen pixels.
   Box clientRect(WindowId window);

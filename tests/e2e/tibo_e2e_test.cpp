@@ -1,6 +1,7 @@
 // The real tibo on a fresh Xvfb desktop with openbox, driven by xdotool and read back from the
 // X server: its window, the cat's pixels, the desktop, the cursor, the icon and the profile.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -10,8 +11,6 @@
 #include <memory>
 #include <sstream>
 #include <thread>
-
-#include <signal.h>
 
 #include "tests/e2e/desktop_probe.h"
 #include "tests/e2e/x_session.h"
@@ -416,9 +415,9 @@ class DialogsOnXvfb : public TiboOnXvfb {
   bool painted(const Box& area) {
     const Picture picture = probe->grab(area);
     const auto count = [&](std::uint32_t colour) {
-      return static_cast<long>(std::count_if(
-          picture.pixels.begin(), picture.pixels.end(),
-          [colour](std::uint32_t p) { return (p & 0xFFFFFF) == colour; }));
+      return static_cast<long>(
+          std::count_if(picture.pixels.begin(), picture.pixels.end(),
+                        [colour](std::uint32_t p) { return (p & 0xFFFFFF) == colour; }));
     };
     const long all = static_cast<long>(picture.pixels.size());
     const long ink = count(0x000000);
@@ -505,6 +504,27 @@ TEST_F(DialogsOnXvfb, TheAboutBoxShowsItsTextsAndTheCat) {
            fs::path(TIBO_E2E_ARTIFACTS) / "about-x11.png");
   ASSERT_TRUE(keys({"Return"}));
   ASSERT_TRUE(gone(dialog)) << "Enter did not close the About box";
+}
+
+// Without any font the dialogs use the program's own, and say so once on standard error.
+TEST_F(DialogsOnXvfb, WithoutAFontTheDialogsUseTheBuiltInOne) {
+  const fs::path noFonts = session.home() / "no-fonts.conf";
+  std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  Environment environment = session.environment();
+  environment["FONTCONFIG_FILE"] = noFonts.string();
+  ChildProcess& tibo = programs.emplace_back(ChildProcess::start(
+      {TIBO_PROGRAM}, environment, session.logPath("tibo", "out"), session.logPath("tibo", "err")));
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const WindowId dialog = openFromMenu(tibo, window, 1);
+  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  EXPECT_TRUE(eventually([&] { return painted(probe->clientRect(dialog)); }))
+      << "the About box shows no texts";
+  ASSERT_TRUE(keys({"Return"}));
+  ASSERT_TRUE(gone(dialog));
+  const std::string errors = readFile(session.logPath("tibo", "err"));
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+  EXPECT_NE(errors.find("built-in"), std::string::npos) << errors;
 }
 
 // The end of the session while a dialog is open ends the program as it would without one.
