@@ -313,6 +313,51 @@ TEST_F(DialogsTest, ClosingTheOwnerEndsTheDialogAndTheProgram) {
   EXPECT_EQ(sim->exitCode(1), 0);
 }
 
+// The window system's close request (the window manager's close on X11) is the cancel command:
+// Options handles it, About does not.
+struct CloseCase {
+  const char* name;
+  int command;
+  bool closes;
+};
+
+class CloseRequestTest : public DialogsTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseRequestTest, ACloseRequestIsTheCancelCommand) {
+  start();
+  const std::string before = profile();
+  const HWND dialog = open(GetParam().command);
+  onTask(1, [&] { PostMessage(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); });
+  EXPECT_EQ(isOpen(dialog), !GetParam().closes);
+  EXPECT_EQ(profile(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, CloseRequestTest,
+                         ::testing::Values(CloseCase{"Options", kOptions, true},
+                                           CloseCase{"About", kAbout, false}),
+                         [](const auto& named) { return std::string(named.param.name); });
+
+// The dialog stands where its template says, from the top-left corner of the owner's client
+// area, as long as that keeps it on the screen.
+TEST_F(DialogsTest, TheDialogIsPlacedFromTheOwnerAndKeptOnTheScreen) {
+  writeProfile("[Tibo]\nstate=3\nposition=500,380,700,520\n");
+  ASSERT_EQ(startTibo(), 1);
+  const HWND dialog = open(kAbout);
+  const sim::SimWindow* shown = sim->backend().window(dialog);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_GE(shown->windowRect.left, 0);
+  EXPECT_GE(shown->windowRect.top, 0);
+  EXPECT_LE(shown->clientRect.right, 640);
+  EXPECT_LE(shown->clientRect.bottom, 480);
+  click(dialog, 1);
+  sim->move(sim::WindowRef::instance(1), 20, 30);
+  const RECT owner = simWindow(1).clientRect;
+  const RECT placed = sim->backend().window(open(kAbout))->clientRect;
+  EXPECT_GT(placed.left, owner.left);
+  EXPECT_GT(placed.top, owner.top);
+  EXPECT_LT(placed.left - owner.left, 100);  // 39 dialog units across
+}
+
 // Saved at once: the next tick draws a black cat.
 TEST_F(DialogsTest, ABlackCatIsDrawnOnTheNextTickAfterSaving) {
   start();

@@ -112,6 +112,45 @@ TEST(SimScript, KnowsTheKeyNames) {
   EXPECT_EQ(virtualKey(""), std::nullopt);
 }
 
+TEST(SimScript, ReadsTheCommandsOfADialogsUser) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(parseScript("type \"-5 x\"\ndrag 1 2 30 4\nclipboard 123\nkey shift+END\n", &script,
+                          &error))
+      << error;
+  ASSERT_EQ(script.events.size(), 4u);
+  const auto& e = script.events;
+  EXPECT_EQ(e[0].command, Command::Type);
+  EXPECT_EQ(e[0].text, "-5 x");
+  EXPECT_EQ(e[1].command, Command::Drag);
+  EXPECT_EQ(e[1].x2, 30);
+  EXPECT_EQ(e[2].command, Command::Clipboard);
+  EXPECT_EQ(e[2].text, "123");
+  EXPECT_EQ(e[3].text, "shift+END");
+  EXPECT_FALSE(parseScript("key hyper+A", &script, &error));
+  EXPECT_EQ(error, "line 1: unknown key 'hyper+A'");
+}
+
+TEST(SimScript, KeyChordsHoldTheirModifiers) {
+  struct Case {
+    const char* name;
+    std::optional<KeyChord> chord;
+  };
+  const Case cases[] = {
+      {"LEFT", KeyChord{0x25, false, false}},   {"shift+Home", KeyChord{0x24, true, false}},
+      {"ctrl+v", KeyChord{'V', false, true}},   {"shift+ctrl+END", KeyChord{0x23, true, true}},
+      {"shift+", std::nullopt},                 {"alt+A", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto got = keyChord(c.name);
+    ASSERT_EQ(got.has_value(), c.chord.has_value()) << c.name;
+    if (!got) continue;
+    EXPECT_EQ(got->key, c.chord->key) << c.name;
+    EXPECT_EQ(got->shift, c.chord->shift) << c.name;
+    EXPECT_EQ(got->control, c.chord->control) << c.name;
+  }
+}
+
 TEST(SimScript, AnEmptyTextIsAnEmptyScript) {
   Script script;
   std::string error;
