@@ -42,8 +42,9 @@ struct NativeWindow {
   std::string title;
   DWORD style = 0;
   RECT requested;  // screen rectangle asked for; CW_USEDEFAULT in left/top: the backend chooses
-  // The requested rectangle is the client area (a dialog's); the frame goes round it.
-  bool clientRequested = false;
+  // A dialog: the requested rectangle is its client area, the frame goes round it, and it
+  // stands in front of its owner.
+  bool isDialog = false;
   HWND owner = 0;  // the window a dialog belongs to, or 0
   RECT
       windowRect;  // set by the backend: the outer rectangle, frame included, in screen coordinates

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/core/controls.h"
 #include "platform/core/gdi.h"
 #include "platform/core/user_state.h"
 
@@ -207,7 +208,8 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   native.style = style & ~WS_VISIBLE;
   native.requested = requestedRect(x, y, width, height);
   native.owner = findWindow(*system, parent) && parent != system->user().desktop ? parent : 0;
-  native.clientRequested = (style & WS_POPUP) != 0;
+  // A dialog's template gives its client area; the frame goes round it.
+  native.isDialog = windowClass->name == kDialogClass;
   if (!system->backend().createWindow(native)) {
     system->handles().release(handle);
     return 0;

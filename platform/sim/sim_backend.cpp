@@ -331,7 +331,7 @@ bool SimBackend::createWindow(win::NativeWindow& native) {
   w.style = native.style;
   w.owner = native.owner;
   w.normalRect = w.windowRect = rectAt(x, y, x + width, y + height);
-  if (native.clientRequested) {
+  if (native.isDialog) {
     const Insets in = insetsFor(w.style);
     w.normalRect = w.windowRect =
         rectAt(x - in.left, y - in.top, x + width + in.right, y + height + in.bottom);

@@ -102,7 +102,7 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   window->style = native.style;
   window->programIcon = link_.programIcon();
   const TopLevel* owner = find(native.owner);
-  window->dialog = native.clientRequested;
+  window->dialog = native.isDialog;
   window->owner = owner ? owner->id : None;
   if (window->dialog) markAsDialog(*connection_, id, window->owner);
 
