@@ -71,7 +71,7 @@ struct Script {
 bool parseScript(std::string_view text, Script* script, std::string* error);
 
 // The virtual-key code of a key name (A-Z, 0-9, RETURN, ENTER, ESCAPE, TAB, SPACE, BACK, LEFT, UP,
-// RIGHT, DOWN, F1-F12; case does not matter).
+// RIGHT, DOWN, HOME, END, DELETE, INSERT, F1-F12; case does not matter).
 std::optional<win::UINT> virtualKey(std::string_view name);
 
 // A key name with optional modifiers held round it: "shift+LEFT", "ctrl+V", "shift+ctrl+HOME".
