@@ -51,9 +51,4 @@ win::BOOL TIBOOPTIONPROC(win::HWND dialog, win::UINT message, win::WPARAM wParam
   }
 }
 
-SettingsFields* currentSettings() {
-  auto* holder = static_cast<SettingsHolder*>(win::GetInstanceRecord());
-  return holder ? &holder->settingsFields() : nullptr;
-}
-
 }  // namespace tibo::settings

@@ -14,9 +14,6 @@ constexpr long kMotifDecorations = 2;
 constexpr long kMotifFunctionClose = 32;
 constexpr long kMotifDecorationBorder = 2;
 
-constexpr long kWindowEvents = ExposureMask | StructureNotifyMask | PropertyChangeMask |
-                               ButtonPressMask | ButtonReleaseMask | ButtonMotionMask |
-                               KeyPressMask | KeyReleaseMask | FocusChangeMask;
 }  // namespace
 
 void markAsDialog(const Connection& connection, Window dialog, Window owner) {
@@ -30,7 +27,9 @@ void markAsDialog(const Connection& connection, Window dialog, Window owner) {
   const long motif[5] = {kMotifFunctions | kMotifDecorations, kMotifFunctionClose,
                          kMotifDecorationBorder, 0, 0};
   connection.setLongs(dialog, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
-  XSelectInput(display, dialog, kWindowEvents);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, dialog, &attributes))
+    XSelectInput(display, dialog, attributes.your_event_mask | ButtonMotionMask);
 }
 
 void giveFocus(const Connection& connection, Window window) {

@@ -471,6 +471,33 @@ TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
       << "the focus did not come back to the window";
 }
 
+// The mouse: a drag across the spleen field selects its text, typing replaces it, a click on
+// "save" saves. Where the controls are follows from the template: the Options dialog is 96 by
+// 108 dialog units.
+TEST_F(DialogsOnXvfb, TheMouseSelectsInAFieldAndPressesSave) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const WindowId dialog = openFromMenu(tibo, window, 2);
+  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(eventually([&] { return painted(probe->clientRect(dialog)); }));
+  const Box client = probe->clientRect(dialog);
+  const auto at = [&](int unitsX, int unitsY) {
+    return Point{client.left + unitsX * client.width() / 96,
+                 client.top + unitsY * client.height() / 108};
+  };
+  const Point fieldLeft = at(69, 30), fieldRight = at(91, 30), save = at(28, 95);
+  movePointer(fieldLeft);
+  ASSERT_TRUE(session.xdotool({"mousedown", "1"}));
+  movePointer(fieldRight);
+  ASSERT_TRUE(session.xdotool({"mouseup", "1"}));
+  ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "7"}));
+  movePointer(save);
+  ASSERT_TRUE(session.xdotool({"click", "1"}));
+  ASSERT_TRUE(gone(dialog)) << "the click on save did not close the dialog";
+  EXPECT_TRUE(eventually([&] { return profileValue(profile(), "spleen") == "7"; })) << profile();
+}
+
 TEST_F(DialogsOnXvfb, ClosingOptionsFromTheWindowManagerCancels) {
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = windowOf(tibo, "Tibo");
