@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "host/tests/host_fixture.h"
+#include "platform/core/control_canvas.h"
+#include "platform/core/controls.h"
 #include "platform/core/user_state.h"
 
 namespace tibo::host::testing {
@@ -357,6 +359,34 @@ TEST_F(DialogsTest, TheDialogIsPlacedFromTheOwnerAndKeptOnTheScreen) {
   EXPECT_GT(placed.top, owner.top);
   EXPECT_LT(placed.left - owner.left, 100);  // 39 dialog units across
 }
+
+// Every text fits inside its control in the system font: nothing of the dialogs is cut off.
+class FitTest : public DialogsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(FitTest, EveryTextFitsItsControl) {
+  start();
+  const HWND dialog = open(GetParam());
+  sim->call([&] {
+    System& system = sim->system();
+    const TextFont& font = systemTextFont(system);
+    for (const HWND child : childrenOf(system, dialog)) {
+      const WindowRecord& control = *findWindow(system, child);
+      if ((control.style & 0x0F) == SS_ICON && controlKind(control) == ControlKind::Static)
+        continue;
+      const int width = control.childRect.right - control.childRect.left;
+      const int height = control.childRect.bottom - control.childRect.top;
+      const auto lines = wrapText(font, control.title, width);
+      int widest = 0;
+      for (std::string_view line : lines)
+        widest = std::max(widest, static_cast<int>(font.width(line)));
+      const int room = controlKind(control) == ControlKind::CheckBox ? width - 14 : width;
+      EXPECT_LE(widest, room) << control.title;
+      EXPECT_LE(static_cast<int>(lines.size()) * font.height(), height + 1) << control.title;
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(BothDialogs, FitTest, ::testing::Values(kOptions, kAbout));
 
 // Saved at once: the next tick draws a black cat.
 TEST_F(DialogsTest, ABlackCatIsDrawnOnTheNextTickAfterSaving) {
