@@ -533,6 +533,31 @@ TEST_F(DialogsOnXvfb, TheAboutBoxShowsItsTextsAndTheCat) {
   ASSERT_TRUE(gone(dialog)) << "Enter did not close the About box";
 }
 
+// The dialog's own loop goes on delivering the window's timer: the cat runs to the pointer in
+// the strip of the window left of the About box.
+TEST_F(DialogsOnXvfb, TheCatKeepsRunningWhileTheAboutBoxIsOpen) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const WindowId dialog = openFromMenu(tibo, window, 1);
+  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  const Box client = probe->clientRect(window);
+  const Box strip{client.left, client.top, probe->outerRect(dialog).left, client.bottom};
+  ASSERT_GE(strip.width(), 40) << describe(strip);
+  const Point pointer{strip.left + strip.width() / 2, strip.bottom - 20};
+  movePointer(pointer);
+  std::vector<Box> path;
+  EXPECT_TRUE(catReaches(
+      pointer,
+      [&] {
+        const Picture picture = probe->grab(strip);
+        return catBox(picture, picture.commonest());
+      },
+      path))
+      << "the cat did not come to the pointer at (" << pointer.x << "," << pointer.y << ")";
+  EXPECT_TRUE(probe->viewable(dialog));
+}
+
 // Without any font the dialogs use the program's own, and say so once on standard error.
 TEST_F(DialogsOnXvfb, WithoutAFontTheDialogsUseTheBuiltInOne) {
   const fs::path noFonts = session.home() / "no-fonts.conf";
