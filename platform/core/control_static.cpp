@@ -6,8 +6,6 @@ namespace tibo::win {
 
 namespace {
 
-constexpr int kIconSize = 32;
-
 void paintStatic(HWND window) {
   System& system = *currentSystem();
   const WindowRecord* record = findWindow(system, window);
@@ -40,10 +38,11 @@ LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       System& system = *currentSystem();
       WindowRecord* record = findWindow(system, window);
       if (record && (record->style & 0x0F) == SS_ICON) {
-        record->childRect.right = static_cast<std::int16_t>(record->childRect.left + kIconSize);
-        record->childRect.bottom = static_cast<std::int16_t>(record->childRect.top + kIconSize);
-        record->clientRect.right = static_cast<std::int16_t>(record->clientRect.left + kIconSize);
-        record->clientRect.bottom = static_cast<std::int16_t>(record->clientRect.top + kIconSize);
+        const int iconSize = GetSystemMetrics(SM_CXICON);
+        record->childRect.right = static_cast<std::int16_t>(record->childRect.left + iconSize);
+        record->childRect.bottom = static_cast<std::int16_t>(record->childRect.top + iconSize);
+        record->clientRect.right = static_cast<std::int16_t>(record->clientRect.left + iconSize);
+        record->clientRect.bottom = static_cast<std::int16_t>(record->clientRect.top + iconSize);
         record->windowRect = record->clientRect;
       }
       return 0;

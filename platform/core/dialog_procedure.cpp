@@ -1,5 +1,6 @@
 // The dialog window's procedure: the program's dialog procedure first, then the dialog manager's
 // own handling.
+#include "platform/core/control_canvas.h"
 #include "platform/core/controls.h"
 
 namespace tibo::win {
@@ -32,8 +33,9 @@ LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       const WindowRecord* record = findWindow(*system, window);
       if (!record) return 0;
       const RECT area = record->eraseArea;
-      PatBlt(static_cast<HDC>(wParam), area.left, area.top, area.right - area.left,
-             area.bottom - area.top, WHITENESS);
+      const HBRUSH face = CreateSolidBrush(colorrefFromPixel(kDialogFace));
+      FillRect(static_cast<HDC>(wParam), &area, face);
+      DeleteObject(face);
       return 1;
     }
     case WM_CLOSE:
