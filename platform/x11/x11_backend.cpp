@@ -52,13 +52,15 @@ GC makeGc(Display* display, Window root, bool overWindows) {
 }
 }  // namespace
 
-std::unique_ptr<X11Backend> X11Backend::open(const char* displayName, CoreLink& link) {
+std::unique_ptr<X11Backend> X11Backend::open(const char* displayName, CoreLink& link,
+                                             DesktopDrawing drawing) {
   std::unique_ptr<Connection> connection = Connection::open(displayName);
   if (!connection) return nullptr;
-  return std::unique_ptr<X11Backend>(new X11Backend(std::move(connection), link));
+  return std::unique_ptr<X11Backend>(new X11Backend(std::move(connection), link, drawing));
 }
 
-X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
+X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link,
+                       DesktopDrawing drawing)
     : connection_(std::move(connection)),
       link_(link),
       format_(PixelFormat::ofScreen(connection_->display(), connection_->screen())),
@@ -77,8 +79,13 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link)
       pointerQuery_(connection_->display(), connection_->root()),
       hold_(connection_->display()),
       readAhead_(connection_->display(), connection_->screen(), format_, connection_->isLocal()) {
-  // Others' repaints of the desktop, and the active window changing.
-  XSelectInput(display(), connection_->root(), ExposureMask | PropertyChangeMask);
+  if (drawing == DesktopDrawing::OwnWindow && DesktopLayer::available(display()))
+    layer_ = std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
+                                            DesktopLayer::Extent::AroundDrawing);
+  // The active window changing, and, where the desktop is drawn on the root, others' repaints
+  // of it (which wipe what was drawn there).
+  XSelectInput(display(), connection_->root(),
+               (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask);
   stopSignalFd();  // from now on Ctrl+C closes the windows
   XFlush(display());
 }
@@ -88,6 +95,8 @@ X11Backend::~X11Backend() {
   menu_.close();
   for (const auto& window : windows_) XDestroyWindow(d, window->id);
   windows_.clear();
+  layer_.reset();
+  wipeRootDrawing();
   followForeign(None);
   instances_.leave();
   while (timers_.held() > 0) timers_.release();
@@ -125,6 +134,7 @@ bool X11Backend::isDesktop(HWND window) { return window != 0 && window == link_.
 
 void X11Backend::processPendingEvents() {
   closeOnStopSignal();
+  if (layer_) layer_->present();
   dispatchQueued(QueuedAfterFlush);
   refreshPlacements();
 }
@@ -156,6 +166,7 @@ void X11Backend::dispatch(XEvent& event) {
     return;
   }
   if (event.xany.window == connection_->root()) return dispatchRoot(event);
+  if (layer_ && layer_->handle(event)) return;
   if (TopLevel* window = find(event.xany.window)) return dispatchTopLevel(*window, event);
   if (foreign_.id != None && event.xany.window == foreign_.id) return dispatchForeign(event);
 }
@@ -386,6 +397,9 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
   Readiness ready{true, false};
   for (;;) {
     const DWORD time = now();
+    // What was drawn on the desktop goes out as one change of the cat's window, ahead of the
+    // hold below (the server holds every later request until the tick).
+    if (layer_) layer_->present();
     // The questions for the next tick go out with this tick's last requests: the pointer,
     // and (answered at the tick) the screen round where the cat was drawn on the desktop.
     const bool held = holdUntilTick(time, deadline);

@@ -1,7 +1,8 @@
 // The real window system: the platform core's backend over Xlib, on a live X display.
 //
-// The desktop window is the root window (drawn with IncludeInferiors, so the
-// cat goes over every window), top-level windows are managed X windows whose
+// The desktop window is a window of the program's own over every other (DesktopLayer), or,
+// on a server without the SHAPE extension, the root window drawn with IncludeInferiors, so the
+// cat goes over every window. Top-level windows are managed X windows whose
 // placement follows the window manager, and the message loop waits on the X
 // connection with the next timer's deadline.
 #pragma once
@@ -22,6 +23,7 @@
 #include "platform/x11/core_font.h"
 #include "platform/x11/core_link.h"
 #include "platform/x11/cursors.h"
+#include "platform/x11/desktop_layer.h"
 #include "platform/x11/display_registry.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
@@ -39,10 +41,17 @@ using win::Pixel;
 using win::POINT;
 using win::Task;
 
+// Where what the program draws on the desktop goes.
+enum class DesktopDrawing {
+  OwnWindow,  // the program's own window over the others, where the server can show one
+  OnRoot,     // straight on the root window, over every window
+};
+
 class X11Backend final : public win::Backend {
  public:
   // Opens `displayName` (nullptr: $DISPLAY); nullptr when the display cannot be opened.
-  static std::unique_ptr<X11Backend> open(const char* displayName, CoreLink& link);
+  static std::unique_ptr<X11Backend> open(const char* displayName, CoreLink& link,
+                                          DesktopDrawing drawing = DesktopDrawing::OwnWindow);
   ~X11Backend() override;
   X11Backend(const X11Backend&) = delete;
   X11Backend& operator=(const X11Backend&) = delete;
@@ -91,6 +100,8 @@ class X11Backend final : public win::Backend {
   Display* display() const { return connection_->display(); }
   Window nativeWindow(HWND window) const;
   bool usesSharedMemory() const { return transfer_.usesSharedMemory(); }
+  // The window that shows the desktop drawing; None when it goes on the root.
+  Window desktopLayerWindow() const { return layer_ ? layer_->window() : None; }
   const PopupMenu& popupMenu() const { return menu_; }
   // Handles every event the server has sent so far, without waiting.
   void processPendingEvents();
@@ -103,7 +114,7 @@ class X11Backend final : public win::Backend {
     RECT outer;
   };
 
-  X11Backend(std::unique_ptr<Connection> connection, CoreLink& link);
+  X11Backend(std::unique_ptr<Connection> connection, CoreLink& link, DesktopDrawing drawing);
 
   TopLevel* find(HWND window) const;
   TopLevel* find(Window id) const;
@@ -153,6 +164,9 @@ class X11Backend final : public win::Backend {
     RECT visible;  // in the target's client coordinates
   };
   std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
+  void drawIconOnLayer(int x, int y, const win::IconResource& icon);
+  void drewOnRoot(const RECT& area);
+  void wipeRootDrawing();
 
   Window activeClient();
   void followForeign(Window id);
@@ -183,6 +197,8 @@ class X11Backend final : public win::Backend {
   PointerQuery pointerQuery_;
   TickHold hold_;
   ScreenReadAhead readAhead_;
+  std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
+  RECT rootDrawn_{};                     // drawn on the root since the desktop last repainted
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

@@ -52,6 +52,8 @@ std::optional<X11Backend::Clip> X11Backend::clipFor(HWND target, const RECT& are
   return Clip{window->id, windowGc_, visible};
 }
 
+// With a window of its own, the desktop is drawn in memory and shown when the event loop next
+// sends (DesktopLayer); on the root, drawings go out at once.
 void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
   if (!pixels) return;
   const std::optional<Clip> clip = clipFor(target, area, false);
@@ -59,8 +61,9 @@ void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
   const RECT& v = clip->visible;
   const Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
+  if (isDesktop(target) && layer_) return layer_->write(v, first, stride);
   transfer_.put(clip->drawable, clip->gc, v.left, v.top, widthOf(v), heightOf(v), first, stride);
-  if (isDesktop(target)) readAhead_.drewAt(v);
+  if (isDesktop(target)) drewOnRoot(v);
 }
 
 void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
@@ -71,6 +74,7 @@ void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int st
   if (v != area) fillBlack(area, pixels, stride);  // what cannot be read is black
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
+  if (isDesktop(target) && layer_) return layer_->read(v, first, stride);
   if (isDesktop(target) && readAhead_.read(v, first, stride)) return;
   hold_.release();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, widthOf(v), heightOf(v), first, stride))
@@ -81,10 +85,11 @@ void X11Backend::fillPixels(HWND target, const RECT& area, Pixel colour) {
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
+  if (isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
   XSetForeground(display(), clip->gc, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, clip->gc, v.left, v.top,
                  static_cast<unsigned>(widthOf(v)), static_cast<unsigned>(heightOf(v)));
-  if (isDesktop(target)) readAhead_.drewAt(v);
+  if (isDesktop(target)) drewOnRoot(v);
 }
 
 // An iconified window shows its icon through the window manager: the icon becomes the
@@ -94,6 +99,7 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
     setIcon(*window, &icon);
     return;
   }
+  if (isDesktop(target) && layer_) return drawIconOnLayer(x, y, icon);
   const RECT area = rectFrom(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
@@ -105,7 +111,53 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
   XCopyArea(display(), pictures.colour, clip->drawable, iconGc_, 0, 0,
             static_cast<unsigned>(pictures.width), static_cast<unsigned>(pictures.height), x, y);
   XSetClipMask(display(), iconGc_, None);
-  if (isDesktop(target)) readAhead_.drewAt(clip->visible);
+  if (isDesktop(target)) drewOnRoot(clip->visible);
+}
+
+// The icon's opaque pixels over what was drawn on the desktop.
+void X11Backend::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
+  if (!icon.argb) return;
+  const RECT area = rectFrom(x, y, x + icon.width, y + icon.height);
+  const std::optional<Clip> clip = clipFor(link_.desktopWindow(), area, false);
+  if (!clip) return;
+  const RECT& v = clip->visible;
+  std::vector<Pixel> pixels(static_cast<std::size_t>(widthOf(v) * heightOf(v)));
+  layer_->read(v, pixels.data(), widthOf(v));
+  for (int row = v.top; row < v.bottom; ++row)
+    for (int column = v.left; column < v.right; ++column) {
+      const std::uint32_t argb = icon.argb[(row - y) * icon.width + (column - x)];
+      if ((argb >> 24) != 0)
+        pixels[static_cast<std::size_t>((row - v.top) * widthOf(v) + (column - v.left))] =
+            format_.nearest(argb & 0xFFFFFF);
+    }
+  layer_->write(v, pixels.data(), widthOf(v));
+}
+
+// The area drawn on the root: read ahead of need from now on, and wiped at the end.
+void X11Backend::drewOnRoot(const RECT& area) {
+  readAhead_.drewAt(area);
+  rootDrawn_ = isEmpty(rootDrawn_) ? area
+                                   : rectFrom(std::min(rootDrawn_.left, area.left),
+                                              std::min(rootDrawn_.top, area.top),
+                                              std::max(rootDrawn_.right, area.right),
+                                              std::max(rootDrawn_.bottom, area.bottom));
+}
+
+// What the program drew on the root stays there when it ends, over the desktop and the
+// windows: a window put over it for a moment makes everything under it repaint.
+void X11Backend::wipeRootDrawing() {
+  if (isEmpty(rootDrawn_)) return;
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixmap = None;
+  const Window cover = XCreateWindow(
+      display(), connection_->root(), rootDrawn_.left, rootDrawn_.top,
+      static_cast<unsigned>(widthOf(rootDrawn_)), static_cast<unsigned>(heightOf(rootDrawn_)), 0,
+      CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
+  XMapRaised(display(), cover);
+  XDestroyWindow(display(), cover);
+  rootDrawn_ = RECT{};
+  XFlush(display());
 }
 
 // The root's own background, only where no window covers it; no Expose is asked for, since
@@ -113,6 +165,7 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
 void X11Backend::paintDesktop(const RECT& area) {
   const RECT visible = intersect(area, rectFrom(0, 0, screenWidth(), screenHeight()));
   if (isEmpty(visible)) return;  // a zero size would clear to the edge
+  if (layer_) return layer_->erase(visible);
   XClearArea(display(), connection_->root(), visible.left, visible.top,
              static_cast<unsigned>(widthOf(visible)), static_cast<unsigned>(heightOf(visible)),
              False);

@@ -125,7 +125,8 @@ int testWinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
 
 TEST(CoreLink, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
   SystemLink link;
-  std::unique_ptr<X11Backend> backend = X11Backend::open(nullptr, link);
+  // On the root, others' repaints of the desktop are the desktop's own erases.
+  std::unique_ptr<X11Backend> backend = X11Backend::open(nullptr, link, DesktopDrawing::OnRoot);
   ASSERT_TRUE(backend);
   OtherClient user;
   Session seen;

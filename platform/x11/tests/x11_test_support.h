@@ -164,15 +164,19 @@ class OtherClient {
   Display* display_;
 };
 
-// A backend on the tests' display, with its recording link.
+// A backend on the tests' display, with its recording link; it draws the desktop on the root
+// unless a fixture asks for the program's own window.
 class OnDisplay : public ::testing::Test {
  protected:
+  explicit OnDisplay(DesktopDrawing desktop = DesktopDrawing::OnRoot) : drawing(desktop) {}
+
   void SetUp() override {
-    backend = X11Backend::open(nullptr, link);
+    backend = X11Backend::open(nullptr, link, drawing);
     ASSERT_TRUE(backend) << "no display: run through the CTest fixture";
     ASSERT_TRUE(other.display());
   }
 
+  DesktopDrawing drawing;
   RecordingLink link;
   std::unique_ptr<X11Backend> backend;
   OtherClient other;

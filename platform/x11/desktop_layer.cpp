@@ -1,0 +1,274 @@
+// The cat's own window over the desktop: the drawn pixels in memory, shown shaped and
+// click-through.
+#include "platform/x11/desktop_layer.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/x11/placement.h"
+
+namespace tibo::x11 {
+
+namespace {
+bool isEmpty(const win::RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
+
+win::RECT intersect(const win::RECT& a, const win::RECT& b) {
+  const win::RECT r = rectFrom(std::max(a.left, b.left), std::max(a.top, b.top),
+                               std::min(a.right, b.right), std::min(a.bottom, b.bottom));
+  return isEmpty(r) ? win::RECT{} : r;
+}
+
+win::RECT bounding(const win::RECT& a, const win::RECT& b) {
+  if (isEmpty(a)) return b;
+  if (isEmpty(b)) return a;
+  return rectFrom(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                  std::max(a.bottom, b.bottom));
+}
+
+bool holds(const win::RECT& outer, const win::RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i)
+    if (a[i].x != b[i].x || a[i].width != b[i].width) return false;
+  return true;
+}
+
+// Marks the window as a drag-and-drop icon's kind: a small picture that follows the pointer,
+// which compositors show without shadow or fading.
+void nameWindow(Display* display, Window window) {
+  XClassHint hint{const_cast<char*>("tibo"), const_cast<char*>("Tibo")};
+  XSetClassHint(display, window, &hint);
+  const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+  const long dnd = static_cast<long>(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DND", False));
+  XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(&dnd), 1);
+}
+}  // namespace
+
+bool DesktopLayer::available(Display* display) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XShapeQueryExtension(display, &event, &error)) return false;
+  if (!XFixesQueryExtension(display, &event, &error)) return false;
+  return XFixesQueryVersion(display, &major, &minor) && major >= 2;
+}
+
+DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent)
+    : display_(display),
+      transfer_(transfer),
+      extent_(extent),
+      screen_(rectFrom(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))) {
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.background_pixmap = None;  // every pixel shown is drawn by the program
+  attributes.border_pixel = 0;
+  attributes.event_mask = ExposureMask | VisibilityChangeMask;
+  window_ = XCreateWindow(
+      display_, RootWindow(display_, screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
+      CopyFromParent, CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
+  // No pixel of it takes the pointer: clicks and motion go to what lies under the cat.
+  const XserverRegion nothing = XFixesCreateRegion(display_, nullptr, 0);
+  XFixesSetWindowShapeRegion(display_, window_, ShapeInput, 0, 0, nothing);
+  XFixesDestroyRegion(display_, nothing);
+  XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+  nameWindow(display_, window_);
+  XGCValues values{};
+  values.graphics_exposures = False;
+  gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
+}
+
+DesktopLayer::~DesktopLayer() {
+  XFreeGC(display_, gc_);
+  XDestroyWindow(display_, window_);
+}
+
+// ---- The drawing in memory ----
+
+// Makes the memory reach over `area` too; what it did not hold is undrawn.
+void DesktopLayer::cover(const win::RECT& area) {
+  if (holds(bounds_, area)) return;
+  const win::RECT grown = bounding(bounds_, area);
+  const int grownWidth = grown.right - grown.left;
+  spare_.assign(static_cast<std::size_t>(grownWidth * (grown.bottom - grown.top)), kUndrawn);
+  for (int y = bounds_.top; y < bounds_.bottom; ++y)
+    std::memcpy(spare_.data() + (y - grown.top) * grownWidth + (bounds_.left - grown.left),
+                row(y) + bounds_.left, static_cast<std::size_t>(width()) * sizeof(Pixel));
+  pixels_.swap(spare_);
+  bounds_ = grown;
+}
+
+void DesktopLayer::touched(const win::RECT& area) { changed_ = bounding(changed_, area); }
+
+void DesktopLayer::write(const win::RECT& area, const Pixel* pixels, int stride) {
+  if (isEmpty(area) || !pixels) return;
+  cover(area);
+  const auto count = static_cast<std::size_t>(area.right - area.left);
+  for (int y = area.top; y < area.bottom; ++y)
+    std::memcpy(row(y) + area.left, pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride,
+                count * sizeof(Pixel));
+  touched(area);
+}
+
+void DesktopLayer::fill(const win::RECT& area, Pixel colour) {
+  if (isEmpty(area)) return;
+  cover(area);
+  for (int y = area.top; y < area.bottom; ++y)
+    std::fill(row(y) + area.left, row(y) + area.right, colour);
+  touched(area);
+}
+
+void DesktopLayer::erase(const win::RECT& area) {
+  const win::RECT held = intersect(area, bounds_);
+  if (isEmpty(held)) return;
+  for (int y = held.top; y < held.bottom; ++y)
+    std::fill(row(y) + held.left, row(y) + held.right, kUndrawn);
+  touched(held);
+}
+
+void DesktopLayer::read(const win::RECT& area, Pixel* pixels, int stride) const {
+  const win::RECT held = intersect(area, bounds_);
+  for (int y = area.top; y < area.bottom; ++y) {
+    Pixel* to = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
+    std::fill_n(to, area.right - area.left, kUndrawn);
+    if (y < held.top || y >= held.bottom) continue;
+    std::memcpy(to + (held.left - area.left), row(y) + held.left,
+                static_cast<std::size_t>(held.right - held.left) * sizeof(Pixel));
+  }
+}
+
+// The smallest rectangle holding every drawn pixel.
+win::RECT DesktopLayer::drawnBounds() const {
+  int left = bounds_.right, right = bounds_.left, top = bounds_.bottom, bottom = bounds_.top;
+  for (int y = bounds_.top; y < bounds_.bottom; ++y) {
+    const Pixel* line = row(y);
+    int x = bounds_.left;
+    while (x < bounds_.right && line[x] == kUndrawn) ++x;
+    if (x == bounds_.right) continue;
+    int last = bounds_.right - 1;
+    while (line[last] == kUndrawn) --last;
+    left = std::min(left, x);
+    right = std::max(right, last + 1);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  return left < right ? rectFrom(left, top, right, bottom) : win::RECT{};
+}
+
+// Keeps only `kept` (inside the memory): the memory stays as small as the drawing.
+void DesktopLayer::cropTo(const win::RECT& kept) {
+  if (kept == bounds_) return;
+  if (isEmpty(kept)) {
+    bounds_ = win::RECT{};
+    pixels_.clear();
+    return;
+  }
+  const int keptWidth = kept.right - kept.left;
+  spare_.resize(static_cast<std::size_t>(keptWidth * (kept.bottom - kept.top)));
+  for (int y = kept.top; y < kept.bottom; ++y)
+    std::memcpy(spare_.data() + (y - kept.top) * keptWidth, row(y) + kept.left,
+                static_cast<std::size_t>(keptWidth) * sizeof(Pixel));
+  pixels_.swap(spare_);
+  bounds_ = kept;
+}
+
+// ---- The window ----
+
+void DesktopLayer::present() {
+  if (isEmpty(changed_) && !redraw_) return;
+  const win::RECT drawn = drawnBounds();
+  cropTo(drawn);
+  const win::RECT changed = changed_;
+  changed_ = win::RECT{};
+  if (isEmpty(drawn)) {
+    if (mapped_) XUnmapWindow(display_, window_);
+    mapped_ = redraw_ = raise_ = false;
+    return;
+  }
+  const win::RECT wanted = extent_ == Extent::AroundDrawing ? drawn : screen_;
+  const bool placedAnew = !mapped_ || wanted != placed_;
+  if (placedAnew) {
+    // Moved, sized and put on top in one request; it shows nothing until its shape is set.
+    XWindowChanges changes{};
+    changes.x = wanted.left;
+    changes.y = wanted.top;
+    changes.width = wanted.right - wanted.left;
+    changes.height = wanted.bottom - wanted.top;
+    changes.stack_mode = Above;
+    XConfigureWindow(display_, window_, CWX | CWY | CWWidth | CWHeight | CWStackMode, &changes);
+    placed_ = wanted;
+  } else if (raise_ && !isEmpty(changed)) {
+    XRaiseWindow(display_, window_);  // at most once per drawing, not at every event
+  }
+  if (placedAnew || !isEmpty(changed)) {
+    raise_ = false;
+    sendShape(placed_);
+  }
+  if (!mapped_) {
+    XMapWindow(display_, window_);
+    mapped_ = true;
+  }
+  // Exposures the server reported before this point are covered by the pixels sent now.
+  redrawnFrom_ = NextRequest(display_);
+  sendPixels(placedAnew || redraw_ ? drawn : intersect(changed, drawn), placed_);
+  redraw_ = false;
+}
+
+// The bounding shape: the drawn pixels, a rectangle per run, rows alike merged into bands.
+void DesktopLayer::sendShape(const win::RECT& origin) {
+  shape_.clear();
+  std::size_t bandStart = 0, bandCount = 0;
+  for (int y = bounds_.top; y < bounds_.bottom; ++y) {
+    const Pixel* line = row(y);
+    const std::size_t rowStart = shape_.size();
+    for (int x = bounds_.left; x < bounds_.right;) {
+      if (line[x] == kUndrawn) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < bounds_.right && line[x] != kUndrawn) ++x;
+      shape_.push_back(XRectangle{static_cast<short>(start - origin.left),
+                                  static_cast<short>(y - origin.top),
+                                  static_cast<unsigned short>(x - start), 1});
+    }
+    const std::size_t rowCount = shape_.size() - rowStart;
+    if (rowCount > 0 && rowCount == bandCount &&
+        shape_[bandStart].y + shape_[bandStart].height == y - origin.top &&
+        sameRuns(&shape_[bandStart], &shape_[rowStart], rowCount)) {
+      shape_.resize(rowStart);
+      for (std::size_t i = bandStart; i < rowStart; ++i) ++shape_[i].height;
+      continue;
+    }
+    if (rowCount > 0) {
+      bandStart = rowStart;
+      bandCount = rowCount;
+    }
+  }
+  XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
+                          static_cast<int>(shape_.size()), ShapeSet, YXBanded);
+}
+
+void DesktopLayer::sendPixels(const win::RECT& area, const win::RECT& origin) {
+  if (isEmpty(area)) return;
+  transfer_.put(window_, gc_, area.left - origin.left, area.top - origin.top,
+                area.right - area.left, area.bottom - area.top, row(area.top) + area.left, width());
+}
+
+bool DesktopLayer::handle(const XEvent& event) {
+  if (event.xany.window != window_) return false;
+  if (event.type == Expose) {
+    // One that came of our own move or shape is drawn over already.
+    if (static_cast<long>(event.xexpose.serial - redrawnFrom_) >= 0) redraw_ = true;
+  } else if (event.type == VisibilityNotify) {
+    raise_ = event.xvisibility.state != VisibilityUnobscured;
+  }
+  return true;
+}
+
+}  // namespace tibo::x11

@@ -1,0 +1,87 @@
+// The cat's own window over the desktop: shows exactly what the program drew on the desktop.
+//
+// What the program draws on the desktop is kept here, in memory, and shown in an
+// override-redirect window above the other windows, shaped to the drawn pixels and with an
+// empty input shape, so every click goes to what lies under it. Reads of the desktop come
+// from this memory, never from the screen. A pixel the program has not drawn (or has erased)
+// reads as `kUndrawn`, and writing `kUndrawn` leaves a pixel undrawn: the sprite compositor
+// stamps its frames over what it read, so everything round the cat stays undrawn. The X
+// server destroys the window when the program ends, however it ends.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "platform/win.h"
+#include "platform/x11/screen_transfer.h"
+
+namespace tibo::x11 {
+
+class DesktopLayer {
+ public:
+  // Where nothing is drawn: a colour the program's desktop drawing never uses.
+  static constexpr Pixel kUndrawn = 0xFF00FF;
+
+  // How large the window is: round what is drawn (moved and sized with it), or the screen.
+  enum class Extent { AroundDrawing, WholeScreen };
+
+  // Whether the server can show one: SHAPE for the drawn pixels, XFixes 2 for the input shape.
+  static bool available(Display* display);
+
+  DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent);
+  ~DesktopLayer();
+  DesktopLayer(const DesktopLayer&) = delete;
+  DesktopLayer& operator=(const DesktopLayer&) = delete;
+
+  // Areas are in screen coordinates, already clipped to the screen.
+  void write(const win::RECT& area, const Pixel* pixels, int stride);
+  void fill(const win::RECT& area, Pixel colour);
+  void erase(const win::RECT& area);
+  void read(const win::RECT& area, Pixel* pixels, int stride) const;
+
+  // Sends what changed since the last call to the server; the event loop calls it before it
+  // waits, so that the erase and the redraw of one tick show as one change.
+  void present();
+  // The window's events: an exposure is drawn again, and a window put over ours sends ours
+  // back to the top.
+  bool handle(const XEvent& event);
+
+  Window window() const { return window_; }
+  // Where the window is, in screen coordinates; empty while nothing is drawn.
+  win::RECT placed() const { return mapped_ ? placed_ : win::RECT{}; }
+
+ private:
+  void cover(const win::RECT& area);
+  void touched(const win::RECT& area);
+  win::RECT drawnBounds() const;
+  void cropTo(const win::RECT& bounds);
+  void sendShape(const win::RECT& origin);
+  void sendPixels(const win::RECT& area, const win::RECT& origin);
+  Pixel* row(int y) { return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left; }
+  const Pixel* row(int y) const {
+    return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left;
+  }
+  int width() const { return bounds_.right - bounds_.left; }
+
+  Display* display_;
+  ScreenTransfer& transfer_;
+  Extent extent_;
+  win::RECT screen_;
+  Window window_ = None;
+  GC gc_ = nullptr;
+  // The drawn pixels, `kUndrawn` where nothing is, over `bounds_` (screen coordinates).
+  win::RECT bounds_{};
+  std::vector<Pixel> pixels_;
+  std::vector<Pixel> spare_;
+  // Changed since the last present, and the window's place on the screen.
+  win::RECT changed_{};
+  win::RECT placed_{};
+  bool mapped_ = false;
+  bool raise_ = false;
+  bool redraw_ = false;
+  unsigned long redrawnFrom_ = 0;  // the first request after the last drawing of the window
+  std::vector<XRectangle> shape_;
+};
+
+}  // namespace tibo::x11
