@@ -8,7 +8,9 @@
 #include <png.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <unordered_map>
 
 namespace tibo::e2e {
@@ -295,7 +297,12 @@ void DesktopProbe::paintDesktopPattern() {
   XFreeGC(display_, gc);
   XSetWindowBackgroundPixmap(display_, root, tile);
   XClearWindow(display_, root);
-  XFreePixmap(display_, tile);
+  // A compositor paints the desktop from the pixmap these name, which lives as long as this
+  // connection.
+  const long id = static_cast<long>(tile);
+  for (const char* name : {"_XROOTPMAP_ID", "ESETROOT_PMAP_ID"})
+    XChangeProperty(display_, root, XInternAtom(display_, name, False), XA_PIXMAP, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
   XSync(display_, False);
 }
 
@@ -311,6 +318,70 @@ WindowId DesktopProbe::focus() {
   int revert = 0;
   XGetInputFocus(display_, &focused, &revert);
   return focused;
+}
+
+WindowId DesktopProbe::openWindow(const Box& at, std::uint32_t colour, bool unmanaged) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixel = colour;
+  attributes.override_redirect = unmanaged ? True : False;
+  attributes.event_mask = ButtonPressMask | StructureNotifyMask;
+  const Window window = XCreateWindow(
+      display_, DefaultRootWindow(display_), at.left, at.top, static_cast<unsigned>(at.width()),
+      static_cast<unsigned>(at.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+      CWBackPixel | CWOverrideRedirect | CWEventMask, &attributes);
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = at.left;
+  hints.y = at.top;
+  hints.width = at.width();
+  hints.height = at.height();
+  XSetWMNormalHints(display_, window, &hints);
+  XMapRaised(display_, window);
+  presses_.emplace_back(window, 0);
+  // MapNotify, then viewable (a managed window's frame is mapped after it).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    XSync(display_, False);
+    if (viewable(window)) return window;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return 0;
+}
+
+int DesktopProbe::buttonPresses(WindowId window) {
+  XEvent event;
+  while (XCheckMaskEvent(display_, ButtonPressMask, &event))
+    for (auto& [id, count] : presses_)
+      if (id == event.xbutton.window) ++count;
+  for (const auto& [id, count] : presses_)
+    if (id == window) return count;
+  return 0;
+}
+
+std::vector<Box> DesktopProbe::unmanagedWindows() {
+  std::vector<Box> found;
+  const std::vector<Box> frames = viewableFrames();
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+        attributes.map_state != IsViewable || attributes.c_class != InputOutput)
+      continue;
+    const std::vector<std::string> names = wmClass(children[i]);
+    if (!names.empty() && names[0] == "tibo") continue;
+    // Leaves out the windows of a compositor: one pixel, or the whole screen.
+    if (attributes.width <= 1 || attributes.height <= 1) continue;
+    if (attributes.width >= screen().width() && attributes.height >= screen().height()) continue;
+    const Box box{attributes.x, attributes.y, attributes.x + attributes.width,
+                  attributes.y + attributes.height};
+    if (std::find(frames.begin(), frames.end(), box) == frames.end()) found.push_back(box);
+  }
+  if (children) XFree(children);
+  return found;
 }
 
 void DesktopProbe::closeWindow(WindowId window) {

@@ -89,12 +89,21 @@ class DesktopProbe {
   PointerImage cursor();
   // A tiled two-colour pattern as the root's background, so a misplaced pixel shows.
   void paintDesktopPattern();
+  // A window of the tests' own, one colour all over, that counts the button presses it gets;
+  // unmanaged (override-redirect) or managed. Waits until it is viewable; 0 if it never is.
+  WindowId openWindow(const Box& at, std::uint32_t colour, bool unmanaged);
+  // Button presses that window has received so far.
+  int buttonPresses(WindowId window);
+  // Where the mapped windows on the desktop are that are neither a managed window's frame nor
+  // tibo's (the window manager's menus, for one).
+  std::vector<Box> unmanagedWindows();
   // Asks the window manager to close `window`, as its title bar's close button does.
   void closeWindow(WindowId window);
   void sync();
 
  private:
   Display* display_ = nullptr;
+  std::vector<std::pair<WindowId, int>> presses_;
 };
 
 }  // namespace tibo::e2e

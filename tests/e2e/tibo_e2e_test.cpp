@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -87,11 +88,16 @@ std::string describe(const PointerImage& cursor) {
 
 class TiboOnXvfb : public ::testing::Test {
  protected:
+  virtual DesktopKind desktopKind() const { return {}; }
+
   void SetUp() override {
-    for (const char* program : {"Xvfb", "openbox", "xdotool"})
-      if (!onPath(program)) GTEST_SKIP() << program << " is not installed (tools/deps installs it)";
+    const DesktopKind kind = desktopKind();
+    for (const std::string& program :
+         {std::string("Xvfb"), std::string("xdotool"), kind.windowManager, kind.compositor})
+      if (!program.empty() && !onPath(program))
+        GTEST_SKIP() << program << " is not installed (tools/deps installs it)";
     std::string why;
-    ASSERT_TRUE(session.start(why)) << why;
+    ASSERT_TRUE(session.start(why, kind)) << why;
     probe = std::make_unique<DesktopProbe>(session.display());
     ASSERT_TRUE(probe->connected()) << session.display();
     probe->paintDesktopPattern();
@@ -113,7 +119,9 @@ class TiboOnXvfb : public ::testing::Test {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const fs::path folder = TIBO_E2E_ARTIFACTS;
     fs::create_directories(folder);
-    const fs::path path = folder / (std::string(test->name()) + "-" + what + ".png");
+    std::string name = std::string(test->name()) + "-" + what + ".png";
+    std::replace(name.begin(), name.end(), '/', '-');  // a parameterised test's name
+    const fs::path path = folder / name;
     writePng(probe->grabScreen(), path);
     return path;
   }
@@ -236,7 +244,157 @@ TEST_F(TiboOnXvfb, CatRunsToThePointerAndStopsOnIt) {
   }
 }
 
-TEST_F(TiboOnXvfb, IconifiedTheCatChasesThePointerOverTheDesktopWithoutTrace) {
+// The cat out on each kind of desktop: openbox alone, and with a compositing manager.
+class CatOnEachDesktop : public TiboOnXvfb, public ::testing::WithParamInterface<DesktopKind> {
+ protected:
+  DesktopKind desktopKind() const override { return GetParam(); }
+
+  // Starts tibo minimised, the cat out on the desktop, and waits until the cat rests on
+  // `pointer`; where it rests.
+  std::optional<Box> catRestingOn(Point pointer) {
+    writeProfile("[Tibo]\nstate=1\nspleen=0\n");
+    movePointer(pointer);
+    resting = &startTibo("tibo");
+    std::vector<Box> path;
+    const auto locate = [&] { return catOnDesktop(); };
+    if (!catReaches(pointer, locate, path) || !catStaysOn(pointer, locate)) {
+      ADD_FAILURE() << "the cat did not come to rest on (" << pointer.x << "," << pointer.y
+                    << "); last seen at " << (path.empty() ? "nowhere" : describe(path.back()));
+      return std::nullopt;
+    }
+    return catOnDesktop();
+  }
+
+  // Pixels of `area` that are neither `colour` nor the cat's white and black.
+  int pixelsOtherThan(const Box& area, std::uint32_t colour) {
+    const Picture picture = probe->grab(area);
+    return static_cast<int>(std::count_if(
+        picture.pixels.begin(), picture.pixels.end(),
+        [&](std::uint32_t p) { return p != colour && p != 0xFFFFFF && p != 0x000000; }));
+  }
+
+  ChildProcess* resting = nullptr;
+};
+
+// An 8 by 8 block of black where `reference` shows none: the cat's lines are thinner.
+bool blackSquareIn(const Picture& reference, const Picture& now) {
+  constexpr int kBlock = 8;
+  const Box& a = reference.area;
+  for (int top = a.top; top + kBlock <= a.bottom; ++top)
+    for (int left = a.left; left + kBlock <= a.right; ++left) {
+      bool black = true;
+      for (int y = top; black && y < top + kBlock; ++y)
+        for (int x = left; black && x < left + kBlock; ++x)
+          black = now.at(x, y) == 0 && reference.at(x, y) != 0;
+      if (black) return true;
+    }
+  return false;
+}
+
+constexpr std::uint32_t kOlive = 0x808000;
+const Point kRest{320, 300};
+
+TEST_P(CatOnEachDesktop, AWindowMovedOverTheRestingCatAndAwayLeavesNoSquare) {
+  const Picture desktop = probe->grabScreen();
+  const WindowId window = probe->openWindow({30, 30, 190, 150}, kOlive, false);
+  ASSERT_NE(window, 0u) << "the test's window never became viewable";
+  const std::optional<Box> cat = catRestingOn(kRest);
+  ASSERT_TRUE(cat);
+
+  // Over the cat the window shows its colour, and the cat, but nothing of the desktop.
+  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "250", "220"}));
+  ASSERT_TRUE(eventually([&] {
+    return probe->clientRect(window).grown(-1).contains(kRest.x, kRest.y - 16);
+  })) << "the window did not come over the cat: "
+      << describe(probe->clientRect(window));
+  int foreign = 0;
+  EXPECT_FALSE(eventually(
+      [&] { return (foreign = pixelsOtherThan(probe->clientRect(window), kOlive)) > 0; }, 1500))
+      << foreign << " pixels of something else on the window, screenshot "
+      << saveScreenshot("over-the-cat");
+
+  // Moved away again, the desktop is as it was, but for the cat.
+  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "30", "30"}));
+  ASSERT_TRUE(eventually([&] {
+    return !probe->clientRect(window).grown(16).contains(kRest.x, kRest.y);
+  })) << "the window did not move away: "
+      << describe(probe->clientRect(window));
+  EXPECT_TRUE(eventually([&] {
+    std::vector<Box> outside = probe->viewableFrames();
+    if (const std::optional<Box> now = catOnDesktop()) outside.push_back(now->grown(1));
+    return differingPixels(desktop, probe->grabScreen(), outside) == 0;
+  })) << "old pixels left where the window was, screenshot "
+      << saveScreenshot("moved-away");
+}
+
+TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
+  // The menu as it shows with no cat about: opened at `menuAt`, it reaches down over the cat.
+  const Point menuAt{250, 220};
+  const auto openMenu = [&](Box& menu) {
+    if (!session.xdotool(
+            {"mousemove", std::to_string(menuAt.x), std::to_string(menuAt.y), "click", "3"}))
+      return false;
+    return eventually([&] {
+      const std::vector<Box> shown = probe->unmanagedWindows();
+      if (shown.empty()) return false;
+      menu = shown.front();
+      return true;
+    });
+  };
+  const auto closeMenu = [&] {
+    return session.xdotool({"key", "Escape"}) &&
+           eventually([&] { return probe->unmanagedWindows().empty(); });
+  };
+  Box menu;
+  ASSERT_TRUE(openMenu(menu)) << "no root menu";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it finish drawing
+  const Picture reference = probe->grab(menu);
+  ASSERT_TRUE(closeMenu()) << "the root menu did not close";
+
+  const std::optional<Box> cat = catRestingOn(kRest);
+  ASSERT_TRUE(cat);
+  ASSERT_TRUE(menu.contains(cat->left, cat->top) && menu.contains(cat->right - 1, cat->bottom - 1))
+      << "the menu at " << describe(menu) << " does not cover the cat at " << describe(*cat);
+  Box again;
+  ASSERT_TRUE(openMenu(again)) << "no root menu over the cat";
+  EXPECT_FALSE(eventually([&] { return blackSquareIn(reference, probe->grab(menu)); }, 2000))
+      << "a black square on the menu, screenshot " << saveScreenshot("menu");
+  EXPECT_TRUE(closeMenu());
+}
+
+TEST_P(CatOnEachDesktop, AfterKillNineTheScreenShowsWhatLiesUnderTheCat) {
+  const Picture desktop = probe->grabScreen();
+  const std::optional<Box> cat = catRestingOn(kRest);
+  ASSERT_TRUE(cat);
+  kill(resting->pid(), SIGKILL);
+  ASSERT_TRUE(resting->waitExit(5000)) << "tibo did not end on SIGKILL";
+  const Box around = cat->grown(16);
+  EXPECT_TRUE(eventually([&] {
+    return differingPixels(desktop, probe->grab(around), probe->viewableFrames()) == 0;
+  })) << "the cat is still on the screen at "
+      << describe(*cat) << ", screenshot " << saveScreenshot("killed");
+}
+
+TEST_P(CatOnEachDesktop, AClickOnTheCatReachesTheWindowUnderIt) {
+  const WindowId under = probe->openWindow({220, 200, 420, 400}, kOlive, true);
+  ASSERT_NE(under, 0u) << "the test's window never became viewable";
+  const std::optional<Box> cat = catRestingOn(kRest);
+  ASSERT_TRUE(cat);
+  // A pixel of the cat, shown over the window.
+  const Picture picture = probe->grab(*cat);
+  std::optional<Point> onCat;
+  for (int y = cat->top; !onCat && y < cat->bottom; ++y)
+    for (int x = cat->left; !onCat && x < cat->right; ++x)
+      if (picture.at(x, y) == 0xFFFFFF) onCat = Point{x, y};
+  ASSERT_TRUE(onCat) << "no white cat pixel in " << describe(*cat);
+  ASSERT_TRUE(session.xdotool(
+      {"mousemove", std::to_string(onCat->x), std::to_string(onCat->y), "click", "1"}));
+  EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }, 5000))
+      << "the window under the cat did not get the ButtonPress (it got "
+      << probe->buttonPresses(under) << ")";
+}
+
+TEST_P(CatOnEachDesktop, IconifiedTheCatChasesThePointerOverTheDesktopWithoutTrace) {
   const Picture desktop = probe->grabScreen();  // the bare desktop, before tibo
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = windowOf(tibo, "Tibo");
@@ -614,6 +772,11 @@ TEST(TiboWithoutDisplay, FailsWithOneLineAndWritesNothing) {
   EXPECT_FALSE(fs::exists(home / "config"));
   fs::remove_all(home);
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
+                         ::testing::Values(DesktopKind{"openbox", ""},
+                                           DesktopKind{"openbox", "picom"}),
+                         [](const auto& run) { return run.param.name(); });
 
 }  // namespace
 }  // namespace tibo::e2e

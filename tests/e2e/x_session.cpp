@@ -159,7 +159,54 @@ bool onPath(const std::string& program) {
   return false;
 }
 
+std::string DesktopKind::name() const {
+  std::string text = windowManager.empty() ? "no_wm" : windowManager;
+  if (!compositor.empty()) text += "_" + compositor;
+  return text;
+}
+
+void PrintTo(const DesktopKind& kind, std::ostream* out) { *out << kind.name(); }
+
+namespace {
+int refusals = 0;
+int countRefusal(Display*, XErrorEvent* error) {
+  if (error->error_code == BadAccess) ++refusals;
+  return 0;
+}
+
+// Whether some client holds SubstructureRedirect on the root, as a window manager does: asking
+// for it too is refused. Under a server grab, so that nobody's window is redirected to us.
+bool redirectHeld(Display* display) {
+  const Window root = DefaultRootWindow(display);
+  XGrabServer(display);
+  refusals = 0;
+  XErrorHandler previous = XSetErrorHandler(countRefusal);
+  XSelectInput(display, root, SubstructureRedirectMask);
+  XSync(display, False);
+  XSelectInput(display, root, NoEventMask);
+  XSync(display, False);
+  XSetErrorHandler(previous);
+  XUngrabServer(display);
+  XSync(display, False);
+  return refusals > 0;
+}
+
+// Polls `condition` on a connection of its own until it holds, for at most 10 s.
+template <typename Condition>
+bool displayAnswers(const std::string& name, Condition condition) {
+  Display* display = XOpenDisplay(name.c_str());
+  if (!display) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  bool held = false;
+  while (!(held = condition(display)) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  XCloseDisplay(display);
+  return held;
+}
+}  // namespace
+
 XSession::~XSession() {
+  compositor_.stop();
   windowManager_.stop();
   server_.stop();
   if (!home_.empty() && !std::getenv("TIBO_E2E_KEEP")) {
@@ -168,10 +215,11 @@ XSession::~XSession() {
   }
 }
 
-bool XSession::start(std::string& why) {
-  for (const char* program : {"Xvfb", "openbox", "xdotool"}) {
-    if (!onPath(program)) {
-      why = std::string(program) + " is not installed (tools/deps installs it)";
+bool XSession::start(std::string& why, const DesktopKind& kind) {
+  for (const std::string& program :
+       {std::string("Xvfb"), std::string("xdotool"), kind.windowManager, kind.compositor}) {
+    if (!program.empty() && !onPath(program)) {
+      why = program + " is not installed (tools/deps installs it)";
       return false;
     }
   }
@@ -190,7 +238,7 @@ bool XSession::start(std::string& why) {
     return false;
   }
   server_ = ChildProcess::start(
-      {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, {},
+      {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"}, {},
       logPath("xvfb", "out"), logPath("xvfb", "err"), pipeFds[1]);
   close(pipeFds[1]);
   std::string number;
@@ -210,11 +258,27 @@ bool XSession::start(std::string& why) {
   }
   number_ = std::atoi(number.c_str());
   display_ = ":" + std::to_string(number_);
+  if (!kind.windowManager.empty() && !startWindowManager(kind.windowManager, why)) return false;
+  return kind.compositor.empty() || startCompositor(kind.compositor, why);
+}
 
+bool XSession::startWindowManager(const std::string& name, std::string& why) {
+  if (name != "openbox") {
+    windowManager_ =
+        ChildProcess::start({name}, environment(), logPath(name, "out"), logPath(name, "err"));
+    if (displayAnswers(display_, redirectHeld)) return true;
+    why = name + " did not start; see " + logPath(name, "err").string();
+    return false;
+  }
   // No iconify animation: its shrinking title bar would pass for pixels on the desktop.
   const std::filesystem::path config = home_ / "openbox-rc.xml";
+  // The right button on the desktop opens the root menu.
   std::ofstream(config) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
                            "<theme><animateIconify>no</animateIconify></theme>"
+                           "<menu><file>/etc/xdg/openbox/menu.xml</file></menu>"
+                           "<mouse><context name=\"Root\"><mousebind button=\"Right\" "
+                           "action=\"Press\"><action name=\"ShowMenu\"><menu>root-menu</menu>"
+                           "</action></mousebind></context></mouse>"
                            "</openbox_config>\n";
   windowManager_ =
       ChildProcess::start({"openbox", "--sm-disable", "--config-file", config.string()},
@@ -224,6 +288,21 @@ bool XSession::start(std::string& why) {
     return false;
   }
   return true;
+}
+
+// The compositor is at work once it owns _NET_WM_CM_S<screen>.
+bool XSession::startCompositor(const std::string& name, std::string& why) {
+  std::vector<std::string> argv{name};
+  if (name == "picom") argv.insert(argv.end(), {"--backend", "xrender", "--config", "/dev/null"});
+  compositor_ =
+      ChildProcess::start(argv, environment(), logPath(name, "out"), logPath(name, "err"));
+  if (displayAnswers(display_, [](Display* display) {
+        const Atom owned = XInternAtom(display, "_NET_WM_CM_S0", False);
+        return XGetSelectionOwner(display, owned) != 0;
+      }))
+    return true;
+  why = name + " did not start; see " + logPath(name, "err").string();
+  return false;
 }
 
 // The window manager is at work once it answers a frame-extents request: a program started

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,17 @@ std::optional<int> runToEnd(const std::vector<std::string>& argv, const Environm
 // True if `program` is on PATH.
 bool onPath(const std::string& program);
 
-// Xvfb on a free display number, openbox on it, and a private HOME and XDG_CONFIG_HOME.
+// What runs on a session's desktop: a window manager ("" for none) and a compositing manager
+// ("" for none) beside it.
+struct DesktopKind {
+  std::string windowManager = "openbox";
+  std::string compositor;
+  std::string name() const;  // for test names: "openbox", "openbox_picom", "no_wm"
+};
+// How GoogleTest prints one: by its name.
+void PrintTo(const DesktopKind& kind, std::ostream* out);
+
+// Xvfb on a free display number, a window manager on it, and a private HOME and XDG_CONFIG_HOME.
 class XSession {
  public:
   XSession() = default;
@@ -59,8 +70,8 @@ class XSession {
   XSession& operator=(const XSession&) = delete;
   ~XSession();
 
-  // Starts the server and the window manager; false with the reason in `why`.
-  bool start(std::string& why);
+  // Starts the server, the window manager and the compositor; false with the reason in `why`.
+  bool start(std::string& why, const DesktopKind& kind = {});
   const std::string& display() const { return display_; }
   int displayNumber() const { return number_; }
   const std::filesystem::path& home() const { return home_; }
@@ -75,6 +86,8 @@ class XSession {
   std::filesystem::path logPath(const std::string& label, const char* stream) const;
 
  private:
+  bool startWindowManager(const std::string& name, std::string& why);
+  bool startCompositor(const std::string& name, std::string& why);
   bool windowManagerAnswers();
 
   std::filesystem::path home_;
@@ -82,6 +95,7 @@ class XSession {
   int number_ = -1;
   ChildProcess server_;
   ChildProcess windowManager_;
+  ChildProcess compositor_;
   int launched_ = 0;
 };
 
