@@ -2,8 +2,11 @@
 #include "platform/x11/connection.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <sys/socket.h>
+#include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +125,30 @@ Connection::~Connection() { XCloseDisplay(display_); }
 
 bool Connection::windowManagerRunning() const {
   return XGetSelectionOwner(display_, wmSelection_) != None ||
-         !longs(root_, atoms_.netSupportingWmCheck, XA_WINDOW).empty();
+         !longs(root_, atoms_.netSupportingWmCheck, XA_WINDOW).empty() || rootRedirected();
+}
+
+// Only one client may select SubstructureRedirect on the root: asking for it is refused with
+// BadAccess while another holds it. Asked under a server grab and given back at once, so that
+// no other client's window is ever redirected to us. Through xcb, whose checked request
+// returns the error here instead of to the error handler.
+bool Connection::rootRedirected() const {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, root_, &attributes)) return false;
+  xcb_connection_t* connection = XGetXCBConnection(display_);
+  ServerGrab grab(display_);
+  const std::uint32_t asked =
+      static_cast<std::uint32_t>(attributes.your_event_mask) | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT;
+  xcb_generic_error_t* error = xcb_request_check(
+      connection,
+      xcb_change_window_attributes_checked(connection, root_, XCB_CW_EVENT_MASK, &asked));
+  const bool refused = error && error->error_code == XCB_ACCESS;
+  std::free(error);
+  if (!refused) {
+    const auto before = static_cast<std::uint32_t>(attributes.your_event_mask);
+    xcb_change_window_attributes(connection, root_, XCB_CW_EVENT_MASK, &before);
+  }
+  return refused;
 }
 
 bool Connection::windowManagerSupports(Atom hint) const {

@@ -58,8 +58,9 @@ class Connection {
   int height() const { return DisplayHeight(display_, screen_); }
   bool isLocal() const { return local_; }
 
-  // Whether a window manager runs (it owns WM_S<screen>), and whether it announces `hint`
-  // in _NET_SUPPORTED. Both are read afresh: window managers come and go.
+  // Whether a window manager runs (it owns WM_S<screen>, names itself through EWMH, or, as
+  // ICCCM managers are found, holds SubstructureRedirect on the root), and whether it
+  // announces `hint` in _NET_SUPPORTED. Both are read afresh: window managers come and go.
   bool windowManagerRunning() const;
   bool windowManagerSupports(Atom hint) const;
 
@@ -73,6 +74,7 @@ class Connection {
 
  private:
   Connection(Display* display);
+  bool rootRedirected() const;
 
   Display* display_;
   int screen_;

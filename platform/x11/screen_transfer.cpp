@@ -114,10 +114,9 @@ void ScreenTransfer::makeCopyTarget(int screen) {
       XShmPixmapFormat(display_) != ZPixmap)
     return;
   const int width = kCopyWidth;
-  copyTarget_ =
-      XShmCreatePixmap(display_, RootWindow(display_, screen), segment_.shmaddr, &segment_,
-                       static_cast<unsigned>(width), kBandRows,
-                       static_cast<unsigned>(DefaultDepth(display_, screen)));
+  copyTarget_ = XShmCreatePixmap(display_, RootWindow(display_, screen), segment_.shmaddr,
+                                 &segment_, static_cast<unsigned>(width), kBandRows,
+                                 static_cast<unsigned>(DefaultDepth(display_, screen)));
   XGCValues values{};
   values.subwindow_mode = IncludeInferiors;  // the screen as it shows, windows and all
   values.graphics_exposures = False;
@@ -217,13 +216,13 @@ bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int heig
   aheadByCopy_ = copyTarget_ != None && width <= copyWidth_;
   if (aheadByCopy_) {
     reshape(copyWidth_, kBandRows);  // the pixmap's layout
-    aheadRequest_ = xcb_copy_area(connection, static_cast<xcb_drawable_t>(source),
-                                  static_cast<xcb_drawable_t>(copyTarget_),
-                                  static_cast<xcb_gcontext_t>(XGContextFromGC(copyGc_)),
-                                  static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
-                                  0, static_cast<std::uint16_t>(width),
-                                  static_cast<std::uint16_t>(height))
-                        .sequence;
+    aheadRequest_ =
+        xcb_copy_area(connection, static_cast<xcb_drawable_t>(source),
+                      static_cast<xcb_drawable_t>(copyTarget_),
+                      static_cast<xcb_gcontext_t>(XGContextFromGC(copyGc_)),
+                      static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0, 0,
+                      static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height))
+            .sequence;
     return true;
   }
   reshape(width, height);

@@ -1,10 +1,12 @@
 // The backend's record of one of its top-level X windows (private to the X11 backend's sources).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/x11/icon_window.h"
 #include "platform/x11/x11_backend.h"
 
 namespace tibo::x11 {
@@ -27,9 +29,18 @@ struct X11Backend::TopLevel {
   std::optional<Placement> reported;
   bool dirty = false;     // placement to be read again from the server
   bool withdrawn = true;  // never shown, or hidden
-  // Without a window manager the backend iconifies and maximises by itself.
+  // Without a window manager the backend iconifies and maximises by itself; iconified, the
+  // window shows the program's own icon window (also where a window manager ignores iconify).
   bool ownIconic = false;
+  std::unique_ptr<IconWindow> ownIcon;
   bool ownMaximised = false;
+  // The outer size asked for, until the window first shows with its real frame (a window
+  // manager may not say beforehand what frame it puts round it).
+  struct Size {
+    int width = 0;
+    int height = 0;
+  };
+  std::optional<Size> outerWanted;
   std::vector<win::MenuItem> menu;
   const win::IconResource* programIcon = nullptr;
   bool dialog = false;    // one of the program's dialogs, transient for `owner`

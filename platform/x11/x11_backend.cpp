@@ -167,6 +167,7 @@ void X11Backend::dispatch(XEvent& event) {
   }
   if (event.xany.window == connection_->root()) return dispatchRoot(event);
   if (layer_ && layer_->handle(event)) return;
+  if (ownIconPressed(event)) return;
   if (TopLevel* window = find(event.xany.window)) return dispatchTopLevel(*window, event);
   if (foreign_.id != None && event.xany.window == foreign_.id) return dispatchForeign(event);
 }
@@ -328,7 +329,11 @@ void X11Backend::refreshPlacements() {
     if (!window) continue;
     window->dirty = false;
     readPlacement(*window);
-    const std::optional<Placement> now = placementFor(window->seen, window->lastShownClient);
+    if (fitFrame(*window)) continue;
+    // An icon of our own is where the window's icon is, and where the cat leaves from.
+    const bool ownIcon = window->ownIcon && window->ownIcon->shown();
+    const std::optional<Placement> now =
+        placementFor(window->seen, ownIcon ? window->ownIcon->place() : window->lastShownClient);
     if (!now || now == window->reported) continue;
     if (now->sizeType != kSizeIconic) window->lastShownClient = now->clientRect;
     const bool leftIcon = window->reported && window->reported->sizeType == kSizeIconic &&

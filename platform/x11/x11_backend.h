@@ -129,6 +129,7 @@ class X11Backend final : public win::Backend {
   void deliverKey(const TopLevel& window, XKeyEvent& key);
   void refreshPlacements();
   void readPlacement(TopLevel& window);
+  bool fitFrame(TopLevel& window);
   FrameExtents frameOf(Window id, const RECT& client) const;
   FrameExtents askFrameExtents(Window id);
   struct Readiness {
@@ -148,6 +149,9 @@ class X11Backend final : public win::Backend {
 
   // Placement requests.
   void minimise(TopLevel& window, bool managed);
+  void iconifyOurselves(TopLevel& window);
+  void showOwnIcon(TopLevel& window, bool shown);
+  bool ownIconPressed(const XEvent& event);
   void maximise(TopLevel& window, bool managed);
   void restore(TopLevel& window, bool managed, bool keepMaximised);
   void mapAs(TopLevel& window, int initialState);

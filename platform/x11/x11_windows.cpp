@@ -123,6 +123,8 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   XResizeWindow(d, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
   window->width = width;
   window->height = height;
+  if (native.style & win::WS_THICKFRAME)
+    window->outerWanted = TopLevel::Size{outerWidth, outerHeight};
 
   XSizeHints* size = XAllocSizeHints();
   size->flags = USSize | PWinGravity;
@@ -221,6 +223,7 @@ void X11Backend::setIcon(TopLevel& window, const win::IconResource* icon) {
   const IconPictures::Pictures& pictures = icons_.of(*icon);
   if (pictures.netWmIcon.empty()) return;
   window.shownIcon = icon;
+  if (window.ownIcon && window.ownIcon->shown()) window.ownIcon->show(pictures);
   connection_->setLongs(window.id, connection_->atoms().netWmIcon, XA_CARDINAL,
                         pictures.netWmIcon.data(), static_cast<int>(pictures.netWmIcon.size()));
   XWMHints* hints = XGetWMHints(display(), window.id);
@@ -294,6 +297,24 @@ void X11Backend::readPlacement(TopLevel& window) {
   if (window.withdrawn) seen.mapped = seen.iconic = false;
 }
 
+// A window manager that did not tell the frame before the window was first shown (ICCCM ones
+// do not, and some others answer late) makes the window larger by its frame, and the larger
+// rectangle would be saved and asked for again at the next run. Once the window shows in its
+// frame, the client area is sized so that the frame holds the outer size asked for; whether it
+// was changed (it is reported once the change has come).
+bool X11Backend::fitFrame(TopLevel& window) {
+  if (!window.outerWanted || !window.seen.mapped || window.seen.iconic || window.seen.maximised)
+    return false;
+  const FrameExtents& frame = window.seen.frame;
+  const int width = std::max(1, window.outerWanted->width - frame.left - frame.right);
+  const int height = std::max(1, window.outerWanted->height - frame.top - frame.bottom);
+  window.outerWanted.reset();
+  if (width == window.width && height == window.height) return false;
+  XResizeWindow(display(), window.id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XFlush(display());
+  return true;
+}
+
 // Runs the event loop until `done(placement)` holds for the window and the window manager has
 // gone quiet (it changes the state and the geometry in separate steps), or it has had long
 // enough.
@@ -352,14 +373,42 @@ void X11Backend::requestMaximised(TopLevel& window, bool on) {
              SubstructureRedirectMask | SubstructureNotifyMask, &message);
 }
 
-void X11Backend::minimise(TopLevel& window, bool managed) {
-  if (!managed) {
-    window.ownIconic = true;
-    window.withdrawn = false;
-    XUnmapWindow(display(), window.id);
-    window.dirty = true;
+// The window goes and the program's own icon shows instead.
+void X11Backend::iconifyOurselves(TopLevel& window) {
+  window.ownIconic = true;
+  if (!window.withdrawn) XWithdrawWindow(display(), window.id, connection_->screen());
+  window.withdrawn = false;
+  showOwnIcon(window, true);
+  window.dirty = true;
+}
+
+void X11Backend::showOwnIcon(TopLevel& window, bool shown) {
+  if (!shown) {
+    if (window.ownIcon) window.ownIcon->hide();
     return;
   }
+  if (!window.ownIcon)
+    window.ownIcon = std::make_unique<IconWindow>(display(), connection_->screen());
+  const win::IconResource* icon = window.shownIcon ? window.shownIcon : window.programIcon;
+  if (icon) window.ownIcon->show(icons_.of(*icon));
+}
+
+// A double-click on a window's own icon asks for the window back, as the system menu's
+// Restore does.
+bool X11Backend::ownIconPressed(const XEvent& event) {
+  for (const auto& window : windows_) {
+    if (!window->ownIcon || event.xany.window != window->ownIcon->window()) continue;
+    if (event.type == ButtonPress && window->ownIcon->doubleClicked(event.xbutton)) {
+      ++delivered_;
+      link_.post(window->handle, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    }
+    return true;
+  }
+  return false;
+}
+
+void X11Backend::minimise(TopLevel& window, bool managed) {
+  if (!managed) return iconifyOurselves(window);
   if (window.withdrawn) {
     mapAs(window, IconicState);
   } else {
@@ -368,6 +417,11 @@ void X11Backend::minimise(TopLevel& window, bool managed) {
 }
 
 void X11Backend::maximise(TopLevel& window, bool managed) {
+  showOwnIcon(window, false);
+  if (window.ownIconic && managed) {
+    window.ownIconic = false;
+    window.withdrawn = true;  // mapped again through the window manager
+  }
   if (!managed) {
     window.ownIconic = false;
     window.ownMaximised = true;
@@ -384,6 +438,11 @@ void X11Backend::maximise(TopLevel& window, bool managed) {
 }
 
 void X11Backend::restore(TopLevel& window, bool managed, bool keepMaximised) {
+  showOwnIcon(window, false);
+  if (window.ownIconic && managed) {
+    window.ownIconic = false;
+    window.withdrawn = true;  // mapped again through the window manager
+  }
   if (!managed) {
     window.ownIconic = false;
     if (!keepMaximised) window.ownMaximised = false;
@@ -411,10 +470,22 @@ void X11Backend::showWindow(HWND handle, int command) {
       XFlush(display());
       return;
     case win::SW_SHOWMINIMIZED:
-    case win::SW_MINIMIZE:
+    case win::SW_MINIMIZE: {
+      const auto iconic = [](const Placement& p) { return p.sizeType == kSizeIconic; };
       minimise(*window, managed);
-      settle(handle, [](const Placement& p) { return p.sizeType == kSizeIconic; });
+      settle(handle, iconic);
+      // A window manager that leaves the window shown ignores iconify: the program's own icon
+      // stands in (after a second look, for a window manager slow to answer).
+      window = find(handle);
+      if (!managed || !window || !window->reported || iconic(*window->reported)) return;
+      settle(handle, iconic);
+      window = find(handle);
+      if (window && window->reported && !iconic(*window->reported) && window->seen.mapped) {
+        iconifyOurselves(*window);
+        processPendingEvents();
+      }
       return;
+    }
     case win::SW_SHOWMAXIMIZED:
       maximise(*window, managed);
       settle(handle, [](const Placement& p) { return p.sizeType == kSizeMaximised; });

@@ -177,6 +177,27 @@ std::optional<WindowId> DesktopProbe::clientTitled(const std::string& title, lon
   return std::nullopt;
 }
 
+std::optional<WindowId> DesktopProbe::windowTitled(const std::string& title, long pid) {
+  std::vector<Window> level{DefaultRootWindow(display_)};
+  for (int depth = 0; depth < 3; ++depth) {  // the root, frames, clients
+    std::vector<Window> next;
+    for (Window parent : level) {
+      Window root = 0, above = 0;
+      Window* children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, parent, &root, &above, &children, &count)) continue;
+      next.insert(next.end(), children, children + count);
+      if (children) XFree(children);
+    }
+    for (Window window : next) {
+      const std::vector<long> owner = cardinals(window, "_NET_WM_PID");
+      if (text(window, "WM_NAME") == title && owner.size() == 1 && owner[0] == pid) return window;
+    }
+    level = std::move(next);
+  }
+  return std::nullopt;
+}
+
 std::string DesktopProbe::text(WindowId window, const char* property) {
   Atom type = 0;
   int format = 0;

@@ -69,6 +69,8 @@ class DesktopProbe {
   // The managed top-level windows (_NET_CLIENT_LIST), and the one with `title` and `pid`.
   std::vector<WindowId> clients();
   std::optional<WindowId> clientTitled(const std::string& title, long pid);
+  // The same found without a window manager's help: the top-level windows and their children.
+  std::optional<WindowId> windowTitled(const std::string& title, long pid);
   std::string text(WindowId window, const char* property);  // STRING or UTF8_STRING
   std::vector<long> cardinals(WindowId window, const char* property);
   std::vector<std::string> wmClass(WindowId window);

@@ -773,6 +773,89 @@ TEST(TiboWithoutDisplay, FailsWithOneLineAndWritesNothing) {
   fs::remove_all(home);
 }
 
+// Tibo where the window manager is an older one, or there is none.
+class TiboUnderOtherManagers : public TiboOnXvfb,
+                               public ::testing::WithParamInterface<DesktopKind> {
+ protected:
+  DesktopKind desktopKind() const override { return GetParam(); }
+
+  // The main window of `program`, found without _NET_CLIENT_LIST; 0 if it does not appear.
+  WindowId mainWindowOf(ChildProcess& program) {
+    std::optional<WindowId> found;
+    eventually([&] { return (found = probe->windowTitled("Tibo", program.pid())).has_value(); });
+    return found ? *found : 0;
+  }
+
+  // What a user restores the minimised window by: the window manager's icon (named in
+  // WM_STATE), clicked, or else tibo's own icon at the bottom-left, double-clicked.
+  bool restoreFromIcon(WindowId window) {
+    const std::vector<long> state = probe->cardinals(window, "WM_STATE");
+    if (state.size() >= 2 && state[0] == 3 && state[1] != 0 &&
+        probe->viewable(static_cast<WindowId>(state[1]))) {
+      const Box icon = probe->clientRect(static_cast<WindowId>(state[1]));
+      return session.xdotool({"mousemove", std::to_string((icon.left + icon.right) / 2),
+                              std::to_string((icon.top + icon.bottom) / 2), "click", "1"});
+    }
+    const Box screen = probe->screen();
+    return session.xdotool({"mousemove", "16", std::to_string(screen.bottom - 16), "click",
+                            "--repeat", "2", "--delay", "100", "1"});
+  }
+
+  // A window manager's icon, or tibo's own: something on the screen for the user to click.
+  bool iconShows(WindowId window) {
+    const std::vector<long> state = probe->cardinals(window, "WM_STATE");
+    if (state.size() >= 2 && state[0] == 3 && state[1] != 0)
+      return probe->viewable(static_cast<WindowId>(state[1]));
+    const Box screen = probe->screen();
+    const Picture corner = probe->grab({0, screen.bottom - 32, 32, screen.bottom});
+    return std::any_of(corner.pixels.begin(), corner.pixels.end(),
+                       [&](std::uint32_t p) { return p != corner.commonest(); });
+  }
+};
+
+class FirstStartUnder : public TiboUnderOtherManagers {};
+class RepeatedRunsUnder : public TiboUnderOtherManagers {};
+
+TEST_P(FirstStartUnder, TheDefaultFirstStartLeavesAnIconThatRestoresTheWindow) {
+  ChildProcess& tibo = startTibo("tibo");  // no profile: minimised, the cat out
+  const WindowId window = mainWindowOf(tibo);
+  ASSERT_NE(window, 0u) << "no window titled \"Tibo\" from pid " << tibo.pid();
+  EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); })) << "no cat on the desktop";
+  ASSERT_TRUE(eventually([&] { return iconShows(window); }))
+      << "nothing to restore the window by, screenshot " << saveScreenshot("no-icon");
+
+  ASSERT_TRUE(restoreFromIcon(window));
+  EXPECT_TRUE(eventually([&] { return probe->viewable(window); }))
+      << "the window did not come back, screenshot " << saveScreenshot("not-restored");
+  EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); })) << "no cat in window";
+  EXPECT_TRUE(eventually([&] { return profileValue(profile(), "state") == "3"; })) << profile();
+}
+
+TEST_P(RepeatedRunsUnder, FiveRunsInARowKeepTheSameWindow) {
+  const std::string placed = "100,80,420,340";
+  writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=" + placed + "\n");
+  std::vector<std::string> saved;
+  for (int run = 1; run <= 5; ++run) {
+    ChildProcess& tibo = startTibo("tibo-" + std::to_string(run));
+    const WindowId window = mainWindowOf(tibo);
+    ASSERT_NE(window, 0u) << "run " << run;
+    ASSERT_TRUE(eventually([&] { return probe->viewable(window); })) << "run " << run;
+    ASSERT_TRUE(eventually([&] { return catInWindow(window).has_value(); })) << "run " << run;
+    kill(tibo.pid(), SIGTERM);  // ends as closing does, saving the placement
+    ASSERT_TRUE(tibo.waitExit(5000)) << "run " << run << " did not end on SIGTERM";
+    saved.push_back(profileValue(profile(), "position").value_or("none"));
+  }
+  EXPECT_EQ(saved, std::vector<std::string>(5, placed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
+                         ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""}),
+                         [](const auto& run) { return run.param.name(); });
+INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
+                         ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"fluxbox", ""},
+                                           DesktopKind{"openbox", ""}),
+                         [](const auto& run) { return run.param.name(); });
+
 INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
                          ::testing::Values(DesktopKind{"openbox", ""},
                                            DesktopKind{"openbox", "picom"}),

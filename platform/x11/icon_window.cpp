@@ -1,0 +1,78 @@
+// The program's own icon window: the icon's pixmap as its background, its mask as its shape.
+#include "platform/x11/icon_window.h"
+
+#include <X11/extensions/shape.h>
+
+namespace tibo::x11 {
+
+namespace {
+// Two presses of the left button this close together are a double-click (Windows' default).
+constexpr Time kDoubleClickMs = 500;
+}  // namespace
+
+IconWindow::IconWindow(Display* display, int screen)
+    : display_(display),
+      place_(rectFrom(0, DisplayHeight(display, screen) - kIconSize, kIconSize,
+                      DisplayHeight(display, screen))) {
+  const Window root = RootWindow(display_, screen);
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;  // a window manager that ignores iconify leaves it be
+  attributes.event_mask = ButtonPressMask;
+  window_ = XCreateWindow(display_, root, place_.left, place_.top, kIconSize, kIconSize, 0, 0,
+                          InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+  attributes.event_mask = NoEventMask;
+  picture_ = XCreateWindow(display_, root, place_.left, place_.top, kIconSize, kIconSize, 0,
+                           CopyFromParent, InputOutput, CopyFromParent,
+                           CWOverrideRedirect | CWEventMask, &attributes);
+  int event = 0, error = 0;
+  shaped_ = XShapeQueryExtension(display_, &event, &error);
+  // The picture takes no clicks: they go to the window under it, which takes them over the
+  // whole square, the icon's see-through parts too.
+  if (shaped_)
+    XShapeCombineRectangles(display_, picture_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+  XClassHint hint{const_cast<char*>("tibo"), const_cast<char*>("Tibo")};
+  XSetClassHint(display_, window_, &hint);
+  XSetClassHint(display_, picture_, &hint);
+}
+
+IconWindow::~IconWindow() {
+  XDestroyWindow(display_, picture_);
+  XDestroyWindow(display_, window_);
+}
+
+void IconWindow::show(const IconPictures::Pictures& pictures) {
+  if (pictures.colour == None) return;
+  if (pictures.colour != showing_) {
+    // The server paints the background itself whenever the icon is exposed.
+    XSetWindowBackgroundPixmap(display_, picture_, pictures.colour);
+    if (shaped_ && pictures.mask != None)
+      XShapeCombineMask(display_, picture_, ShapeBounding, 0, 0, pictures.mask, ShapeSet);
+    XClearWindow(display_, picture_);
+    showing_ = pictures.colour;
+  }
+  if (!shown_) {
+    XMapRaised(display_, window_);
+    XMapRaised(display_, picture_);
+  }
+  shown_ = true;
+  pressedOnce_ = false;
+  XFlush(display_);
+}
+
+void IconWindow::hide() {
+  if (!shown_) return;
+  XUnmapWindow(display_, picture_);
+  XUnmapWindow(display_, window_);
+  shown_ = false;
+  XFlush(display_);
+}
+
+bool IconWindow::doubleClicked(const XButtonEvent& press) {
+  if (press.button != Button1) return false;
+  const bool second = pressedOnce_ && press.time - lastPress_ <= kDoubleClickMs;
+  pressedOnce_ = !second;
+  lastPress_ = press.time;
+  return second;
+}
+
+}  // namespace tibo::x11
