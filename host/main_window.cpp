@@ -38,6 +38,7 @@ win::LRESULT onCreate(Instance& self, win::HWND window, win::WPARAM, win::LPARAM
   settings::loadSettings(self.settings);
   render::graphicsSetUp(self.renderer, self.random, window);
   refreshGeometry(self, window);
+  settings::windowPlaced(self.settings);
   addMenuEntries(window);
   setTitle(self, window);
   if (win::SetTimer(window, kTimerId, kTickInterval, 0) == 0) {

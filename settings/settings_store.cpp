@@ -81,12 +81,16 @@ void saveWindowPlacement(SettingsFields& fields) {
   }
   if (state != kStateNormal) return;
   clampSettings(fields);
-  if (p.windowRect == p.loadedRect) return;
+  if (p.windowRect == p.loadedRect || p.windowRect == p.placedRect) return;
   char text[4 * 7 + 4];
   std::snprintf(text, sizeof text, "%d,%d,%d,%d", p.windowRect.left, p.windowRect.top,
                 p.windowRect.right, p.windowRect.bottom);
   win::WriteProfileString(kSection, "position", text);
   p.loadedRect = p.windowRect;
+}
+
+void windowPlaced(SettingsFields& fields) {
+  fields.placement.placedRect = fields.placement.windowRect;
 }
 
 void loadSettings(SettingsFields& fields) {

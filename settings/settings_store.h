@@ -19,6 +19,9 @@ struct Placement {
   std::int16_t lastSavedState = 3;  // the state last read from or written to the profile
   win::RECT windowRect;             // the main window's rectangle in screen coordinates
   win::RECT loadedRect;             // the position last read from or written to the profile
+  // Where the window system put the window when it was created: where it could be reached,
+  // which need not be where the profile said. Not the user's choice, so not saved.
+  win::RECT placedRect;
 };
 
 // The settings of one instance: the World holds spleen, egoism and windowState,
@@ -31,6 +34,8 @@ struct SettingsFields {
 
 void loadWindowPlacement(SettingsFields& fields);
 void saveWindowPlacement(SettingsFields& fields);
+// The window has just been created at `placement.windowRect`.
+void windowPlaced(SettingsFields& fields);
 void loadSettings(SettingsFields& fields);
 void saveSettings(SettingsFields& fields);
 void clampSettings(SettingsFields& fields);

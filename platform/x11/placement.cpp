@@ -8,6 +8,16 @@ namespace tibo::x11 {
 
 namespace {
 std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
+
+// How much of the title bar's width must show for the user to take hold of it.
+constexpr int kReachableWidth = 48;
+
+// From `value` to the nearest point of [low, high).
+long distanceInto(int value, int low, int high) {
+  if (value < low) return low - value;
+  if (value >= high) return value - high + 1;
+  return 0;
+}
 }  // namespace
 
 RECT rectFrom(int left, int top, int right, int bottom) {
@@ -33,6 +43,32 @@ std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT&
   if (!seen.mapped) return std::nullopt;
   return Placement{withFrame(seen.client, seen.frame), seen.client,
                    seen.maximised ? kSizeMaximised : kSizeRestored};
+}
+
+RECT reachablePlacement(const RECT& outer, int strip, const std::vector<RECT>& monitors) {
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  const int needed = std::min(width, kReachableWidth);
+  for (const RECT& m : monitors) {
+    const int shown = std::min<int>(outer.right, m.right) - std::max<int>(outer.left, m.left);
+    if (outer.top >= m.top && outer.top + strip <= m.bottom && shown >= needed) return outer;
+  }
+  const RECT* nearest = nullptr;
+  long best = 0;
+  const int middle = outer.left + width / 2;
+  for (const RECT& m : monitors) {
+    const long dx = distanceInto(middle, m.left, m.right);
+    const long dy = distanceInto(outer.top, m.top, m.bottom);
+    if (!nearest || dx * dx + dy * dy < best) {
+      nearest = &m;
+      best = dx * dx + dy * dy;
+    }
+  }
+  if (!nearest) return outer;
+  const RECT& m = *nearest;
+  const int left = std::clamp<int>(outer.left, m.left, std::max<int>(m.left, m.right - width));
+  const int top = std::clamp<int>(outer.top, m.top, std::max<int>(m.top, m.bottom - height));
+  return rectFrom(left, top, left + width, top + height);
 }
 
 }  // namespace tibo::x11

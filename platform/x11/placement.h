@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/win.h"
 
@@ -50,5 +51,11 @@ RECT iconRectAt(const RECT& lastClient);
 // mapped, withdrawn, or unmapped before its iconic state arrives). `lastClient` is the client
 // area in root coordinates when the window was last shown.
 std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT& lastClient);
+
+// Where a window asked for at `outer` (frame included, in root coordinates) comes up so that
+// the user can reach it: as asked when its top strip (the title bar, `strip` pixels high) lies
+// on one of `monitors` over at least a hand's width; otherwise moved, not resized, onto the
+// monitor nearest to that strip, as far into it as it fits.
+RECT reachablePlacement(const RECT& outer, int strip, const std::vector<RECT>& monitors);
 
 }  // namespace tibo::x11

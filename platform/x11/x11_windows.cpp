@@ -3,6 +3,7 @@
 // After it, which puts the core's headers before X's:
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -34,6 +35,27 @@ int sizeFrom(int requested, int screen) {
   if (requested <= 0 || requested > 4 * screen) return kDefaultSize;
   return requested;
 }
+
+// The monitors (RandR 1.5), or else the screen as one.
+std::vector<RECT> monitorsOf(Display* display, Window root, int width, int height) {
+  std::vector<RECT> monitors;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &minor) &&
+      (major > 1 || (major == 1 && minor >= 5))) {
+    int count = 0;
+    if (XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count)) {
+      for (int i = 0; i < count; ++i)
+        monitors.push_back(
+            rectFrom(info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height));
+      XRRFreeMonitors(info);
+    }
+  }
+  if (monitors.empty()) monitors.push_back(rectFrom(0, 0, width, height));
+  return monitors;
+}
+
+// The title bar's height when the window manager tells no frame.
+constexpr int kTitleStrip = 20;
 
 long millisecondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
@@ -108,6 +130,18 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
 
   // The frame counts in the program's window rectangle: ask its size before the first map.
   const FrameExtents frame = askFrameExtents(id);
+  // A placement saved on another screen comes up where the user can reach its title bar.
+  if (placedByUs && !window->dialog) {
+    const RECT reachable =
+        reachablePlacement(rectFrom(left, top, left + outerWidth, top + outerHeight),
+                           frame.top > 0 ? frame.top : kTitleStrip,
+                           monitorsOf(d, connection_->root(), screenWidth(), screenHeight()));
+    if (reachable.left != left || reachable.top != top) {
+      left = reachable.left;
+      top = reachable.top;
+      XMoveWindow(d, id, left, top);
+    }
+  }
   int width = std::max(1, outerWidth - frame.left - frame.right);
   int height = std::max(1, outerHeight - frame.top - frame.bottom);
   if (window->dialog) {

@@ -330,15 +330,21 @@ TEST_P(CatOnEachDesktop, AWindowMovedOverTheRestingCatAndAwayLeavesNoSquare) {
 TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
   // The menu as it shows with no cat about: opened at `menuAt`, it reaches down over the cat.
   const Point menuAt{250, 220};
+  // Clicked again while it does not show: a window manager just started may not have taken
+  // its mouse bindings yet.
   const auto openMenu = [&](Box& menu) {
-    if (!session.xdotool(
-            {"mousemove", std::to_string(menuAt.x), std::to_string(menuAt.y), "click", "3"}))
-      return false;
     return eventually([&] {
-      const std::vector<Box> shown = probe->unmanagedWindows();
-      if (shown.empty()) return false;
-      menu = shown.front();
-      return true;
+      if (!session.xdotool(
+              {"mousemove", std::to_string(menuAt.x), std::to_string(menuAt.y), "click", "3"}))
+        return false;
+      return eventually(
+          [&] {
+            const std::vector<Box> shown = probe->unmanagedWindows();
+            if (shown.empty()) return false;
+            menu = shown.front();
+            return true;
+          },
+          1000);
     });
   };
   const auto closeMenu = [&] {
@@ -747,6 +753,29 @@ TEST_F(DialogsOnXvfb, ATerminationSignalDuringADialogEndsTheProgram) {
   const std::optional<int> status = tibo.waitExit(5000);
   ASSERT_TRUE(status) << "still running after SIGTERM";
   EXPECT_EQ(*status, 0);
+}
+
+// A position saved on a larger screen: the window comes up with its title bar on this one,
+// and the profile keeps what the user left there until the window is next moved.
+TEST_F(TiboOnXvfb, ASavedPositionOffTheScreenComesUpWithItsTitleBarOnIt) {
+  const Box screen = probe->screen();
+  for (const std::string saved :
+       {"2000,100,2300,400", "5000,4000,9000,9000", "-500,-500,-100,-100"}) {
+    writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=" + saved + "\n");
+    ChildProcess& tibo = startTibo("tibo-" + saved);
+    const WindowId window = windowOf(tibo, "Tibo");
+    ASSERT_NE(window, 0u) << saved;
+    const Box outer = probe->outerRect(window);
+    const Box titleBar{outer.left, outer.top, outer.right, probe->clientRect(window).top};
+    EXPECT_TRUE(titleBar.top >= screen.top && titleBar.bottom <= screen.bottom &&
+                std::min(titleBar.right, screen.right) - std::max(titleBar.left, screen.left) >=
+                    std::min(titleBar.width(), 48))
+        << saved << ": title bar at " << describe(titleBar) << ", screenshot "
+        << saveScreenshot("unreachable");
+    probe->closeWindow(window);
+    ASSERT_TRUE(tibo.waitExit(5000)) << saved << ": still running after the window was closed";
+    EXPECT_EQ(profileValue(profile(), "position"), saved) << profile();
+  }
 }
 
 // Without a display: status 1, one line on stderr naming the display, and no profile written.
