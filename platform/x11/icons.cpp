@@ -5,6 +5,27 @@ namespace tibo::x11 {
 
 namespace {
 bool isOpaque(std::uint32_t argb) { return (argb >> 24) != 0; }
+
+bool isDark(std::uint32_t argb) {
+  const unsigned red = (argb >> 16) & 0xFF, green = (argb >> 8) & 0xFF, blue = argb & 0xFF;
+  return isOpaque(argb) && (red * 299 + green * 587 + blue * 114) / 1000 < 128;
+}
+
+constexpr int kEnlargedSizes[] = {48, 64, 128};
+
+// One bit a pixel where `set` holds, rows padded to bytes, least significant bit leftmost.
+template <typename Set>
+std::vector<unsigned char> bitsWhere(const IconResource& icon, Set set) {
+  const int rowBytes = (icon.width + 7) / 8;
+  std::vector<unsigned char> bits(static_cast<std::size_t>(rowBytes * std::max(icon.height, 0)), 0);
+  if (!icon.argb) return bits;
+  for (int y = 0; y < icon.height; ++y)
+    for (int x = 0; x < icon.width; ++x)
+      if (set(icon.argb[y * icon.width + x]))
+        bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |=
+            static_cast<unsigned char>(1 << (x % 8));
+  return bits;
+}
 }  // namespace
 
 std::vector<long> netWmIconData(const IconResource& icon) {
@@ -19,17 +40,35 @@ std::vector<long> netWmIconData(const IconResource& icon) {
   return data;
 }
 
-std::vector<unsigned char> opaqueBits(const IconResource& icon) {
-  const int rowBytes = (icon.width + 7) / 8;
-  std::vector<unsigned char> bits(static_cast<std::size_t>(rowBytes * std::max(icon.height, 0)), 0);
-  if (!icon.argb) return bits;
-  for (int y = 0; y < icon.height; ++y)
-    for (int x = 0; x < icon.width; ++x)
-      if (isOpaque(icon.argb[y * icon.width + x]))
-        bits[static_cast<std::size_t>(y * rowBytes + x / 8)] |=
-            static_cast<unsigned char>(1 << (x % 8));
-  return bits;
+std::vector<long> enlargedIconData(const IconResource& icon, int size) {
+  std::vector<long> data;
+  if (icon.width <= 0 || icon.height <= 0 || !icon.argb || size <= 0) return data;
+  data.reserve(2 + static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
+  data.push_back(size);
+  data.push_back(size);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x)
+      data.push_back(static_cast<long>(
+          icon.argb[(y * icon.height / size) * icon.width + x * icon.width / size]));
+  return data;
 }
+
+std::vector<long> netWmIconSet(const IconResource& icon) {
+  std::vector<long> data = netWmIconData(icon);
+  if (data.empty()) return data;
+  for (int size : kEnlargedSizes) {
+    if (size <= std::max(icon.width, icon.height)) continue;
+    const std::vector<long> enlarged = enlargedIconData(icon, size);
+    data.insert(data.end(), enlarged.begin(), enlarged.end());
+  }
+  return data;
+}
+
+std::vector<unsigned char> opaqueBits(const IconResource& icon) {
+  return bitsWhere(icon, isOpaque);
+}
+
+std::vector<unsigned char> darkBits(const IconResource& icon) { return bitsWhere(icon, isDark); }
 
 IconPictures::IconPictures(Display* display, int screen, ScreenTransfer& transfer)
     : display_(display), screen_(screen), transfer_(transfer) {}
@@ -37,6 +76,7 @@ IconPictures::IconPictures(Display* display, int screen, ScreenTransfer& transfe
 IconPictures::~IconPictures() {
   for (auto& [icon, pictures] : cache_) {
     if (pictures.colour != None) XFreePixmap(display_, pictures.colour);
+    if (pictures.bitmap != None) XFreePixmap(display_, pictures.bitmap);
     if (pictures.mask != None) XFreePixmap(display_, pictures.mask);
   }
 }
@@ -46,7 +86,7 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
   if (found != cache_.end()) return found->second;
 
   Pictures pictures;
-  pictures.netWmIcon = netWmIconData(icon);
+  pictures.netWmIcon = netWmIconSet(icon);
   if (!pictures.netWmIcon.empty()) {
     const Window root = RootWindow(display_, screen_);
     pictures.width = icon.width;
@@ -60,10 +100,13 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
     GC gc = XCreateGC(display_, pictures.colour, 0, nullptr);
     transfer_.put(pictures.colour, gc, 0, 0, icon.width, icon.height, pixels.data(), icon.width);
     XFreeGC(display_, gc);
-    std::vector<unsigned char> bits = opaqueBits(icon);
-    pictures.mask = XCreateBitmapFromData(
-        display_, root, reinterpret_cast<const char*>(bits.data()),
-        static_cast<unsigned>(icon.width), static_cast<unsigned>(icon.height));
+    const auto bitmapOf = [&](const std::vector<unsigned char>& bits) {
+      return XCreateBitmapFromData(display_, root, reinterpret_cast<const char*>(bits.data()),
+                                   static_cast<unsigned>(icon.width),
+                                   static_cast<unsigned>(icon.height));
+    };
+    pictures.mask = bitmapOf(opaqueBits(icon));
+    pictures.bitmap = bitmapOf(darkBits(icon));
   }
   return cache_.emplace(&icon, std::move(pictures)).first->second;
 }

@@ -263,7 +263,7 @@ void X11Backend::setIcon(TopLevel& window, const win::IconResource* icon) {
   XWMHints* hints = XGetWMHints(display(), window.id);
   if (!hints) hints = XAllocWMHints();
   hints->flags |= IconPixmapHint | IconMaskHint;
-  hints->icon_pixmap = pictures.colour;
+  hints->icon_pixmap = pictures.bitmap;
   hints->icon_mask = pictures.mask;
   XSetWMHints(display(), window.id, hints);
   XFree(hints);

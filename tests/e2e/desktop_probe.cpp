@@ -250,6 +250,24 @@ bool DesktopProbe::hasProtocol(WindowId window, const char* protocol) {
   return false;
 }
 
+std::pair<int, int> DesktopProbe::iconPixmapDepths(WindowId window) {
+  XWMHints* hints = XGetWMHints(display_, window);
+  if (!hints) return {0, 0};
+  const auto depthOf = [&](long flag, Pixmap pixmap) {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!(hints->flags & flag) || pixmap == 0 ||
+        !XGetGeometry(display_, pixmap, &root, &x, &y, &width, &height, &border, &depth))
+      return 0;
+    return static_cast<int>(depth);
+  };
+  const std::pair<int, int> depths{depthOf(IconPixmapHint, hints->icon_pixmap),
+                                   depthOf(IconMaskHint, hints->icon_mask)};
+  XFree(hints);
+  return depths;
+}
+
 int DesktopProbe::wmState(WindowId window) {
   const std::vector<long> state = cardinals(window, "WM_STATE");
   return state.empty() ? 0 : static_cast<int>(state[0]);

@@ -75,6 +75,8 @@ class DesktopProbe {
   std::vector<long> cardinals(WindowId window, const char* property);
   std::vector<std::string> wmClass(WindowId window);
   bool hasProtocol(WindowId window, const char* protocol);
+  // The depths of WM_HINTS' icon pixmap and icon mask; 0 for one that is not there.
+  std::pair<int, int> iconPixmapDepths(WindowId window);
   // WM_STATE: 1 normal, 3 iconic, 0 withdrawn or absent.
   int wmState(WindowId window);
   unsigned long atom(const char* name);

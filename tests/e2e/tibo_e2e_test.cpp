@@ -209,6 +209,13 @@ TEST_F(TiboOnXvfb, OpensItsWindowTitledTiboWhereTheProfileSays) {
   ASSERT_GE(icon.size(), 2u);
   EXPECT_EQ(icon[0], 32);
   EXPECT_EQ(icon[1], 32);
+  // Enlarged copies follow it; the ICCCM icon is a bitmap with a mask.
+  std::vector<long> sizes;
+  for (std::size_t at = 0; at + 1 < icon.size();
+       at += 2 + static_cast<std::size_t>(icon[at] * icon[at + 1]))
+    sizes.push_back(icon[at]);
+  EXPECT_EQ(sizes, (std::vector<long>{32, 48, 64, 128}));
+  EXPECT_EQ(probe->iconPixmapDepths(window), std::make_pair(1, 1));
   EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); }))
       << "no cat pixels in the window";
   // Over the client area the pointer is the mouse, the window's own cursor.
