@@ -54,8 +54,8 @@ void IconWindow::show(const IconPictures::Pictures& pictures) {
     XMapRaised(display_, window_);
     XMapRaised(display_, picture_);
   }
+  if (!shown_) pressedOnce_ = false;
   shown_ = true;
-  pressedOnce_ = false;
   XFlush(display_);
 }
 

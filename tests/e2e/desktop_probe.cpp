@@ -397,6 +397,26 @@ int DesktopProbe::buttonPresses(WindowId window) {
   return 0;
 }
 
+std::vector<Box> DesktopProbe::tiboWindows() {
+  std::vector<Box> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    const std::vector<std::string> names = wmClass(children[i]);
+    if (names.empty() || names[0] != "tibo") continue;
+    if (XGetWindowAttributes(display_, children[i], &attributes) &&
+        attributes.map_state == IsViewable)
+      found.push_back({attributes.x, attributes.y, attributes.x + attributes.width,
+                       attributes.y + attributes.height});
+  }
+  if (children) XFree(children);
+  return found;
+}
+
 std::vector<Box> DesktopProbe::unmanagedWindows() {
   std::vector<Box> found;
   const std::vector<Box> frames = viewableFrames();

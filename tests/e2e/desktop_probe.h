@@ -98,6 +98,8 @@ class DesktopProbe {
   WindowId openWindow(const Box& at, std::uint32_t colour, bool unmanaged);
   // Button presses that window has received so far.
   int buttonPresses(WindowId window);
+  // Where the viewable top-level windows of tibo's class are that no window manager holds.
+  std::vector<Box> tiboWindows();
   // Where the mapped windows on the desktop are that are neither a managed window's frame nor
   // tibo's (the window manager's menus, for one).
   std::vector<Box> unmanagedWindows();

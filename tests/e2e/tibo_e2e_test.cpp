@@ -843,9 +843,9 @@ class TiboUnderOtherManagers : public TiboOnXvfb,
     if (state.size() >= 2 && state[0] == 3 && state[1] != 0)
       return probe->viewable(static_cast<WindowId>(state[1]));
     const Box screen = probe->screen();
-    const Picture corner = probe->grab({0, screen.bottom - 32, 32, screen.bottom});
-    return std::any_of(corner.pixels.begin(), corner.pixels.end(),
-                       [&](std::uint32_t p) { return p != corner.commonest(); });
+    const std::vector<Box> ours = probe->tiboWindows();
+    return std::find(ours.begin(), ours.end(), Box{0, screen.bottom - 32, 32, screen.bottom}) !=
+           ours.end();
   }
 };
 
@@ -853,7 +853,8 @@ class FirstStartUnder : public TiboUnderOtherManagers {};
 class RepeatedRunsUnder : public TiboUnderOtherManagers {};
 
 TEST_P(FirstStartUnder, TheDefaultFirstStartLeavesAnIconThatRestoresTheWindow) {
-  ChildProcess& tibo = startTibo("tibo");  // no profile: minimised, the cat out
+  fs::remove(session.profilePath());  // the first start ever: minimised, the cat out
+  ChildProcess& tibo = startTibo("tibo");
   const WindowId window = mainWindowOf(tibo);
   ASSERT_NE(window, 0u) << "no window titled \"Tibo\" from pid " << tibo.pid();
   EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); })) << "no cat on the desktop";
