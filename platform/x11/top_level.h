@@ -41,6 +41,7 @@ struct X11Backend::TopLevel {
     int height = 0;
   };
   std::optional<Size> outerWanted;
+  DWORD fitUntil = 0;  // how long the frame is watched after the window first shows
   std::vector<win::MenuItem> menu;
   const win::IconResource* programIcon = nullptr;
   bool dialog = false;    // one of the program's dialogs, transient for `owner`

@@ -19,6 +19,9 @@ namespace {
 // How long a show command waits for the window manager to carry it out.
 constexpr int kSettleMs = 1000;
 constexpr int kQuietMs = 40;
+// How long after a window first shows its frame may still change (a window manager decorates
+// it in steps) and the window is kept at the outer size asked for.
+constexpr DWORD kFitFrameMs = 2000;
 // How long a new window waits for the window manager to tell the size of its frame.
 constexpr int kFrameExtentsWaitMs = 2000;  // a window manager that is just starting answers late
 constexpr int kDefaultSize = 240;
@@ -333,16 +336,22 @@ void X11Backend::readPlacement(TopLevel& window) {
 
 // A window manager that did not tell the frame before the window was first shown (ICCCM ones
 // do not, and some others answer late) makes the window larger by its frame, and the larger
-// rectangle would be saved and asked for again at the next run. Once the window shows in its
-// frame, the client area is sized so that the frame holds the outer size asked for; whether it
-// was changed (it is reported once the change has come).
+// rectangle would be saved and asked for again at the next run. For a moment after the window
+// first shows, while the window manager puts its frame round it, the client area is sized so
+// that the frame holds the outer size asked for; whether it was changed (the window is
+// reported once the change has come).
 bool X11Backend::fitFrame(TopLevel& window) {
   if (!window.outerWanted || !window.seen.mapped || window.seen.iconic || window.seen.maximised)
     return false;
+  const DWORD time = now();
+  if (window.fitUntil == 0) window.fitUntil = time + kFitFrameMs;
+  if (static_cast<std::int32_t>(time - window.fitUntil) > 0) {
+    window.outerWanted.reset();
+    return false;
+  }
   const FrameExtents& frame = window.seen.frame;
   const int width = std::max(1, window.outerWanted->width - frame.left - frame.right);
   const int height = std::max(1, window.outerWanted->height - frame.top - frame.bottom);
-  window.outerWanted.reset();
   if (width == window.width && height == window.height) return false;
   XResizeWindow(display(), window.id, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XFlush(display());

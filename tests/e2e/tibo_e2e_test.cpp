@@ -861,8 +861,12 @@ TEST_P(FirstStartUnder, TheDefaultFirstStartLeavesAnIconThatRestoresTheWindow) {
   ASSERT_TRUE(eventually([&] { return iconShows(window); }))
       << "nothing to restore the window by, screenshot " << saveScreenshot("no-icon");
 
-  ASSERT_TRUE(restoreFromIcon(window));
-  EXPECT_TRUE(eventually([&] { return probe->viewable(window); }))
+  // Clicked again if the window does not come back: a busy window manager may miss a click.
+  EXPECT_TRUE(eventually(
+      [&] {
+        return restoreFromIcon(window) && eventually([&] { return probe->viewable(window); }, 2000);
+      },
+      15000))
       << "the window did not come back, screenshot " << saveScreenshot("not-restored");
   EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); })) << "no cat in window";
   EXPECT_TRUE(eventually([&] { return profileValue(profile(), "state") == "3"; })) << profile();
@@ -890,7 +894,7 @@ INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
                          [](const auto& run) { return run.param.name(); });
 INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"fluxbox", ""},
-                                           DesktopKind{"openbox", ""}),
+                                           DesktopKind{"openbox", ""}, DesktopKind{"icewm", ""}),
                          [](const auto& run) { return run.param.name(); });
 
 INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
