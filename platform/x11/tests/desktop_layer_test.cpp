@@ -1,0 +1,135 @@
+// The desktop drawn in a window of the program's own, and on the root where there is none.
+
+// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include <gtest/gtest.h>
+// The support header puts the core's headers before X's.
+#include "platform/x11/tests/x11_test_support.h"
+// Then the rest.
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace tibo::x11 {
+namespace {
+
+constexpr HWND kDesktop = RecordingLink::kDesktop;
+constexpr Pixel kUndrawn = DesktopLayer::kUndrawn;
+constexpr unsigned long kRootColour = 0x205080;
+
+// A cat-like drawing, 20 by 20: a frame of drawn pixels round an undrawn middle.
+std::vector<Pixel> ringOf(Pixel colour) {
+  std::vector<Pixel> pixels(400, colour);
+  for (int y = 5; y < 15; ++y)
+    for (int x = 5; x < 15; ++x) pixels[static_cast<std::size_t>(y * 20 + x)] = kUndrawn;
+  return pixels;
+}
+
+std::vector<Pixel> readArea(X11Backend& backend, RECT area) {
+  std::vector<Pixel> pixels(
+      static_cast<std::size_t>((area.right - area.left) * (area.bottom - area.top)), 0xABCDEF);
+  backend.readPixels(kDesktop, area, pixels.data(), area.right - area.left);
+  return pixels;
+}
+
+class DesktopOnDisplay : public OnDisplay {
+ protected:
+  explicit DesktopOnDisplay(DesktopDrawing desktop = DesktopDrawing::OwnWindow)
+      : OnDisplay(desktop) {}
+
+  void SetUp() override {
+    OnDisplay::SetUp();
+    XSetWindowBackground(other.display(), other.root(), kRootColour);
+    XClearWindow(other.display(), other.root());
+    XSync(other.display(), False);
+  }
+
+  // What the screen shows at (x, y), read by another client.
+  unsigned long screenAt(int x, int y) {
+    XImage* image = XGetImage(other.display(), other.root(), x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0xFFFFFFFF;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  bool viewable(Window window) {
+    XWindowAttributes attributes{};
+    XSync(other.display(), False);
+    return XGetWindowAttributes(other.display(), window, &attributes) &&
+           attributes.map_state == IsViewable;
+  }
+
+  int shapeRectangles(Window window, int kind) {
+    int count = 0, ordering = 0;
+    XRectangle* rectangles = XShapeGetRectangles(other.display(), window, kind, &count, &ordering);
+    if (rectangles) XFree(rectangles);
+    return count;
+  }
+};
+
+TEST_F(DesktopOnDisplay, ReadsGiveWhatWasDrawnAndUndrawnElsewhereNeverTheScreen) {
+  ASSERT_NE(backend->desktopLayerWindow(), 0u) << "the test server has SHAPE and XFixes";
+  const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  EXPECT_EQ(readArea(*backend, RECT{100, 100, 120, 120}), ring);
+  EXPECT_EQ(readArea(*backend, RECT{300, 300, 310, 310}), std::vector<Pixel>(100, kUndrawn));
+  // Off the screen reads black, as for every target.
+  EXPECT_EQ(readArea(*backend, RECT{-10, 0, -5, 1}), std::vector<Pixel>(5, 0));
+}
+
+TEST_F(DesktopOnDisplay, ItsWindowShowsTheDrawnPixelsOnlyAndTakesNoClicks) {
+  const Window layer = backend->desktopLayerWindow();
+  const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  ASSERT_TRUE(pumpUntil(*backend, [&] {
+    return viewable(layer) && screenAt(101, 101) == 0xFFFFFF;
+  })) << "the drawing never showed on the screen";
+  EXPECT_EQ(screenAt(110, 110), kRootColour) << "the undrawn middle lets the desktop show";
+  EXPECT_EQ(screenAt(99, 99), kRootColour);
+  EXPECT_EQ(shapeRectangles(layer, ShapeInput), 0);
+  XWindowAttributes attributes{};
+  ASSERT_TRUE(XGetWindowAttributes(other.display(), layer, &attributes));
+  EXPECT_TRUE(attributes.override_redirect);
+}
+
+TEST_F(DesktopOnDisplay, ErasedEverywhereItsWindowGoes) {
+  const Window layer = backend->desktopLayerWindow();
+  const std::vector<Pixel> ring = ringOf(0x00FF00);
+  backend->writePixels(kDesktop, RECT{200, 50, 220, 70}, ring.data(), 20);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return viewable(layer); })) << "never shown";
+  backend->paintDesktop(RECT{190, 40, 230, 80});
+  EXPECT_EQ(readArea(*backend, RECT{200, 50, 201, 51}), std::vector<Pixel>{kUndrawn});
+  EXPECT_TRUE(pumpUntil(*backend, [&] { return !viewable(layer); })) << "still shown";
+  EXPECT_EQ(screenAt(200, 50), kRootColour);
+}
+
+TEST_F(DesktopOnDisplay, WhenTheProgramEndsNothingOfItsDrawingStays) {
+  const Window layer = backend->desktopLayerWindow();
+  const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return screenAt(101, 101) == 0xFFFFFF; }))
+      << "the drawing never showed on the screen";
+  backend.reset();
+  XWindowAttributes attributes{};
+  XSync(other.display(), False);
+  EXPECT_FALSE(XGetWindowAttributes(other.display(), layer, &attributes));
+  EXPECT_EQ(screenAt(101, 101), kRootColour);
+}
+
+// Without SHAPE the desktop is the root: what is drawn there is wiped when the program ends.
+class DesktopOnRoot : public DesktopOnDisplay {
+ protected:
+  DesktopOnRoot() : DesktopOnDisplay(DesktopDrawing::OnRoot) {}
+};
+
+TEST_F(DesktopOnRoot, WhatWasDrawnIsWipedWhenTheProgramEnds) {
+  EXPECT_EQ(backend->desktopLayerWindow(), 0u);
+  const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  XSync(backend->display(), False);
+  ASSERT_EQ(screenAt(101, 101), 0xFFFFFFu);
+  backend.reset();
+  EXPECT_EQ(screenAt(101, 101), kRootColour);
+}
+
+}  // namespace
+}  // namespace tibo::x11
