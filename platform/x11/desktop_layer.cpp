@@ -34,6 +34,9 @@ bool holds(const win::RECT& outer, const win::RECT& inner) {
          inner.bottom <= outer.bottom;
 }
 
+// The background pixmap is made at least this large: the cat's drawing and a little round it.
+constexpr int kPictureLeast = 64;
+
 bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
     if (a[i].x != b[i].x || a[i].width != b[i].width) return false;
@@ -63,15 +66,15 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
     : display_(display),
       transfer_(transfer),
       extent_(extent),
-      screen_(rectFrom(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))) {
+      screen_(rectFrom(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
+      depth_(DefaultDepth(display, screen)) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
-  attributes.background_pixmap = None;  // every pixel shown is drawn by the program
+  attributes.background_pixmap = None;  // until the drawing's pixmap is its background
   attributes.border_pixel = 0;
-  attributes.event_mask = ExposureMask | VisibilityChangeMask;
-  window_ = XCreateWindow(
-      display_, RootWindow(display_, screen), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
+  window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, 1, 1, 0, CopyFromParent,
+                          InputOutput, CopyFromParent,
+                          CWOverrideRedirect | CWBackPixmap | CWBorderPixel, &attributes);
   // No pixel of it takes the pointer: clicks and motion go to what lies under the cat.
   const XserverRegion nothing = XFixesCreateRegion(display_, nullptr, 0);
   XFixesSetWindowShapeRegion(display_, window_, ShapeInput, 0, 0, nothing);
@@ -86,6 +89,7 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
 DesktopLayer::~DesktopLayer() {
   XFreeGC(display_, gc_);
   XDestroyWindow(display_, window_);
+  if (picture_ != None) XFreePixmap(display_, picture_);
 }
 
 // ---- The drawing in memory ----
@@ -180,20 +184,23 @@ void DesktopLayer::cropTo(const win::RECT& kept) {
 // ---- The window ----
 
 void DesktopLayer::present() {
-  if (isEmpty(changed_) && !redraw_) return;
+  if (isEmpty(changed_)) return;
   const win::RECT drawn = drawnBounds();
   cropTo(drawn);
   const win::RECT changed = changed_;
   changed_ = win::RECT{};
   if (isEmpty(drawn)) {
     if (mapped_) XUnmapWindow(display_, window_);
-    mapped_ = redraw_ = raise_ = false;
+    mapped_ = false;
     return;
   }
   const win::RECT wanted = extent_ == Extent::AroundDrawing ? drawn : screen_;
   const bool placedAnew = !mapped_ || wanted != placed_;
+  holdPicture(wanted.right - wanted.left, wanted.bottom - wanted.top);
+  // The background first, so that what the server paints of a moved window is the new image.
+  const win::RECT shown = placedAnew ? drawn : intersect(changed, drawn);
+  sendPixels(shown, wanted);
   if (placedAnew) {
-    // Moved, sized and put on top in one request; it shows nothing until its shape is set.
     XWindowChanges changes{};
     changes.x = wanted.left;
     changes.y = wanted.top;
@@ -202,21 +209,34 @@ void DesktopLayer::present() {
     changes.stack_mode = Above;
     XConfigureWindow(display_, window_, CWX | CWY | CWWidth | CWHeight | CWStackMode, &changes);
     placed_ = wanted;
-  } else if (raise_ && !isEmpty(changed)) {
-    XRaiseWindow(display_, window_);  // at most once per drawing, not at every event
+  } else {
+    XRaiseWindow(display_, window_);
   }
-  if (placedAnew || !isEmpty(changed)) {
-    raise_ = false;
-    sendShape(placed_);
-  }
+  sendShape(placed_);
   if (!mapped_) {
     XMapWindow(display_, window_);
     mapped_ = true;
   }
-  // Exposures the server reported before this point are covered by the pixels sent now.
-  redrawnFrom_ = NextRequest(display_);
-  sendPixels(placedAnew || redraw_ ? drawn : intersect(changed, drawn), placed_);
-  redraw_ = false;
+  // A moved window keeps its old pixels where it can: the changed part is painted afresh.
+  if (isEmpty(shown)) return;
+  XClearArea(display_, window_, shown.left - placed_.left, shown.top - placed_.top,
+             static_cast<unsigned>(shown.right - shown.left),
+             static_cast<unsigned>(shown.bottom - shown.top), False);
+}
+
+// A background pixmap at least `width` by `height`, grown as needed and never shrunk.
+void DesktopLayer::holdPicture(int width, int height) {
+  if (width <= pictureWidth_ && height <= pictureHeight_) return;
+  const int grownWidth = std::max({width, pictureWidth_, kPictureLeast});
+  const int grownHeight = std::max({height, pictureHeight_, kPictureLeast});
+  const Pixmap grown =
+      XCreatePixmap(display_, window_, static_cast<unsigned>(grownWidth),
+                    static_cast<unsigned>(grownHeight), static_cast<unsigned>(depth_));
+  XSetWindowBackgroundPixmap(display_, window_, grown);
+  if (picture_ != None) XFreePixmap(display_, picture_);
+  picture_ = grown;
+  pictureWidth_ = grownWidth;
+  pictureHeight_ = grownHeight;
 }
 
 // The bounding shape: the drawn pixels, a rectangle per run, rows alike merged into bands.
@@ -256,19 +276,8 @@ void DesktopLayer::sendShape(const win::RECT& origin) {
 
 void DesktopLayer::sendPixels(const win::RECT& area, const win::RECT& origin) {
   if (isEmpty(area)) return;
-  transfer_.put(window_, gc_, area.left - origin.left, area.top - origin.top,
+  transfer_.put(picture_, gc_, area.left - origin.left, area.top - origin.top,
                 area.right - area.left, area.bottom - area.top, row(area.top) + area.left, width());
-}
-
-bool DesktopLayer::handle(const XEvent& event) {
-  if (event.xany.window != window_) return false;
-  if (event.type == Expose) {
-    // One that came of our own move or shape is drawn over already.
-    if (static_cast<long>(event.xexpose.serial - redrawnFrom_) >= 0) redraw_ = true;
-  } else if (event.type == VisibilityNotify) {
-    raise_ = event.xvisibility.state != VisibilityUnobscured;
-  }
-  return true;
 }
 
 }  // namespace tibo::x11

@@ -41,11 +41,11 @@ class DesktopLayer {
   void read(const win::RECT& area, Pixel* pixels, int stride) const;
 
   // Sends what changed since the last call to the server; the event loop calls it before it
-  // waits, so that the erase and the redraw of one tick show as one change.
+  // waits, so that the erase and the redraw of one tick show as one change. The drawing goes
+  // into a pixmap that is the window's background: the server repaints the window from it
+  // whenever it is uncovered, so the window has no events to wake the program. Each change
+  // also puts the window back on top of any that came over it.
   void present();
-  // The window's events: an exposure is drawn again, and a window put over ours sends ours
-  // back to the top.
-  bool handle(const XEvent& event);
 
   Window window() const { return window_; }
   // Where the window is, in screen coordinates; empty while nothing is drawn.
@@ -58,6 +58,7 @@ class DesktopLayer {
   void cropTo(const win::RECT& bounds);
   void sendShape(const win::RECT& origin);
   void sendPixels(const win::RECT& area, const win::RECT& origin);
+  void holdPicture(int width, int height);
   Pixel* row(int y) { return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left; }
   const Pixel* row(int y) const {
     return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left;
@@ -68,7 +69,11 @@ class DesktopLayer {
   ScreenTransfer& transfer_;
   Extent extent_;
   win::RECT screen_;
+  int depth_;
   Window window_ = None;
+  Pixmap picture_ = None;  // the window's background, at least as large as the window
+  int pictureWidth_ = 0;
+  int pictureHeight_ = 0;
   GC gc_ = nullptr;
   // The drawn pixels, `kUndrawn` where nothing is, over `bounds_` (screen coordinates).
   win::RECT bounds_{};
@@ -78,9 +83,6 @@ class DesktopLayer {
   win::RECT changed_{};
   win::RECT placed_{};
   bool mapped_ = false;
-  bool raise_ = false;
-  bool redraw_ = false;
-  unsigned long redrawnFrom_ = 0;  // the first request after the last drawing of the window
   std::vector<XRectangle> shape_;
 };
 

@@ -166,7 +166,6 @@ void X11Backend::dispatch(XEvent& event) {
     return;
   }
   if (event.xany.window == connection_->root()) return dispatchRoot(event);
-  if (layer_ && layer_->handle(event)) return;
   if (ownIconPressed(event)) return;
   if (TopLevel* window = find(event.xany.window)) return dispatchTopLevel(*window, event);
   if (foreign_.id != None && event.xany.window == foreign_.id) return dispatchForeign(event);
