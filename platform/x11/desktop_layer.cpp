@@ -34,6 +34,10 @@ bool holds(const win::RECT& outer, const win::RECT& inner) {
          inner.bottom <= outer.bottom;
 }
 
+// Round the drawing the window keeps this size while the drawing fits (the cat's frames do),
+// so that following the cat moves it without sizing it.
+constexpr int kAroundLeast = 32;
+
 // The background pixmap is made at least this large: the cat's drawing and a little round it.
 constexpr int kPictureLeast = 64;
 
@@ -194,7 +198,7 @@ void DesktopLayer::present() {
     mapped_ = false;
     return;
   }
-  const win::RECT wanted = extent_ == Extent::AroundDrawing ? drawn : screen_;
+  const win::RECT wanted = extent_ == Extent::AroundDrawing ? around(drawn) : screen_;
   const bool placedAnew = !mapped_ || wanted != placed_;
   holdPicture(wanted.right - wanted.left, wanted.bottom - wanted.top);
   // The background first, so that what the server paints of a moved window is the new image.
@@ -207,7 +211,10 @@ void DesktopLayer::present() {
     changes.width = wanted.right - wanted.left;
     changes.height = wanted.bottom - wanted.top;
     changes.stack_mode = Above;
-    XConfigureWindow(display_, window_, CWX | CWY | CWWidth | CWHeight | CWStackMode, &changes);
+    const bool sized = !mapped_ || changes.width != placed_.right - placed_.left ||
+                       changes.height != placed_.bottom - placed_.top;
+    XConfigureWindow(display_, window_, CWX | CWY | CWStackMode | (sized ? CWWidth | CWHeight : 0u),
+                     &changes);
     placed_ = wanted;
   } else {
     XRaiseWindow(display_, window_);
@@ -222,6 +229,16 @@ void DesktopLayer::present() {
   XClearArea(display_, window_, shown.left - placed_.left, shown.top - placed_.top,
              static_cast<unsigned>(shown.right - shown.left),
              static_cast<unsigned>(shown.bottom - shown.top), False);
+}
+
+// The window's place round `drawn`: at its top-left corner, at least the least size, inside
+// the screen.
+win::RECT DesktopLayer::around(const win::RECT& drawn) const {
+  const int width = std::max(drawn.right - drawn.left, kAroundLeast);
+  const int height = std::max(drawn.bottom - drawn.top, kAroundLeast);
+  const int left = std::max<int>(screen_.left, std::min<int>(drawn.left, screen_.right - width));
+  const int top = std::max<int>(screen_.top, std::min<int>(drawn.top, screen_.bottom - height));
+  return rectFrom(left, top, left + width, top + height);
 }
 
 // A background pixmap at least `width` by `height`, grown as needed and never shrunk.

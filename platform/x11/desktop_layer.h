@@ -59,6 +59,7 @@ class DesktopLayer {
   void sendShape(const win::RECT& origin);
   void sendPixels(const win::RECT& area, const win::RECT& origin);
   void holdPicture(int width, int height);
+  win::RECT around(const win::RECT& drawn) const;
   Pixel* row(int y) { return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left; }
   const Pixel* row(int y) const {
     return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left;
