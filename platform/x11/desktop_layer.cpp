@@ -5,11 +5,14 @@
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/shape.h>
+#include <xcb/shape.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/x11/placement.h"
+#include "platform/x11/quiet_requests.h"
 
 namespace tibo::x11 {
 
@@ -40,6 +43,8 @@ constexpr int kAroundLeast = 32;
 
 // The background pixmap is made at least this large: the cat's drawing and a little round it.
 constexpr int kPictureLeast = 64;
+
+static_assert(sizeof(XRectangle) == sizeof(xcb_rectangle_t));
 
 bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
@@ -85,6 +90,8 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
   XFixesDestroyRegion(display_, nothing);
   XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   nameWindow(display_, window_);
+  // xcb looks the extension up once per connection: now, rather than inside the first tick.
+  xcb_get_extension_data(xcbOf(display_), &xcb_shape_id);
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
@@ -187,14 +194,17 @@ void DesktopLayer::cropTo(const win::RECT& kept) {
 
 // ---- The window ----
 
+// The tick's requests go through xcb, around Xlib's list of requests (quiet_requests.h).
 void DesktopLayer::present() {
   if (isEmpty(changed_)) return;
   const win::RECT drawn = drawnBounds();
   cropTo(drawn);
   const win::RECT changed = changed_;
   changed_ = win::RECT{};
+  xcb_connection_t* connection = xcbOf(display_);
+  const auto window = static_cast<xcb_window_t>(window_);
   if (isEmpty(drawn)) {
-    if (mapped_) XUnmapWindow(display_, window_);
+    if (mapped_) xcb_unmap_window(connection, window);
     mapped_ = false;
     return;
   }
@@ -204,31 +214,37 @@ void DesktopLayer::present() {
   // The background first, so that what the server paints of a moved window is the new image.
   const win::RECT shown = placedAnew ? drawn : intersect(changed, drawn);
   sendPixels(shown, wanted);
+  // Moved (sized only when it must) and put on top again in one request.
+  const bool sized = !mapped_ || wanted.right - wanted.left != placed_.right - placed_.left ||
+                     wanted.bottom - wanted.top != placed_.bottom - placed_.top;
+  std::uint32_t values[5];
+  std::uint16_t mask = 0;
+  int count = 0;
   if (placedAnew) {
-    XWindowChanges changes{};
-    changes.x = wanted.left;
-    changes.y = wanted.top;
-    changes.width = wanted.right - wanted.left;
-    changes.height = wanted.bottom - wanted.top;
-    changes.stack_mode = Above;
-    const bool sized = !mapped_ || changes.width != placed_.right - placed_.left ||
-                       changes.height != placed_.bottom - placed_.top;
-    XConfigureWindow(display_, window_, CWX | CWY | CWStackMode | (sized ? CWWidth | CWHeight : 0u),
-                     &changes);
-    placed_ = wanted;
-  } else {
-    XRaiseWindow(display_, window_);
+    mask |= XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y;
+    values[count++] = static_cast<std::uint32_t>(static_cast<std::int32_t>(wanted.left));
+    values[count++] = static_cast<std::uint32_t>(static_cast<std::int32_t>(wanted.top));
   }
+  if (sized) {
+    mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    values[count++] = static_cast<std::uint32_t>(wanted.right - wanted.left);
+    values[count++] = static_cast<std::uint32_t>(wanted.bottom - wanted.top);
+  }
+  mask |= XCB_CONFIG_WINDOW_STACK_MODE;
+  values[count++] = XCB_STACK_MODE_ABOVE;
+  xcb_configure_window(connection, window, mask, values);
+  placed_ = wanted;
   sendShape(placed_);
   if (!mapped_) {
-    XMapWindow(display_, window_);
+    xcb_map_window(connection, window);
     mapped_ = true;
   }
   // A moved window keeps its old pixels where it can: the changed part is painted afresh.
   if (isEmpty(shown)) return;
-  XClearArea(display_, window_, shown.left - placed_.left, shown.top - placed_.top,
-             static_cast<unsigned>(shown.right - shown.left),
-             static_cast<unsigned>(shown.bottom - shown.top), False);
+  xcb_clear_area(connection, 0, window, static_cast<std::int16_t>(shown.left - placed_.left),
+                 static_cast<std::int16_t>(shown.top - placed_.top),
+                 static_cast<std::uint16_t>(shown.right - shown.left),
+                 static_cast<std::uint16_t>(shown.bottom - shown.top));
 }
 
 // The window's place round `drawn`: at its top-left corner, at least the least size, inside
@@ -287,8 +303,10 @@ void DesktopLayer::sendShape(const win::RECT& origin) {
       bandCount = rowCount;
     }
   }
-  XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, shape_.data(),
-                          static_cast<int>(shape_.size()), ShapeSet, YXBanded);
+  xcb_shape_rectangles(xcbOf(display_), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                       XCB_CLIP_ORDERING_YX_BANDED, static_cast<xcb_window_t>(window_), 0, 0,
+                       static_cast<std::uint32_t>(shape_.size()),
+                       reinterpret_cast<const xcb_rectangle_t*>(shape_.data()));
 }
 
 void DesktopLayer::sendPixels(const win::RECT& area, const win::RECT& origin) {

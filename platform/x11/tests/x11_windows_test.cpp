@@ -76,8 +76,11 @@ TEST_F(Windows, NewWindowCarriesItsNameClassProtocolsAndIcon) {
   EXPECT_EQ(other.longs(id, "WM_PROTOCOLS"),
             std::vector<long>{static_cast<long>(other.atom("WM_DELETE_WINDOW"))});
   const std::vector<long> icon = other.longs(id, "_NET_WM_ICON");
-  ASSERT_EQ(icon.size(), 2u + 32 * 32);
+  // The 32 by 32 image, then its copies enlarged to 48, 64 and 128.
+  ASSERT_EQ(icon.size(), 2u + 32 * 32 + 2 + 48 * 48 + 2 + 64 * 64 + 2 + 128 * 128);
   EXPECT_EQ(icon[0], 32);
+  EXPECT_EQ(icon[2 + 32 * 32], 48);
+  EXPECT_EQ(icon[2 + 32 * 32 + 2 + 48 * 48], 64);
   EXPECT_EQ(static_cast<std::uint32_t>(icon[2]), 0xFFFF8000u);  // Xlib sign-extends format 32
 
   backend->setTitle(kWindow, "Tibo 2");
