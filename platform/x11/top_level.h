@@ -44,7 +44,7 @@ struct X11Backend::TopLevel {
   DWORD fitUntil = 0;  // how long the frame is watched after the window first shows
   std::vector<win::MenuItem> menu;
   const win::IconResource* programIcon = nullptr;
-  bool dialog = false;    // one of the program's dialogs, transient for `owner`
+  bool dialog = false;  // one of the program's dialogs, transient for `owner`
   Window owner = None;
   bool disabled = false;  // the owner of a modal dialog: the user's input does not reach it
   const win::IconResource* shownIcon = nullptr;
