@@ -42,7 +42,8 @@ std::vector<int> masterPointers(Display* display) {
   std::vector<int> pointers;
   int opcode = 0, event = 0, error = 0;
   if (!XQueryExtension(display, "XInputExtension", &opcode, &event, &error)) return pointers;
-  int major = 2, minor = 0;
+  // 2.2, as the pointer watch wants it: the server keeps the version a client names first.
+  int major = 2, minor = 2;
   if (XIQueryVersion(display, &major, &minor) != Success) return pointers;
   int count = 0;
   XIDeviceInfo* devices = XIQueryDevice(display, XIAllMasterDevices, &count);

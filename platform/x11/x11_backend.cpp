@@ -77,6 +77,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link,
       windowGc_(makeGc(connection_->display(), connection_->root(), false)),
       iconGc_(makeGc(connection_->display(), connection_->root(), false)),
       pointerQuery_(connection_->display(), connection_->root()),
+      pointerWatch_(connection_->display(), connection_->root()),
       hold_(connection_->display()),
       readAhead_(connection_->display(), connection_->screen(), format_, connection_->isLocal()) {
   if (drawing == DesktopDrawing::OwnWindow && DesktopLayer::available(display()))
@@ -156,7 +157,8 @@ bool X11Backend::dispatchQueued(int mode) {
 }
 
 void X11Backend::dispatch(XEvent& event) {
-  hold_.release();  // what the program does about it goes out at once
+  if (pointerWatch_.take(event)) return;  // the held question will see where it went
+  hold_.release();                        // what the program does about it goes out at once
   if (menu_.isOpen() && event.xany.window == menu_.window()) {
     const HWND owner = menu_.owner();
     if (std::optional<UINT> chosen = menu_.handle(event)) {
@@ -381,6 +383,16 @@ bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
   return true;
 }
 
+// Whether the pointer is to be asked for ahead of the tick at `deadline`: none is out and it may
+// have moved by then.
+bool X11Backend::pointerWanted(DWORD time, DWORD deadline) {
+  if (pointerQuery_.out()) return false;
+  const bool tickSoon = deadline != win::kNoDeadline &&
+                        static_cast<std::int32_t>(deadline - time) > 0 &&
+                        static_cast<std::int32_t>(deadline - time) <= kHoldLongestMs;
+  return pointerWatch_.mayHaveMoved(tickSoon ? deadline : time);
+}
+
 // Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
 bool X11Backend::answersToCome() {
   return (pointerQuery_.out() && !pointerQuery_.answered()) || readAhead_.waiting();
@@ -406,13 +418,18 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     if (layer_) layer_->present();
     // The questions for the next tick go out with this tick's last requests: the pointer,
     // and (answered at the tick) the screen round where the cat was drawn on the desktop.
-    const bool held = holdUntilTick(time, deadline);
+    // A pointer at rest is not asked for, and nothing is held.
+    const bool ask = pointerWanted(time, deadline);
+    const bool held = ask && holdUntilTick(time, deadline);
     // The screen copy goes before the pointer question: the pointer's answer then tells that
     // the copy is done too, and the server may send the two answers apart.
     if (held)
       readAhead_.askAhead(connection_->root(), rectFrom(0, 0, screenWidth(), screenHeight()));
-    if (!pointerQuery_.out()) questionHeld_ = held;
-    pointerQuery_.sendAhead(time);
+    if (ask) {
+      questionHeld_ = held;
+      pointerQuery_.sendAhead(time);
+      pointerWatch_.asked(time);
+    }
     sendRequests(display());
     if (ready.stopSignal) closeOnStopSignal();
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
@@ -474,16 +491,26 @@ int X11Backend::readInstanceData(HINSTANCE other, void* data, int count) {
 // Every message carries the pointer position and the tick reads it again a moment later: one
 // query serves both. The position is the answer to the question sent at the end of the last
 // wait, so it is at most about one tick old; without one (the first time, after a long wait)
-// the pointer is asked for and waited for.
+// the pointer is asked for and waited for. A pointer at rest is where it was last seen, unless
+// raw motion has come since, also motion read but not yet handled.
 POINT X11Backend::cursorPos() {
   const DWORD time = now();
   if (pointerKnown_ && time - pointerTime_ < kPointerFreshMs) return lastPointer_;
+  if (pointerKnown_ && !pointerQuery_.out()) {
+    pointerWatch_.takeQueued();
+    if (!pointerWatch_.mayHaveMoved(time)) return lastPointer_;
+  }
   hold_.release();  // the answer is wanted now, not at the tick
   std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, kPointerAheadMaxAgeMs);
-  if (!answer) answer = pointerQuery_.askNow();
+  if (!answer) {
+    pointerWatch_.asked(time);
+    answer = pointerQuery_.askNow();
+  }
   if (answer) {
     const RECT at = rectFrom(answer->x, answer->y, answer->x, answer->y);
-    lastPointer_ = POINT{at.left, at.top};
+    const POINT seen{at.left, at.top};
+    pointerWatch_.answered(pointerKnown_ && seen == lastPointer_);
+    lastPointer_ = seen;
     pointerKnown_ = true;
     pointerTime_ = time;
   }

@@ -29,6 +29,7 @@
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/pointer_query.h"
+#include "platform/x11/pointer_watch.h"
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/screen_read_ahead.h"
 #include "platform/x11/screen_transfer.h"
@@ -140,6 +141,7 @@ class X11Backend final : public win::Backend {
   Readiness waitForEvents(int timeoutMs);
   Readiness pollConnection(int timeoutMs);
   bool holdUntilTick(DWORD time, DWORD deadline);
+  bool pointerWanted(DWORD time, DWORD deadline);
   bool answersToCome();
   bool answersStillHeld();
   bool dispatchQueued(int mode);
@@ -199,6 +201,7 @@ class X11Backend final : public win::Backend {
   // it, and it is not asked about again.
   Window vanished_ = None;
   PointerQuery pointerQuery_;
+  PointerWatch pointerWatch_;
   TickHold hold_;
   ScreenReadAhead readAhead_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root

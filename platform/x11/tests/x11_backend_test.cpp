@@ -75,6 +75,28 @@ TEST_F(Backend, PointerIsReadInScreenCoordinates) {
   EXPECT_EQ(backend->cursorPos(), (POINT{123, 234}));
 }
 
+// A pointer at rest is taken from the last answer; moved as a mouse moves it, or warped by
+// another program, it is seen where it went.
+TEST_F(Backend, APointerAtRestIsSeenWhereverItIsMovedOrWarped) {
+  XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, 100, 100);
+  XSync(other.display(), False);
+  win::Task task;
+  const auto seenAt = [&](POINT at) {
+    return pumpUntil(
+        *backend, [&] { return backend->cursorPos() == at; }, 5000);
+  };
+  ASSERT_TRUE(seenAt(POINT{100, 100})) << "the pointer where it was warped first";
+  backend->wait(task, backend->now() + 130);  // at rest: asked once more, then not
+  backend->wait(task, backend->now() + 130);
+  ASSERT_EQ(std::system("xdotool mousemove_relative 5 0"), 0);
+  EXPECT_TRUE(seenAt(POINT{105, 100})) << "the pointer moved as a mouse moves it";
+  backend->wait(task, backend->now() + 130);
+  backend->wait(task, backend->now() + 130);
+  XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, 200, 150);
+  XSync(other.display(), False);
+  EXPECT_TRUE(seenAt(POINT{200, 150})) << "the pointer warped by another program";
+}
+
 TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) {
   win::NativeWindow native;
   native.handle = kWindow;
