@@ -287,6 +287,15 @@ Box DesktopProbe::clientRect(WindowId window) {
   return {rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height)};
 }
 
+Box DesktopProbe::pointerAt() {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned mask = 0;
+  XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &x, &y,
+                &mask);
+  return {rootX, rootY, rootX, rootY};
+}
+
 Box DesktopProbe::outerRect(WindowId window) {
   Box box = clientRect(window);
   const std::vector<long> frame = cardinals(window, "_NET_FRAME_EXTENTS");  // l, r, t, b

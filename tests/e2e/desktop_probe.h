@@ -91,6 +91,8 @@ class DesktopProbe {
 
   // The cursor the pointer shows now (XFixes).
   PointerImage cursor();
+  // Where the pointer is, in screen pixels.
+  Box pointerAt();
   // A tiled two-colour pattern as the root's background, so a misplaced pixel shows.
   void paintDesktopPattern();
   // A window of the tests' own, one colour all over, that counts the button presses it gets;

@@ -13,6 +13,12 @@
 #include <sstream>
 #include <thread>
 
+#include "assets/frames.h"
+#include "engine/animation.h"
+#include "engine/random.h"
+#include "engine/surroundings.h"
+#include "engine/tick.h"
+#include "engine/world.h"
 #include "tests/e2e/desktop_probe.h"
 #include "tests/e2e/x_session.h"
 
@@ -85,6 +91,63 @@ std::string describe(const PointerImage& cursor) {
   return std::to_string(cursor.width) + "x" + std::to_string(cursor.height) + " hot (" +
          std::to_string(cursor.xHot) + "," + std::to_string(cursor.yHot) + ")";
 }
+
+// The engine alone, fed pointer positions tick by tick: where the cat in a window of that size
+// should be, and what it should show, for the positions the program saw.
+class EngineCat : public Surroundings {
+ public:
+  EngineCat(int width, int height) {
+    world.playArea =
+        Rect{0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
+    world.centre =
+        tibo::Point{static_cast<std::int16_t>(width / 2), static_cast<std::int16_t>(height / 2)};
+    world.egoism = 10;  // the default; with spleen 0 the cat never wanders
+  }
+  // `ticks` ticks with the pointer at `at`, in client coordinates.
+  void run(Point at, int ticks) {
+    pointer = at;
+    for (int i = 0; i < ticks; ++i) tick(world, random, *this, 1);
+  }
+  // Where the cat's pixels lie in each frame of its state now, in client coordinates.
+  std::vector<Box> boxes() const {
+    const AnimationRow row = kAnimationTable[static_cast<int>(world.state)];
+    std::vector<Box> all;
+    for (FrameId frame : {row.a, row.b}) all.push_back(drawnBox(frame));
+    return all;
+  }
+
+  World world;
+
+ private:
+  tibo::Point pointerIn(WindowRef) override {
+    return {static_cast<std::int16_t>(pointer.x), static_cast<std::int16_t>(pointer.y)};
+  }
+  std::optional<Rect> activeWindowRect() override { return std::nullopt; }
+  WindowRef desktopWindow() override { return 2; }
+  void drawCat(WindowRef, tibo::Point pos, FrameId) override { world.drawnPos = pos; }
+
+  // The frame's drawn pixels (inside the body, or a line) at the cat's place.
+  Box drawnBox(FrameId frame) const {
+    const assets::FrameBits& bits = assets::kFrameBits[frame];
+    const auto bit = [&](int plane, int x, int y) {
+      return (bits[plane * 128 + y * 4 + x / 8] >> (7 - x % 8)) & 1;
+    };
+    Box box{kCatSize, kCatSize, 0, 0};
+    for (int y = 0; y < kCatSize; ++y)
+      for (int x = 0; x < kCatSize; ++x)
+        if (bit(0, x, y) == 1 || bit(1, x, y) == 0) {
+          box.left = std::min(box.left, x);
+          box.top = std::min(box.top, y);
+          box.right = std::max(box.right, x + 1);
+          box.bottom = std::max(box.bottom, y + 1);
+        }
+    return {box.left + world.catPos.x, box.top + world.catPos.y, box.right + world.catPos.x,
+            box.bottom + world.catPos.y};
+  }
+
+  RandomSource random;
+  Point pointer;
+};
 
 class TiboOnXvfb : public ::testing::Test {
  protected:
@@ -782,6 +845,79 @@ TEST_F(TiboOnXvfb, ASavedPositionOffTheScreenComesUpWithItsTitleBarOnIt) {
     probe->closeWindow(window);
     ASSERT_TRUE(tibo.waitExit(5000)) << saved << ": still running after the window was closed";
     EXPECT_EQ(profileValue(profile(), "position"), saved) << profile();
+  }
+}
+
+// Every position the pointer rests at is one the engine sees: moved as a mouse moves it (raw
+// motion) or warped by another program (xdotool's absolute move is a warp), the cat does what
+// the engine fed the same positions does. Steps of 4 pixels never wake a sleeping cat, as long
+// as each one is seen; two seen as one would. A step of 5 wakes it and it goes to sleep again
+// under the pointer.
+TEST_F(TiboOnXvfb, TheCatSeesEveryPositionThePointerRestsAt) {
+  const Point start{130, 260};  // inside the default window's client area
+  movePointer(start);
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const Box client = probe->clientRect(window);
+  EngineCat engine(client.width(), client.height());
+  const auto inClient = [&](const Box& screen) {
+    return Point{screen.left - client.left, screen.top - client.top};
+  };
+  const auto showsWhatTheEngineShows = [&] {
+    const std::optional<Box> cat = catInWindow(window);
+    if (!cat) return false;
+    const std::vector<Box> expected = engine.boxes();
+    return std::any_of(expected.begin(), expected.end(), [&](const Box& box) {
+      return *cat == Box{box.left + client.left, box.top + client.top, box.right + client.left,
+                         box.bottom + client.top};
+    });
+  };
+  const auto describeBoth = [&] {
+    const std::optional<Box> cat = catInWindow(window);
+    std::string text = "cat at " + (cat ? rectText(*cat) : std::string("nowhere")) + ", engine's ";
+    for (const Box& box : engine.boxes()) text += rectText(box) + " ";
+    text += "(client coordinates; the client area at " + rectText(client) + ") ";
+    return text + "state " + std::to_string(static_cast<int>(engine.world.state));
+  };
+  // The engine runs long enough for the cat to reach the pointer and fall asleep.
+  constexpr int kToSleep = 150;
+  engine.run(inClient(probe->pointerAt()), kToSleep);
+  ASSERT_EQ(engine.world.state, BehaviourState::Sleep);
+  ASSERT_TRUE(eventually(showsWhatTheEngineShows, 30000))
+      << "asleep at the start: " << describeBoth();
+
+  struct Step {
+    const char* how;
+    int dx, dy;
+    int holdMs;  // long enough for the program to see it: a tick, or its look at a pointer at rest
+  };
+  const Step steps[] = {
+      {"mouse", 4, 0, 600},  {"mouse", 4, 0, 600},  {"mouse", 0, 4, 600},  {"mouse", 0, 5, 0},
+      {"warp", -4, 0, 2500}, {"warp", -4, 0, 2500}, {"warp", 0, -4, 2500}, {"warp", -5, 0, 0},
+  };
+  for (const Step& step : steps) {
+    const Box before = probe->pointerAt();
+    if (std::string(step.how) == "mouse")
+      ASSERT_TRUE(session.xdotool(
+          {"mousemove_relative", "--", std::to_string(step.dx), std::to_string(step.dy)}));
+    else
+      movePointer({before.left + step.dx, before.top + step.dy});
+    const Box after = probe->pointerAt();
+    ASSERT_EQ(after.left - before.left, step.dx) << step.how << " moved the pointer elsewhere";
+    ASSERT_EQ(after.top - before.top, step.dy) << step.how << " moved the pointer elsewhere";
+    engine.run(inClient(after), step.holdMs > 0 ? step.holdMs / 120 : kToSleep);
+    const std::string what = std::string(step.how) + " by (" + std::to_string(step.dx) + "," +
+                             std::to_string(step.dy) + "): ";
+    if (step.holdMs > 0) {
+      // The engine's cat sleeps on: so does the program's, for all of the hold.
+      ASSERT_EQ(engine.world.state, BehaviourState::Sleep) << what;
+      EXPECT_FALSE(eventually([&] { return !showsWhatTheEngineShows(); }, step.holdMs))
+          << what << describeBoth();
+    } else {
+      ASSERT_EQ(engine.world.state, BehaviourState::Sleep) << what;
+      EXPECT_TRUE(eventually(showsWhatTheEngineShows, 30000)) << what << describeBoth();
+    }
   }
 }
 
