@@ -113,5 +113,8 @@ void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRec
 void exposed(HWND window, const RECT& area);
 // The window system destroyed or lost a native window.
 void nativeWindowGone(HWND window);
+// The window is on the screen for the first time: its timers that have not expired yet expire
+// now, so that what they draw is there as the window appears, not a period later.
+void firstShown(HWND window);
 
 }  // namespace tibo::win

@@ -166,6 +166,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
       // One expiry is pending at a time: a late timer does not queue up missed ones.
       timer->due += timer->interval;
       if (timer->due <= now) timer->due = now + timer->interval;
+      timer->expired = true;
       return TRUE;
     }
     system->backend().wait(*task, nextExpiry(*system, *task, &filter));
@@ -220,11 +221,20 @@ UINT SetTimer(HWND window, UINT id, UINT milliseconds, FARPROC callback) {
     existing->interval = interval;
     existing->due = due;
     existing->callback = callback;
+    existing->expired = false;
     return id;
   }
   if (!system->backend().acquireTimer()) return 0;
   user.timers.push_back(Timer{window, id, interval, due, callback, owner, user.nextSequence++});
   return id;
+}
+
+void firstShown(HWND window) {
+  System* system = currentSystem();
+  if (!system || window == 0) return;
+  const DWORD now = system->backend().now();
+  for (Timer& timer : system->user().timers)
+    if (timer.window == window && !timer.expired) timer.due = now;
 }
 
 BOOL KillTimer(HWND window, UINT id) {

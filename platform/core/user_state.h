@@ -74,6 +74,7 @@ struct Timer {
   FARPROC callback = 0;
   HINSTANCE task = 0;
   std::uint32_t sequence = 0;
+  bool expired = false;  // it has expired since it was set
 };
 
 struct Menu {

@@ -82,6 +82,24 @@ TEST(UserMessage, SettingATimerAgainRestartsItInTheSameSlot) {
   EXPECT_EQ(app.only(WM_TIMER)[0].time, restarted + 100);
 }
 
+// The window system shows the window after its timer was set: the first expiry comes then, so
+// that what it draws is there as the window appears; later ones keep the period from there.
+TEST(UserMessage, AWindowFirstShownHasItsTimersExpireAtOnceAndOnlyThen) {
+  TestApp app;
+  World world;
+  startApp(world, app);
+  const DWORD start = world.now();
+  world.runOnTask(1, [&app] { SetTimer(app.window, 1, 120, 0); });
+  world.runFor(30);
+  world.runOnTask(1, [&app] { firstShown(app.window); });
+  world.runFor(170);
+  world.runOnTask(1, [&app] { firstShown(app.window); });  // once it has expired: nothing
+  world.runFor(100);
+  std::vector<DWORD> ticks;
+  for (const Seen& s : app.only(WM_TIMER)) ticks.push_back(s.time - start);
+  EXPECT_EQ(ticks, (std::vector<DWORD>{30, 150, 270}));
+}
+
 TEST(UserMessage, TheTimerPoolIsSharedByTheWholeWorldAndBounded) {
   sim::WorldOptions options;
   options.timerLimit = 2;

@@ -16,6 +16,8 @@ void SystemLink::exposed(HWND window, const RECT& area) { win::exposed(window, a
 
 void SystemLink::windowGone(HWND window) { win::nativeWindowGone(window); }
 
+void SystemLink::firstShown(HWND window) { win::firstShown(window); }
+
 void SystemLink::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   win::PostMessage(window, message, wParam, lParam);
 }

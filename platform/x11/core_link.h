@@ -26,6 +26,8 @@ class CoreLink {
   virtual void exposed(HWND window, const RECT& area) = 0;
   virtual void windowGone(HWND window) = 0;
   virtual void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
+  // The window is on the screen for the first time (its first placement report).
+  virtual void firstShown(HWND /*window*/) {}
 
   // ---- Questions ----
   virtual HWND desktopWindow() = 0;
@@ -43,6 +45,7 @@ class SystemLink final : public CoreLink {
                         int sizeType) override;
   void exposed(HWND window, const RECT& area) override;
   void windowGone(HWND window) override;
+  void firstShown(HWND window) override;
   void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   HWND desktopWindow() override;
   const win::IconResource* programIcon() override;

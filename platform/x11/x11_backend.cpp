@@ -339,10 +339,12 @@ void X11Backend::refreshPlacements() {
     if (now->sizeType != kSizeIconic) window->lastShownClient = now->clientRect;
     const bool leftIcon = window->reported && window->reported->sizeType == kSizeIconic &&
                           now->sizeType != kSizeIconic;
+    const bool first = !window->reported;
     window->reported = now;
     if (leftIcon) setIcon(*window, window->programIcon);
     ++delivered_;
     link_.placementChanged(handle, now->windowRect, now->clientRect, now->sizeType);
+    if (first) link_.firstShown(handle);
   }
 }
 

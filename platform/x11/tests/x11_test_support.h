@@ -44,6 +44,7 @@ struct RecordingLink : CoreLink {
   }
   void exposed(HWND window, const RECT& area) override { exposures.push_back({window, area}); }
   void windowGone(HWND window) override { gone.push_back(window); }
+  void firstShown(HWND window) override { shown.push_back(window); }
   void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
     posts.push_back({window, message, wParam, lParam});
   }
@@ -58,6 +59,7 @@ struct RecordingLink : CoreLink {
   std::vector<Placed> placements;
   std::vector<Exposed> exposures;
   std::vector<HWND> gone;
+  std::vector<HWND> shown;  // first shown
   std::vector<Posted> posts;
   std::vector<HINSTANCE> released;
 };

@@ -141,6 +141,8 @@ TEST_F(Windows, MovesIconifyingMaximisingAndRestoringReportTheirSizeTypes) {
   mark = link.placements.size();
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   EXPECT_EQ(settledReport(0, mark).windowRect, moved.windowRect);
+  // Shown for the first time once, with the first report.
+  EXPECT_EQ(link.shown, std::vector<HWND>{kWindow});
 }
 
 TEST_F(Windows, StartingMinimisedOrMaximisedReportsThatStateFirst) {
