@@ -17,6 +17,8 @@ class ScreenReadAhead {
   // The program drew on the screen there: what was read ahead is out of date, and the next
   // reads are expected round it.
   void drewAt(const win::RECT& area);
+  // Whether something was drawn since the last question: the next reads are expected round it.
+  bool wanted() const { return drawn_.left < drawn_.right && drawn_.top < drawn_.bottom; }
   // Asks for the area round what was drawn since the last question; `screen` bounds it.
   void askAhead(Window root, const win::RECT& screen);
   // Fills `pixels` with `area` from the copy read ahead, when it has come, holds all of

@@ -420,9 +420,11 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     if (layer_) layer_->present();
     // The questions for the next tick go out with this tick's last requests: the pointer,
     // and (answered at the tick) the screen round where the cat was drawn on the desktop.
-    // A pointer at rest is not asked for, and nothing is held.
+    // A pointer at rest is not asked for. The question is held until the tick only with the
+    // screen read ahead (the cat on the desktop): a hold costs the server more than it saves
+    // the program, unless it saves the round trips of the screen's reads too.
     const bool ask = pointerWanted(time, deadline);
-    const bool held = ask && holdUntilTick(time, deadline);
+    const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline);
     // The screen copy goes before the pointer question: the pointer's answer then tells that
     // the copy is done too, and the server may send the two answers apart.
     if (held)
