@@ -21,6 +21,9 @@ class ScreenTransfer {
   ScreenTransfer& operator=(const ScreenTransfer&) = delete;
 
   bool usesSharedMemory() const { return shared_; }
+  // The request number of the last put whose buffer the server may not have read yet, or 0:
+  // the next put waits for it, unless the answer to something sent after it has come by then.
+  unsigned putOut() const { return putOut_ ? pendingPut_ : 0; }
 
   void put(Drawable target, GC gc, int x, int y, int width, int height, const Pixel* pixels,
            int stride);

@@ -420,11 +420,14 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     if (layer_) layer_->present();
     // The questions for the next tick go out with this tick's last requests: the pointer,
     // and (answered at the tick) the screen round where the cat was drawn on the desktop.
-    // A pointer at rest is not asked for. The question is held until the tick only with the
-    // screen read ahead (the cat on the desktop): a hold costs the server more than it saves
-    // the program, unless it saves the round trips of the screen's reads too.
-    const bool ask = pointerWanted(time, deadline);
-    const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline);
+    // A pointer at rest is not asked for, unless its answer tells that the image just sent is
+    // done (the next one then needs no round trip first). The question is held until the tick
+    // only with the screen read ahead (the cat on the desktop): a hold costs the server more
+    // than it saves the program, unless it saves the round trips of the screen's reads too.
+    const bool moved = pointerWanted(time, deadline);
+    const unsigned image = transfer_.putOut();
+    const bool ask = moved || (!pointerQuery_.out() && image != 0 && image != imageAskedAfter_);
+    const bool held = moved && readAhead_.wanted() && holdUntilTick(time, deadline);
     // The screen copy goes before the pointer question: the pointer's answer then tells that
     // the copy is done too, and the server may send the two answers apart.
     if (held)
@@ -433,6 +436,7 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
       questionHeld_ = held;
       pointerQuery_.sendAhead(time);
       pointerWatch_.asked(time);
+      imageAskedAfter_ = image;
     }
     sendRequests(display());
     if (ready.stopSignal) closeOnStopSignal();
