@@ -49,7 +49,8 @@ bool PointerWatch::take(const XEvent& event) {
 }
 
 void PointerWatch::takeQueued() {
-  if (!available() || !selected_) return;
+  // Only what is queued: the socket itself is read by the wait, which hands on what it finds.
+  if (!available() || !selected_ || XEventsQueued(display_, QueuedAlready) == 0) return;
   XEvent event;
   while (XCheckIfEvent(display_, &event, isRawMotion, reinterpret_cast<XPointer>(&opcode_)))
     take(event);

@@ -25,7 +25,8 @@ class PointerWatch {
   bool available() const { return opcode_ != 0; }
   // Takes `event` when it is raw motion: the pointer may have moved.
   bool take(const XEvent& event);
-  // Takes the raw motion already read from the connection, leaving every other event queued.
+  // Takes the raw motion already read from the connection and queued, leaving every other
+  // event queued.
   void takeQueued();
   // Whether the pointer may be elsewhere at `time` than the last answer said.
   bool mayHaveMoved(win::DWORD time) const;
