@@ -157,7 +157,7 @@ bool X11Backend::dispatchQueued(int mode) {
 }
 
 void X11Backend::dispatch(XEvent& event) {
-  if (pointerWatch_.take(event)) return;  // the held question will see where it went
+  if (pointerWatch_.take(event)) return;  // raw motion: the next question sees where it went
   hold_.release();                        // what the program does about it goes out at once
   if (menu_.isOpen() && event.xany.window == menu_.window()) {
     const HWND owner = menu_.owner();
@@ -291,7 +291,8 @@ void X11Backend::deliverKey(const TopLevel& window, XKeyEvent& key) {
   const std::optional<UINT> code = virtualKeyFor(XLookupKeysym(&key, 0));
   char text[8] = {};
   KeySym symbol = NoSymbol;
-  const int length = key.type == KeyPress ? XLookupString(&key, text, sizeof text, &symbol, nullptr) : 0;
+  const int length =
+      key.type == KeyPress ? XLookupString(&key, text, sizeof text, &symbol, nullptr) : 0;
   const auto character = length == 1 ? static_cast<unsigned char>(text[0]) : 0;
   if (!code && character == 0) return;
   ++delivered_;
@@ -374,8 +375,8 @@ void X11Backend::closeOnStopSignal() {
 
 // Before sleeping until a tick, the server is asked to hold the pointer question (and every
 // request after it) until the tick: its answer then wakes the loop for the tick, and the
-// program wakes once per tick instead of twice. Not while the menu is open, which answers the
-// pointer at once. Whether it was held now.
+// program wakes once per tick instead of twice. The wait asks for it only with the screen read
+// ahead. Not while the menu is open, which answers the pointer at once. Whether it was held now.
 bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
   if (!hold_.available() || pointerQuery_.out() || menu_.isOpen() || hold_.holding()) return false;
   if (deadline == win::kNoDeadline) return false;
