@@ -58,16 +58,26 @@ constexpr std::string_view trimSpaces(std::string_view line) {
   return line;
 }
 
+// Where c first occurs in text, or npos. A plain loop rather than string_view::find: the
+// library's find goes through char_traits, which GCC's null-pointer checks make unusable in
+// constant expressions.
+constexpr std::size_t indexOf(std::string_view text, char c) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == c) return i;
+  }
+  return std::string_view::npos;
+}
+
 constexpr PictureGrid parsePicture(std::string_view text, std::string_view alphabet) {
   PictureGrid grid;
   while (!text.empty()) {
-    const std::size_t end = text.find('\n');
+    const std::size_t end = indexOf(text, '\n');
     const std::string_view line = trimSpaces(text.substr(0, end));
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (line.empty()) continue;
     if (line.size() != kPictureSize) grid.everyRow32Wide = false;
     for (std::size_t x = 0; x < line.size(); ++x) {
-      if (alphabet.find(line[x]) == std::string_view::npos) grid.knownCharactersOnly = false;
+      if (indexOf(alphabet, line[x]) == std::string_view::npos) grid.knownCharactersOnly = false;
       if (grid.rows < kPictureSize && x < kPictureSize) {
         grid.pixels[static_cast<std::size_t>(grid.rows * kPictureSize) + x] = line[x];
       }
