@@ -50,6 +50,29 @@ deb: build
 bench: build
 	@$(BUILD)/engine/tibo-bench
 
+# The whole suite built by clang with AddressSanitizer (leaks included) and
+# UndefinedBehaviorSanitizer, in a folder of its own. Every process writes its reports into
+# $(ASAN_BUILD)/sanitizer-reports, so that a report from a program whose exit status a test
+# does not look at (a tibo ended at a test's end) fails the check too.
+ASAN_BUILD ?= build-asan
+ASAN_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
+# clang, its sanitizer runtimes and the symbolizer that puts file and line in their reports.
+SANITIZER_PACKAGES = clang libclang-rt-14-dev llvm
+.PHONY: check-asan
+check-asan:
+	@tools/deps $(SANITIZER_PACKAGES)
+	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTIBO_SANITIZE=ON -DCMAKE_TARGET_MESSAGES=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS) | tools/brief
+	@rm -rf $(ASAN_REPORTS) && mkdir -p $(ASAN_REPORTS)
+	@cd $(ASAN_BUILD) && \
+	  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:log_path=$(ASAN_REPORTS)/asan \
+	  UBSAN_OPTIONS=print_stacktrace=1:log_path=$(ASAN_REPORTS)/ubsan \
+	  ctest --output-on-failure -j $(JOBS) | $(CURDIR)/tools/brief; status=$$?; \
+	  if [ -n "$$(ls -A $(ASAN_REPORTS))" ]; then \
+	    cat $(ASAN_REPORTS)/*; echo "check-asan: the sanitizers reported the faults above" >&2; exit 1; \
+	  fi; exit $$status
+
 # Fuzzing: a separate clang build with the fuzz targets, each run for a bounded time from the
 # checked-in seeds; new inputs it finds collect in $(FUZZ_BUILD)/corpus.
 FUZZ_BUILD ?= build-fuzz
