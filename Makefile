@@ -73,16 +73,29 @@ check-asan:
 	    cat $(ASAN_REPORTS)/*; echo "check-asan: the sanitizers reported the faults above" >&2; exit 1; \
 	  fi; exit $$status
 
-# Fuzzing: a separate clang build with the fuzz targets, each run for a bounded time from the
-# checked-in seeds; new inputs it finds collect in $(FUZZ_BUILD)/corpus.
+# Fuzzing: a separate clang build with the fuzz targets, each run for FUZZ_TIME seconds from its
+# checked-in seeds; new inputs it finds collect in $(FUZZ_BUILD)/corpus/<target>, and an input
+# that fails lands in $(FUZZ_BUILD) and stops the run.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_TIME ?= 60
-fuzz: deps
-	@command -v clang++ >/dev/null || { echo "make fuzz needs clang: apt-get install clang libclang-rt-14-dev" >&2; exit 1; }
-	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTIBO_FUZZ=ON -DTIBO_X11=OFF -DTIBO_ONLY=platform >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target profile-fuzz
-	@mkdir -p $(FUZZ_BUILD)/corpus/profile
-	@$(FUZZ_BUILD)/fuzz/profile-fuzz -max_total_time=$(FUZZ_TIME) -artifact_prefix=$(FUZZ_BUILD)/ $(FUZZ_BUILD)/corpus/profile platform/fuzz/corpus/profile
+# The profile file target writes its scratch folders here: in memory where there is room for it.
+FUZZ_SCRATCH ?= $(if $(wildcard /dev/shm/.),/dev/shm,/tmp)
+FUZZ_TARGETS = profile-fuzz:platform/fuzz/corpus/profile \
+               profile-file-fuzz:platform/fuzz/corpus/profile-file \
+               replay-script-fuzz:app/replay/fuzz/corpus
+fuzz:
+	@tools/deps $(SANITIZER_PACKAGES)
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DTIBO_FUZZ=ON -DTIBO_X11=OFF -DTIBO_ONLY= -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) \
+	  --target $(foreach t,$(FUZZ_TARGETS),$(firstword $(subst :, ,$(t)))) | tools/brief
+	@for entry in $(FUZZ_TARGETS); do \
+	  name=$${entry%%:*}; seeds=$${entry#*:}; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
+	  echo "$$name: $(FUZZ_TIME) s"; \
+	  TMPDIR=$(FUZZ_SCRATCH) $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	done
 
 install: build
 	@cmake --install $(BUILD)

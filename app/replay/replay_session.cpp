@@ -1,6 +1,7 @@
 // A replay run: the scripted world, the commands that change it and one output line per tick.
 #include "app/replay/replay_session.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -140,7 +141,8 @@ bool ReplaySession::runActive(Fields args, std::string& error) {
 }
 
 void ReplaySession::runTicks(std::int64_t count) {
-  for (std::int64_t i = 0; i < count; ++i) {
+  const std::int64_t allowed = std::min(count, tickLimit_ - ticksRun_);
+  for (std::int64_t i = 0; i < allowed; ++i) {
     tick(world_, random_, surroundings_, kHostWindow);
     ++ticksRun_;
     printTick();
@@ -158,8 +160,8 @@ void ReplaySession::printTick() {
                static_cast<int>(surroundings_.lastFrame));
 }
 
-int runScript(std::istream& in, std::FILE* out, std::FILE* err) {
-  ReplaySession session(out);
+int runScript(std::istream& in, std::FILE* out, std::FILE* err, std::int64_t tickLimit) {
+  ReplaySession session(out, tickLimit);
   std::string line;
   std::string error;
   for (long lineNumber = 1; std::getline(in, line); ++lineNumber) {

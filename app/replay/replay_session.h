@@ -34,9 +34,14 @@ class ScriptedSurroundings : public Surroundings {
   World& world_;
 };
 
+// No bound on the ticks of a run.
+inline constexpr std::int64_t kNoTickLimit = INT64_MAX;
+
 class ReplaySession {
  public:
-  explicit ReplaySession(std::FILE* out) : out_(out) {}
+  // tickLimit bounds the ticks of the whole run: a `tick` line runs only those still allowed.
+  explicit ReplaySession(std::FILE* out, std::int64_t tickLimit = kNoTickLimit)
+      : out_(out), tickLimit_(tickLimit) {}
 
   // Runs one script line; on a bad line returns false and sets error (without the line number).
   bool runLine(std::string_view line, std::string& error);
@@ -49,6 +54,7 @@ class ReplaySession {
   void printTick();
 
   std::FILE* out_;
+  std::int64_t tickLimit_;
   World world_;
   RandomSource random_;
   ScriptedSurroundings surroundings_{world_};
@@ -56,6 +62,7 @@ class ReplaySession {
 };
 
 // Runs a whole script; 0 on success, 2 after reporting a bad line on err.
-int runScript(std::istream& in, std::FILE* out, std::FILE* err);
+int runScript(std::istream& in, std::FILE* out, std::FILE* err,
+              std::int64_t tickLimit = kNoTickLimit);
 
 }  // namespace tibo::replay
