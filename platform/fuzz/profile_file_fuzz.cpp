@@ -216,7 +216,7 @@ void checkReads(const ProfileFile& profile, const Scratch& s, const Probe& probe
   require(profile.getInt(probe.section, probe.key, -7) ==
           (expected ? ini::parseInt(*expected) : -7));
   // A buffer of exactly the size given, so that the sanitizer sees a write past it.
-  const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(size) + 1]);
+  const std::unique_ptr<char[]> buffer(new char[static_cast<std::size_t>(size)]);
   const int copied = profile.getString(probe.section, probe.key, kAbsent, buffer.get(), size);
   const std::string whole(expected.value_or(kAbsent));
   if (size < 1) {
