@@ -15,5 +15,6 @@ target_link_libraries(profile_file_test PRIVATE tibo_profile)
 
 if(TIBO_FUZZ)
   tibo_fuzz_target(profile-fuzz ${TIBO_PROFILE_DIR}/fuzz/profile_fuzz.cpp tibo_profile)
-  tibo_fuzz_target(profile-file-fuzz ${TIBO_PROFILE_DIR}/fuzz/profile_file_fuzz.cpp tibo_profile)
+  tibo_fuzz_target(profile-file-fuzz ${TIBO_PROFILE_DIR}/fuzz/profile_file_fuzz.cpp tibo_profile
+                   Threads::Threads)
 endif()

@@ -6,24 +6,30 @@
 // Checked after every operation: a read gives what the file's bytes say and never writes past
 // the buffer; a write succeeds exactly when the text can be stored and the path leads to a
 // writable file, then reads back while every other key reads as before; a failed write leaves
-// the file's bytes alone; the mode is kept; no temporary file stays behind. After the run no
-// descriptor is left open and the folder can be removed.
+// the file's bytes alone; the mode is kept; no temporary file stays behind. A write that has to
+// wait for another writer's lock keeps what that writer wrote. After the run no descriptor is
+// left open and the folder can be removed.
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/core/profile_file.h"
@@ -209,6 +215,8 @@ std::optional<std::string> valueIn(std::string_view bytes, const Probe& probe) {
 }
 
 const std::string kAbsent = "<absent>";
+// The key another writer adds; no probe looks at it.
+constexpr Probe kRival{"Rival", "r"};
 
 void checkReads(const ProfileFile& profile, const Scratch& s, const Probe& probe, int size) {
   const std::optional<std::string> expected = valueIn(lookupBytes(s), probe);
@@ -272,15 +280,60 @@ void checkNoStrayFiles(const Scratch& s, const std::set<std::string>& laidOut) {
   }
 }
 
+// Another writer, as a program of its own would write: under the profile's lock it reads the
+// file, waits a moment and renames the file with a key of its own added over it. `held` is set
+// once it has read the file under the lock; a write that did not wait for the lock would be
+// lost.
+void writeAsRival(const Scratch& s, std::promise<void>& held) {
+  const std::string lockPath = s.filePath.string() + ".lock";
+  int lock = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (lock < 0) lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  require(lock >= 0 && ::flock(lock, LOCK_EX) == 0);
+  const std::optional<std::string> changed =
+      ini::withValue(regularFileBytes(s.filePath).value_or(""), kRival.section, kRival.key, "1");
+  require(changed.has_value());
+  held.set_value();
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  const fs::path temporary = s.filePath.parent_path() / ".rival";
+  writeBytes(temporary, *changed, 0600);
+  fs::rename(temporary, s.filePath);
+  require(::flock(lock, LOCK_UN) == 0 && ::close(lock) == 0);
+}
+
+// A write while the rival holds the lock: it waits, then changes the file the rival left.
+void checkWriteAfterRival(const ProfileFile& profile, const Scratch& s, const Probe& probe,
+                          std::string_view text) {
+  const std::optional<std::string> rivals =
+      ini::withValue(regularFileBytes(s.filePath).value_or(""), kRival.section, kRival.key, "1");
+  std::promise<void> held;
+  std::thread rival(writeAsRival, std::cref(s), std::ref(held));
+  held.get_future().wait();
+  const bool written = profile.writeString(probe.section, probe.key, text);
+  rival.join();
+  const std::optional<std::string> both = ini::withValue(*rivals, probe.section, probe.key, text);
+  require(written == (both && both->size() <= ProfileFile::kMaxFileSize));
+  require(regularFileBytes(s.filePath) == (written ? *both : *rivals));
+}
+
 void runOperations(const Scratch& s, const std::uint8_t* ops, int count) {
   const ProfileFile profile(s.profilePath.string());
   const std::set<std::string> laidOut = namesUnder(s.folder);
   for (int i = 0; i < count; ++i, ops += 4) {
     const Probe probe{pick(kSections, ops[1]), pick(kKeys, ops[2])};
-    if (ops[0] % 2 == 0) {
-      checkWrite(profile, s, probe, pick(kTexts, ops[3]));
-    } else {
-      checkReads(profile, s, probe, pick(kBufferSizes, ops[3]));
+    switch (ops[0] % 3) {
+      case 0:
+        checkWrite(profile, s, probe, pick(kTexts, ops[3]));
+        break;
+      case 1:
+        checkReads(profile, s, probe, pick(kBufferSizes, ops[3]));
+        break;
+      default:
+        // The rival works on a file in a folder that exists, as the layouts that can be
+        // written leave it.
+        if (s.writable && fs::is_directory(s.filePath.parent_path())) {
+          checkWriteAfterRival(profile, s, probe, pick(kTexts, ops[3]));
+        }
+        break;
     }
     checkNoStrayFiles(s, laidOut);
   }
