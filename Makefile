@@ -53,15 +53,18 @@ bench: build
 # The whole suite built by clang with AddressSanitizer (leaks included) and
 # UndefinedBehaviorSanitizer, in a folder of its own. Every process writes its reports into
 # $(ASAN_BUILD)/sanitizer-reports, so that a report from a program whose exit status a test
-# does not look at (a tibo ended at a test's end) fails the check too.
+# does not look at (a tibo ended at a test's end) fails the check too. With ASAN_CC=gcc
+# ASAN_CXX=g++ ASAN_BUILD=build-asan-gcc the same check runs on GCC's sanitizers.
 ASAN_BUILD ?= build-asan
+ASAN_CC ?= clang
+ASAN_CXX ?= clang++
 ASAN_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
 # clang, its sanitizer runtimes and the symbolizer that puts file and line in their reports.
 SANITIZER_PACKAGES = clang libclang-rt-14-dev llvm
 .PHONY: check-asan
 check-asan:
 	@tools/deps $(SANITIZER_PACKAGES)
-	@CC=clang CXX=clang++ cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	@CC=$(ASAN_CC) CXX=$(ASAN_CXX) cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DTIBO_SANITIZE=ON -DCMAKE_TARGET_MESSAGES=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) | tools/brief
 	@rm -rf $(ASAN_REPORTS) && mkdir -p $(ASAN_REPORTS)
