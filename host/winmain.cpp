@@ -53,7 +53,8 @@ int showCommandFor(WindowState state) {
 win::HWND createMainWindow(Instance& self) {
   return win::CreateWindow(kClassName, "Tibo", win::WS_OVERLAPPEDWINDOW,
                            self.placement.windowRect.left, self.placement.windowRect.top,
-                           self.width, self.height, 0, 0, self.instanceHandle, nullptr);
+                           self.width, self.height, 0, 0, self.instanceHandle, nullptr,
+                           self.placement.chosenBy);
 }
 
 int runMessageLoop() {

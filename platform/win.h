@@ -216,6 +216,11 @@ constexpr DWORD ES_LEFT = 0x0000;
 
 constexpr std::int16_t CW_USEDEFAULT = static_cast<std::int16_t>(0x8000);
 
+// Who chose a top-level window's position and size, for window systems that tell the two apart:
+// the user (a placement kept from an earlier run, taken as it stands) or the program (its own
+// default, which a window manager may place by its own rules).
+enum class ChosenBy : std::uint8_t { User, Program };
+
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOWNORMAL = 1;
 constexpr int SW_SHOWMINIMIZED = 2;
@@ -249,9 +254,11 @@ UINT RegisterClass(const WNDCLASS* wc);
 // FALSE when no class of that name is registered in this window system.
 BOOL GetClassInfo(HINSTANCE instance, const char* className, WNDCLASS* wc);
 // A window with WS_CHILD lives inside `parent`'s client area, at (x, y) of it, and `menu`
-// is its id; any other window is top-level, and `parent` is its owner.
+// is its id; any other window is top-level, and `parent` is its owner. `placedBy` says whose
+// choice a top-level window's placement is; children ignore it.
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void* param);
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void* param,
+                  ChosenBy placedBy = ChosenBy::User);
 HWND GetParent(HWND window);  // a child's parent, a top-level window's owner, or 0
 BOOL ShowWindow(HWND window, int command);
 void UpdateWindow(HWND window);

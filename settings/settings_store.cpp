@@ -13,6 +13,12 @@ std::int16_t profileInt(const char* key, int defaultValue) {
   return static_cast<std::int16_t>(win::GetProfileInt(kSection, key, defaultValue));
 }
 
+// Whether the profile holds a non-empty value of `key`, not only the default read in its place.
+bool profileHolds(const char* key) {
+  char first[2];
+  return win::GetProfileString(kSection, key, "", first, sizeof first) > 0;
+}
+
 void writeNumber(const char* key, std::int16_t value) {
   char text[8];
   numberText(value, text);
@@ -65,11 +71,13 @@ void loadWindowPlacement(SettingsFields& fields) {
     }
     afterFourth = at;
   }
-  if (n < 5 || afterFourth == afterThird) {
+  const bool readable = n >= 5 && afterFourth != afterThird;
+  if (!readable) {
     p.windowRect = kDefaultRect;
     saveWindowPlacement(fields);
   }
   p.loadedRect = p.windowRect;
+  p.chosenBy = readable && profileHolds("position") ? win::ChosenBy::User : win::ChosenBy::Program;
 }
 
 void saveWindowPlacement(SettingsFields& fields) {

@@ -22,6 +22,9 @@ struct Placement {
   // Where the window system put the window when it was created: where it could be reached,
   // which need not be where the profile said. Not the user's choice, so not saved.
   win::RECT placedRect;
+  // Whose choice windowRect is when the window is created: the user's when it came from the
+  // profile, the program's when it is the default.
+  win::ChosenBy chosenBy = win::ChosenBy::Program;
 };
 
 // The settings of one instance: the World holds spleen, egoism and windowState,
@@ -32,6 +35,7 @@ struct SettingsFields {
   Placement& placement;
 };
 
+// Also sets `placement.chosenBy`: the user's where the profile held a position that reads as one.
 void loadWindowPlacement(SettingsFields& fields);
 void saveWindowPlacement(SettingsFields& fields);
 // The window has just been created at `placement.windowRect`.

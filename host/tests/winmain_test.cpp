@@ -20,6 +20,7 @@ TEST_F(WinMainTest, AProfileWithoutTheSectionStartsWithTheCatOnTheDesktop) {
   EXPECT_EQ(self.world.egoism, 10);
   EXPECT_EQ(self.renderer.compositor.blackCat, 0);
   EXPECT_EQ(simWindow(1).normalRect, (RECT{10, 100, 250, 350}));
+  EXPECT_EQ(simWindow(1).placedBy, ChosenBy::Program) << "the default, not the user's choice";
   EXPECT_EQ(profile(), "[Other]\nkey=value\n") << "loading wrote nothing";
 }
 
@@ -56,19 +57,24 @@ struct PositionCase {
   const char* text;   // the profile's position, with state 3
   RECT created;       // the window's outer rectangle as created
   const char* after;  // position after start
+  ChosenBy placedBy;  // whose choice the rectangle is: the user's only when read from the profile
 };
 
+constexpr ChosenBy kUser = ChosenBy::User;
+constexpr ChosenBy kProgram = ChosenBy::Program;
+
 const PositionCase kPositionCases[] = {
-    {"", {10, 100, 250, 350}, "10,100,250,350"},
-    {"1,2", {10, 100, 250, 350}, "10,100,250,350"},
-    {"100,100,400", {10, 100, 250, 350}, "10,100,250,350"},
-    {"100,100,400,", {10, 100, 250, 350}, "10,100,250,350"},
-    {"10;100;250;350", {10, 100, 250, 350}, "10;100;250;350"},
-    {"-50,20,300,260", {-50, 20, 300, 260}, "-50,20,300,260"},
-    {"120,140,300,5000", {120, 140, 300, 5000}, "120,140,300,3000"},
-    {"-300,100,200,300", {-300, 100, 200, 300}, "-200,100,200,300"},
-    {"700,490,900,700", {700, 490, 900, 700}, "640,480,900,700"},
-    {"65636,100,300,300", {100, 100, 300, 300}, "65636,100,300,300"},  // 65636 wraps to 100
+    {"", {10, 100, 250, 350}, "10,100,250,350", kProgram},
+    {"1,2", {10, 100, 250, 350}, "10,100,250,350", kProgram},
+    {"100,100,400", {10, 100, 250, 350}, "10,100,250,350", kProgram},
+    {"100,100,400,", {10, 100, 250, 350}, "10,100,250,350", kProgram},
+    {"10,100,250,350", {10, 100, 250, 350}, "10,100,250,350", kUser},  // saved by an earlier run
+    {"10;100;250;350", {10, 100, 250, 350}, "10;100;250;350", kUser},
+    {"-50,20,300,260", {-50, 20, 300, 260}, "-50,20,300,260", kUser},
+    {"120,140,300,5000", {120, 140, 300, 5000}, "120,140,300,3000", kUser},
+    {"-300,100,200,300", {-300, 100, 200, 300}, "-200,100,200,300", kUser},
+    {"700,490,900,700", {700, 490, 900, 700}, "640,480,900,700", kUser},
+    {"65636,100,300,300", {100, 100, 300, 300}, "65636,100,300,300", kUser},  // 65636 wraps
 };
 
 TEST_F(WinMainTest, ThePositionKeyIsReadAndClampedOnlyWhenSaved) {
@@ -79,8 +85,17 @@ TEST_F(WinMainTest, ThePositionKeyIsReadAndClampedOnlyWhenSaved) {
     writeProfile(std::string("[Tibo]\nstate=3\nposition=") + c.text + "\n");
     startTibo();
     EXPECT_EQ(simWindow(1).normalRect, c.created);
+    EXPECT_EQ(simWindow(1).placedBy, c.placedBy);
     EXPECT_EQ(profileValue("position"), c.after);
   }
+}
+
+TEST_F(WinMainTest, WithoutAPositionKeyTheShownWindowHasTheProgramsDefault) {
+  writeProfile("[Tibo]\nstate=3\n");
+  startTibo();
+  EXPECT_EQ(simWindow(1).normalRect, (RECT{10, 100, 250, 350}));
+  EXPECT_EQ(simWindow(1).placedBy, ChosenBy::Program);
+  EXPECT_EQ(profile(), "[Tibo]\nstate=3\n") << "nothing written";
 }
 
 TEST_F(WinMainTest, BlanksAfterTheCommasReadAsNumbersWithoutDigits) {
@@ -142,6 +157,7 @@ TEST_F(WinMainTest, ALaterInstanceIsNumberedAndPlacedByTheSystem) {
   const RECT& r = simWindow(2).normalRect;
   EXPECT_EQ(r.right - r.left, 240);
   EXPECT_EQ(r.bottom - r.top, 240);
+  EXPECT_EQ(simWindow(2).placedBy, ChosenBy::Program);
   ASSERT_TRUE(sim->close(sim::WindowRef::instance(2)));
   EXPECT_FALSE(sim->running(2));
   EXPECT_EQ(profile(), before) << "a later instance keeps no placement";

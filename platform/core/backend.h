@@ -42,6 +42,7 @@ struct NativeWindow {
   std::string title;
   DWORD style = 0;
   RECT requested;  // screen rectangle asked for; CW_USEDEFAULT in left/top: the backend chooses
+  ChosenBy placedBy = ChosenBy::User;  // whose choice `requested` is
   // A dialog: the requested rectangle is its client area, the frame goes round it, and it
   // stands in front of its owner.
   bool isDialog = false;

@@ -190,7 +190,8 @@ void moveChildren(System& system, HWND parent, int dx, int dy) {
 }  // namespace
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void*) {
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void*,
+                  ChosenBy placedBy) {
   System* system = currentSystem();
   WindowClass* windowClass = system ? findWindowClass(*system, className) : nullptr;
   // The desktop's class makes no second desktop.
@@ -207,6 +208,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   native.title = title ? title : "";
   native.style = style & ~WS_VISIBLE;
   native.requested = requestedRect(x, y, width, height);
+  native.placedBy = placedBy;
   native.owner = findWindow(*system, parent) && parent != system->user().desktop ? parent : 0;
   // A dialog's template gives its client area; the frame goes round it.
   native.isDialog = windowClass->name == kDialogClass;

@@ -323,6 +323,7 @@ bool SimBackend::createWindow(win::NativeWindow& native) {
   w.title = native.title;
   w.style = native.style;
   w.owner = native.owner;
+  w.placedBy = native.placedBy;
   w.normalRect = w.windowRect = rectAt(x, y, x + width, y + height);
   if (native.isDialog) {
     const Insets in = insetsFor(w.style);

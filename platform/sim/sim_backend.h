@@ -40,6 +40,7 @@ struct SimWindow {
   bool visible = false;
   Placement placement = Placement::Normal;
   RECT normalRect;  // the outer rectangle when restored
+  win::ChosenBy placedBy = win::ChosenBy::User;  // whose choice the placement asked for was
   RECT windowRect;  // outer rectangle now, screen coordinates
   RECT clientRect;  // client area now, screen coordinates
   int iconSlot = -1;  // while minimised: the place of its icon along the bottom of the screen

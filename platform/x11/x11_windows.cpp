@@ -163,13 +163,16 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   if (native.style & win::WS_THICKFRAME)
     window->outerWanted = TopLevel::Size{outerWidth, outerHeight};
 
+  // A placement the user chose is kept as it stands; the program's own default is only a
+  // suggestion, which a window manager may override by its own rules.
+  const bool usersChoice = native.placedBy == win::ChosenBy::User;
   XSizeHints* size = XAllocSizeHints();
-  size->flags = USSize | PWinGravity;
+  size->flags = (usersChoice ? USSize : PSize) | PWinGravity;
   size->width = width;
   size->height = height;
   size->win_gravity = NorthWestGravity;  // (x, y) is the frame's top-left corner
   if (placedByUs) {
-    size->flags |= USPosition;
+    size->flags |= usersChoice ? USPosition : PPosition;
     size->x = left;
     size->y = top;
   }

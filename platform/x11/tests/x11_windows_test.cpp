@@ -28,13 +28,15 @@ class Windows : public OnDisplay {
     link.icon = &programIcon;
   }
 
-  Window create(RECT requested, const char* title = "Tibo") {
+  Window create(RECT requested, const char* title = "Tibo",
+                win::ChosenBy placedBy = win::ChosenBy::User) {
     win::NativeWindow native;
     native.handle = kWindow;
     native.className = "Tibo";
     native.title = title;
     native.style = win::WS_OVERLAPPEDWINDOW;
     native.requested = requested;
+    native.placedBy = placedBy;
     EXPECT_TRUE(backend->createWindow(native));
     created = native;
     return backend->nativeWindow(kWindow);
@@ -87,6 +89,39 @@ TEST_F(Windows, NewWindowCarriesItsNameClassProtocolsAndIcon) {
   XSync(backend->display(), False);
   EXPECT_EQ(other.text(id, "WM_NAME"), "Tibo 2");
   EXPECT_EQ(other.text(id, "_NET_WM_NAME"), "Tibo 2");
+}
+
+// Window managers keep a user's placement as it stands and may place a program's default by
+// their own rules; a position left to the window system is not hinted at all.
+TEST_F(Windows, NormalHintsTellWhoseChoiceThePlacementIs) {
+  constexpr std::int16_t kAny = win::CW_USEDEFAULT;
+  struct Case {
+    const char* what;
+    RECT requested;
+    win::ChosenBy placedBy;
+    long flags;  // of USPosition, USSize, PPosition and PSize
+  };
+  const Case cases[] = {
+      {"restored from the profile", {50, 60, 290, 300}, win::ChosenBy::User, USPosition | USSize},
+      {"the first start's default", {10, 100, 250, 350}, win::ChosenBy::Program, PPosition | PSize},
+      {"placed by the window system",
+       {kAny, kAny, kAny + 240, kAny + 240},
+       win::ChosenBy::Program,
+       PSize},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Window id = create(c.requested, "Tibo", c.placedBy);
+    XSync(backend->display(), False);
+    const std::vector<long> hints = other.longs(id, "WM_NORMAL_HINTS");
+    ASSERT_GE(hints.size(), 5u) << "flags, x, y, width, height";
+    EXPECT_EQ(hints[0] & (USPosition | USSize | PPosition | PSize), c.flags);
+    if (c.flags & (USPosition | PPosition)) {
+      EXPECT_EQ(hints[1], c.requested.left);
+      EXPECT_EQ(hints[2], c.requested.top);
+    }
+    backend->destroyWindow(kWindow);
+  }
 }
 
 TEST_F(Windows, ShowingReportsTheRequestedOuterRectangleWithTheFrame) {
