@@ -157,6 +157,7 @@ class X11Backend final : public win::Backend {
   void maximise(TopLevel& window, bool managed);
   void restore(TopLevel& window, bool managed, bool keepMaximised);
   void mapAs(TopLevel& window, int initialState);
+  void keepPlaceOnRemap(TopLevel& window);
   void requestMaximised(TopLevel& window, bool on);
 
   // Window properties.

@@ -393,6 +393,22 @@ void X11Backend::mapAs(TopLevel& window, int initialState) {
   XMapWindow(display(), window.id);
 }
 
+// A window mapped again after it was withdrawn is new to the window manager: its placement,
+// shown before, is marked as the user's, so that a manager which asks the user to place
+// program-placed windows (twm) does not ask again, holding the server meanwhile.
+void X11Backend::keepPlaceOnRemap(TopLevel& window) {
+  XSizeHints* size = XAllocSizeHints();
+  long supplied = 0;
+  if (XGetWMNormalHints(display(), window.id, size, &supplied)) {
+    if (size->flags & (PPosition | PSize)) {
+      if (size->flags & PPosition) size->flags = (size->flags & ~PPosition) | USPosition;
+      if (size->flags & PSize) size->flags = (size->flags & ~PSize) | USSize;
+      XSetWMNormalHints(display(), window.id, size);
+    }
+  }
+  XFree(size);
+}
+
 void X11Backend::requestMaximised(TopLevel& window, bool on) {
   const Atoms& atoms = connection_->atoms();
   if (window.withdrawn) {
@@ -467,6 +483,7 @@ void X11Backend::maximise(TopLevel& window, bool managed) {
   if (window.ownIconic && managed) {
     window.ownIconic = false;
     window.withdrawn = true;  // mapped again through the window manager
+    keepPlaceOnRemap(window);
   }
   if (!managed) {
     window.ownIconic = false;
@@ -488,6 +505,7 @@ void X11Backend::restore(TopLevel& window, bool managed, bool keepMaximised) {
   if (window.ownIconic && managed) {
     window.ownIconic = false;
     window.withdrawn = true;  // mapped again through the window manager
+    keepPlaceOnRemap(window);
   }
   if (!managed) {
     window.ownIconic = false;
