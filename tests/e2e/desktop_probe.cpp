@@ -328,20 +328,35 @@ PointerImage DesktopProbe::cursor() {
   return shape;
 }
 
+namespace {
+// The desktop's tile: blue, two green squares, a red-brown dot.
+constexpr int kTile = 24;
+constexpr std::uint32_t kTileBlue = 0x3C6EAA, kTileGreen = 0x5A9650, kTileDot = 0xB45A3C;
+constexpr Box kTileDotBox{3, kTile / 2 + 3, 8, kTile / 2 + 8};
+
+std::uint32_t patternAt(int x, int y) {
+  x %= kTile;
+  y %= kTile;
+  if (kTileDotBox.contains(x, y)) return kTileDot;
+  return (x < kTile / 2) == (y < kTile / 2) ? kTileGreen : kTileBlue;
+}
+}  // namespace
+
 void DesktopProbe::paintDesktopPattern() {
   const Window root = DefaultRootWindow(display_);
   const int screen = DefaultScreen(display_);
-  constexpr unsigned kTile = 24;
   Pixmap tile = XCreatePixmap(display_, root, kTile, kTile,
                               static_cast<unsigned>(DefaultDepth(display_, screen)));
   GC gc = XCreateGC(display_, tile, 0, nullptr);
-  XSetForeground(display_, gc, 0x3C6EAA);
+  XSetForeground(display_, gc, kTileBlue);
   XFillRectangle(display_, tile, gc, 0, 0, kTile, kTile);
-  XSetForeground(display_, gc, 0x5A9650);
+  XSetForeground(display_, gc, kTileGreen);
   XFillRectangle(display_, tile, gc, 0, 0, kTile / 2, kTile / 2);
   XFillRectangle(display_, tile, gc, kTile / 2, kTile / 2, kTile / 2, kTile / 2);
-  XSetForeground(display_, gc, 0xB45A3C);
-  XFillRectangle(display_, tile, gc, 3, kTile / 2 + 3, 5, 5);
+  XSetForeground(display_, gc, kTileDot);
+  XFillRectangle(display_, tile, gc, kTileDotBox.left, kTileDotBox.top,
+                 static_cast<unsigned>(kTileDotBox.width()),
+                 static_cast<unsigned>(kTileDotBox.height()));
   XFreeGC(display_, gc);
   XSetWindowBackgroundPixmap(display_, root, tile);
   XClearWindow(display_, root);
@@ -352,6 +367,38 @@ void DesktopProbe::paintDesktopPattern() {
     XChangeProperty(display_, root, XInternAtom(display_, name, False), XA_PIXMAP, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
   XSync(display_, False);
+}
+
+bool DesktopProbe::showsDesktopPattern() {
+  const std::vector<Box> windows = windowsOnTheDesktop();
+  const Picture picture = grabScreen();
+  if (picture.area != screen()) return false;
+  for (int y = picture.area.top; y < picture.area.bottom; ++y)
+    for (int x = picture.area.left; x < picture.area.right; ++x)
+      if (picture.at(x, y) != patternAt(x, y) && !inAny(windows, x, y)) return false;
+  return true;
+}
+
+std::vector<Box> DesktopProbe::windowsOnTheDesktop() {
+  std::vector<Box> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    return found;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+        attributes.map_state != IsViewable || attributes.c_class != InputOutput)
+      continue;
+    // A compositor's window over the whole screen shows the desktop itself.
+    if (attributes.width >= screen().width() && attributes.height >= screen().height()) continue;
+    const int border = attributes.border_width;
+    found.push_back({attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
+                     attributes.y + attributes.height + 2 * border});
+  }
+  if (children) XFree(children);
+  return found;
 }
 
 unsigned long DesktopProbe::atom(const char* name) { return XInternAtom(display_, name, False); }

@@ -95,6 +95,12 @@ class DesktopProbe {
   Box pointerAt();
   // A tiled two-colour pattern as the root's background, so a misplaced pixel shows.
   void paintDesktopPattern();
+  // Whether the screen shows that pattern round the windows on it (a window manager's panel,
+  // for one): a compositing manager shows a new background a little after it is set.
+  bool showsDesktopPattern();
+  // Where the viewable windows on the root are, borders included, but for any over the whole
+  // screen.
+  std::vector<Box> windowsOnTheDesktop();
   // A window of the tests' own, one colour all over, that counts the button presses it gets;
   // unmanaged (override-redirect) or managed. Waits until it is viewable; 0 if it never is.
   WindowId openWindow(const Box& at, std::uint32_t colour, bool unmanaged);
