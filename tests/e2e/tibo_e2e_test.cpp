@@ -164,6 +164,10 @@ class TiboOnXvfb : public ::testing::Test {
     probe = std::make_unique<DesktopProbe>(session.display());
     ASSERT_TRUE(probe->connected()) << session.display();
     probe->paintDesktopPattern();
+    // The tests compare the screen with what it showed before tibo came.
+    ASSERT_TRUE(eventually([&] { return probe->showsDesktopPattern(); }))
+        << "the screen does not show the desktop's pattern, screenshot "
+        << saveScreenshot("no-desktop-pattern");
     // Opens restored; spleen 0 keeps the cat from wandering off, so it heads for the pointer.
     writeProfile("[Tibo]\nstate=3\nspleen=0\n");
   }
@@ -343,6 +347,17 @@ class CatOnEachDesktop : public TiboOnXvfb, public ::testing::WithParamInterface
         [&](std::uint32_t p) { return p != colour && p != 0xFFFFFF && p != 0x000000; }));
   }
 
+  // Whether the screen shows `colour` at the four corner pixels of `area`: a window of that
+  // colour moved there is on the screen.
+  bool cornersShow(const Box& area, std::uint32_t colour) {
+    const Picture picture = probe->grab(area);
+    if (picture.area != area) return false;
+    return picture.at(area.left, area.top) == colour &&
+           picture.at(area.right - 1, area.top) == colour &&
+           picture.at(area.left, area.bottom - 1) == colour &&
+           picture.at(area.right - 1, area.bottom - 1) == colour;
+  }
+
   ChildProcess* resting = nullptr;
 };
 
@@ -377,6 +392,10 @@ TEST_P(CatOnEachDesktop, AWindowMovedOverTheRestingCatAndAwayLeavesNoSquare) {
     return probe->clientRect(window).grown(-1).contains(kRest.x, kRest.y - 16);
   })) << "the window did not come over the cat: "
       << describe(probe->clientRect(window));
+  // A compositing manager shows the move a little after the server has made it.
+  ASSERT_TRUE(eventually([&] { return cornersShow(probe->clientRect(window), kOlive); }))
+      << "the screen does not show the window at " << describe(probe->clientRect(window))
+      << ", screenshot " << saveScreenshot("not-shown-over-the-cat");
   int foreign = 0;
   EXPECT_FALSE(eventually(
       [&] { return (foreign = pixelsOtherThan(probe->clientRect(window), kOlive)) > 0; }, 1500))
@@ -421,10 +440,20 @@ TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
     return session.xdotool({"key", "Escape"}) &&
            eventually([&] { return probe->unmanagedWindows().empty(); });
   };
+  const Picture desktop = probe->grabScreen();
   Box menu;
   ASSERT_TRUE(openMenu(menu)) << "no root menu";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // let it finish drawing
-  const Picture reference = probe->grab(menu);
+  // The window manager draws the menu after mapping it, and a compositing manager shows it
+  // later still (black until drawn): the menu is drawn once no pixel of it is the desktop's
+  // and no block of it is black.
+  Picture reference;
+  ASSERT_TRUE(eventually([&] {
+    reference = probe->grab(menu);
+    return reference.area == menu &&
+           differingPixels(desktop, reference, {}) == static_cast<int>(reference.pixels.size()) &&
+           !blackSquareIn(desktop, reference);
+  })) << "the root menu at "
+      << describe(menu) << " was not drawn, screenshot " << saveScreenshot("menu-not-drawn");
   ASSERT_TRUE(closeMenu()) << "the root menu did not close";
 
   const std::optional<Box> cat = catRestingOn(kRest);
@@ -433,6 +462,13 @@ TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
       << "the menu at " << describe(menu) << " does not cover the cat at " << describe(*cat);
   Box again;
   ASSERT_TRUE(openMenu(again)) << "no root menu over the cat";
+  ASSERT_EQ(again, menu) << "the menu opened elsewhere: " << describe(again);
+  // Drawn again: it shows as before but where the cat is (one cell of it at most).
+  constexpr int kCatCell = 32 * 32;
+  ASSERT_TRUE(eventually([&] {
+    return differingPixels(reference, probe->grab(menu), {}) <= kCatCell;
+  })) << "the root menu over the cat was not drawn, screenshot "
+      << saveScreenshot("menu-over-the-cat-not-drawn");
   EXPECT_FALSE(eventually([&] { return blackSquareIn(reference, probe->grab(menu)); }, 2000))
       << "a black square on the menu, screenshot " << saveScreenshot("menu");
   EXPECT_TRUE(closeMenu());
