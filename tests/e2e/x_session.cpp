@@ -263,6 +263,12 @@ bool XSession::start(std::string& why, const DesktopKind& kind) {
 }
 
 bool XSession::startWindowManager(const std::string& name, std::string& why) {
+  if (name == "twm") {
+    // twm asks the user to place a window without a user-given position, holding the server
+    // until a click that never comes in a test: here it places such windows itself.
+    std::ofstream twmrc(home_ / ".twmrc");
+    twmrc << std::ifstream("/etc/X11/twm/system.twmrc").rdbuf() << "\nRandomPlacement\n";
+  }
   if (name != "openbox") {
     windowManager_ =
         ChildProcess::start({name}, environment(), logPath(name, "out"), logPath(name, "err"));
