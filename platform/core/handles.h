@@ -25,6 +25,10 @@ enum class HandleKind : std::uint8_t {
 class HandleTable {
  public:
   HANDLE allocate(HandleKind kind);
+  // The next handles are looked for from `first` on.
+  void continueFrom(HANDLE first) {
+    if (first != 0) next_ = first;
+  }
   void release(HANDLE handle);
   HandleKind kindOf(HANDLE handle) const { return kinds_[handle]; }
   bool is(HANDLE handle, HandleKind kind) const { return handle != 0 && kinds_[handle] == kind; }

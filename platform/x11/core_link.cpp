@@ -43,4 +43,8 @@ void SystemLink::releaseForeignInstance(HINSTANCE instance) {
     system->handles().release(instance);
 }
 
+void SystemLink::numberHandlesFrom(win::HANDLE first) {
+  if (win::System* system = win::currentSystem()) system->handles().continueFrom(first);
+}
+
 }  // namespace tibo::x11

@@ -36,6 +36,8 @@ class CoreLink {
   // An instance handle for an instance that runs in another process; 0 when none is free.
   virtual HINSTANCE newForeignInstance() = 0;
   virtual void releaseForeignInstance(HINSTANCE instance) = 0;
+  // The task's next handles are numbered from `first` on.
+  virtual void numberHandlesFrom(win::HANDLE /*first*/) {}
 };
 
 // The link to the window system of the calling thread's task (system.h).
@@ -51,6 +53,7 @@ class SystemLink final : public CoreLink {
   const win::IconResource* programIcon() override;
   HINSTANCE newForeignInstance() override;
   void releaseForeignInstance(HINSTANCE instance) override;
+  void numberHandlesFrom(win::HANDLE first) override;
 };
 
 }  // namespace tibo::x11

@@ -118,6 +118,15 @@ Window InstanceRegistry::join() {
   return previous;
 }
 
+std::uint16_t InstanceRegistry::firstHandle() const {
+  // About the golden section of the 65535 handle values, and prime to it: any run of ordinals
+  // lands far apart from one another.
+  constexpr long kStep = 40501;
+  constexpr long kValues = 0xFFFF;
+  const long steps = std::max(ordinal_ - 1, 0L) % kValues;
+  return static_cast<std::uint16_t>(1 + steps * kStep % kValues);
+}
+
 void InstanceRegistry::leave() {
   if (slot_ < 0) return;
   slots_.giveBack(slot_);

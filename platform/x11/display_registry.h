@@ -8,6 +8,7 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ class InstanceRegistry {
   Window join();
   void leave();
   long ordinal() const { return ordinal_; }
+  // Where this instance numbers its handles from: 1 for the first, as a lone program would.
+  // Each process numbers its own handles, so later instances spread their starts over the
+  // 16-bit values: instances started together then make windows with different handles (and
+  // seed their random sources apart).
+  std::uint16_t firstHandle() const;
 
   void publish(const void* data, int count) const;
   // Copies up to `count` bytes of another instance's published data; waits up to

@@ -474,6 +474,7 @@ DWORD X11Backend::now() {
 HINSTANCE X11Backend::previousInstance(Task& /*task*/) {
   const Window previous = instances_.join();
   if (previous == None) return 0;
+  link_.numberHandlesFrom(instances_.firstHandle());
   const HINSTANCE handle = link_.newForeignInstance();
   if (handle != 0) foreignInstances_[handle] = previous;
   return handle;

@@ -10,6 +10,7 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -223,6 +224,16 @@ class TiboOnXvfb : public ::testing::Test {
   std::optional<Box> catInWindow(WindowId window) {
     const Picture picture = probe->grab(probe->clientRect(window));
     return catBox(picture, picture.commonest());
+  }
+
+  // The colour of at least nine tenths of the window's client area, if one is.
+  std::optional<std::uint32_t> backgroundOf(WindowId window) {
+    const Picture picture = probe->grab(probe->clientRect(window));
+    const std::uint32_t commonest = picture.commonest();
+    const auto count = std::count(picture.pixels.begin(), picture.pixels.end(), commonest);
+    if (picture.pixels.empty() || count * 10 < static_cast<long>(picture.pixels.size()) * 9)
+      return std::nullopt;
+    return commonest;
   }
 
   // Cat pixels on the desktop: anywhere but on a window the window manager shows.
@@ -955,6 +966,36 @@ TEST_F(TiboOnXvfb, TheCatSeesEveryPositionThePointerRestsAt) {
       EXPECT_TRUE(eventually(showsWhatTheEngineShows, 30000)) << what << describeBoth();
     }
   }
+}
+
+// Four instances started in the same second each pick their own background colour: their
+// random sources are seeded apart.
+TEST_F(TiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
+  // Just after a whole second, so that the four most likely create their windows within it.
+  const auto now = std::chrono::system_clock::now();
+  std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) +
+                                std::chrono::milliseconds(20));
+  std::vector<long> pids;
+  for (int i = 1; i <= 4; ++i) pids.push_back(startTibo("tibo-" + std::to_string(i)).pid());
+
+  std::set<std::uint32_t> colours;
+  for (const std::string title : {"Tibo", "Tibo 2", "Tibo 3", "Tibo 4"}) {
+    std::optional<WindowId> window;
+    ASSERT_TRUE(eventually([&] {
+      for (long pid : pids)
+        if ((window = probe->clientTitled(title, pid)) && probe->viewable(*window)) return true;
+      return false;
+    })) << "no viewable window titled \""
+        << title << "\"; titles: " << titles();
+    // Raised, so that no other window hides it; its background is the colour of nearly all of
+    // its client area once it has repainted.
+    ASSERT_TRUE(session.xdotool({"windowactivate", "--sync", std::to_string(*window)}));
+    std::optional<std::uint32_t> background;
+    ASSERT_TRUE(eventually([&] { return (background = backgroundOf(*window)).has_value(); }))
+        << "\"" << title << "\" shows no background colour over nine tenths of its client area";
+    colours.insert(*background);
+  }
+  EXPECT_EQ(colours.size(), 4u) << "instances started together share a colour";
 }
 
 // Without a display: status 1, one line on stderr naming the display, and no profile written.
