@@ -134,6 +134,7 @@ MessageBoxLayout layoutMessageBox(const std::string& text,
 
 int runMessageBox(const Connection& connection, const CoreFont& font, const PixelFormat& format,
                   Window owner, const std::string& text, const std::string& caption,
+                  const std::function<bool(XEvent&)>& nextEvent,
                   const std::function<void(XEvent&)>& otherEvent) {
   Display* display = connection.display();
   const MessageBoxLayout layout = layoutMessageBox(
@@ -149,7 +150,7 @@ int runMessageBox(const Connection& connection, const CoreFont& font, const Pixe
   bool pressed = false;
   while (!answered) {
     XEvent event;
-    XNextEvent(display, &event);
+    if (!nextEvent(event)) break;
     if (event.xany.window != window) {
       otherEvent(event);
       continue;

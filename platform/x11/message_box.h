@@ -31,10 +31,13 @@ MessageBoxLayout layoutMessageBox(const std::string& text,
                                   int lineHeight);
 
 // Shows the box and waits until it is answered: Enter, Escape, space, a click on OK or the
-// window manager's close all answer OK. Events for other windows go to `otherEvent`
-// meanwhile. `owner` (or None) is the window the box stands in front of.
+// window manager's close all answer OK. `nextEvent` waits for the display's next event; when
+// it gives none instead (the program is asked to stop) the box goes as if answered. Events for
+// other windows go to `otherEvent` meanwhile. `owner` (or None) is the window the box stands in
+// front of.
 int runMessageBox(const Connection& connection, const CoreFont& font, const PixelFormat& format,
                   Window owner, const std::string& text, const std::string& caption,
+                  const std::function<bool(XEvent&)>& nextEvent,
                   const std::function<void(XEvent&)>& otherEvent);
 
 }  // namespace tibo::x11

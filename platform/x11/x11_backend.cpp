@@ -362,14 +362,32 @@ X11Backend::Readiness X11Backend::pollConnection(int timeoutMs) {
                    fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0};
 }
 
-// Each window is asked to close, as its close button would.
-void X11Backend::closeOnStopSignal() {
-  if (!takeStopRequest()) return;
+// Each window is asked to close, as its close button would, and the menu closes. Whether a
+// stop signal had come.
+bool X11Backend::closeOnStopSignal() {
+  if (!takeStopRequest()) return false;
+  menu_.close();
   std::vector<HWND> open;
   for (const auto& window : windows_) open.push_back(window->handle);
   for (HWND handle : open) {
     ++delivered_;
     link_.post(handle, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
+  }
+  return true;
+}
+
+// The next event for a loop of its own (a modal box) that waits on the connection, and false
+// instead once a stop signal has come: the windows have then been asked to close, as the
+// ordinary wait does, and the loop ends so that the program can.
+bool X11Backend::nextModalEvent(XEvent& event) {
+  for (;;) {
+    if (XPending(display()) > 0) {
+      XNextEvent(display(), &event);
+      return true;
+    }
+    const Readiness ready = pollConnection(-1);
+    if (ready.stopSignal && closeOnStopSignal()) return false;
+    if (ready.connection) XEventsQueued(display(), QueuedAfterReading);
   }
 }
 
@@ -612,11 +630,13 @@ std::string X11Backend::clipboardText() {
 int X11Backend::messageBox(HWND owner, const std::string& text, const std::string& caption,
                            UINT /*type*/) {
   const TopLevel* ownerWindow = find(owner);
-  return runMessageBox(*connection_, font_, format_, ownerWindow ? ownerWindow->id : None, text,
-                       caption, [this](XEvent& event) {
-                         dispatch(event);
-                         refreshPlacements();
-                       });
+  return runMessageBox(
+      *connection_, font_, format_, ownerWindow ? ownerWindow->id : None, text, caption,
+      [this](XEvent& event) { return nextModalEvent(event); },
+      [this](XEvent& event) {
+        dispatch(event);
+        refreshPlacements();
+      });
 }
 
 }  // namespace tibo::x11

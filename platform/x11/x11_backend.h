@@ -145,7 +145,8 @@ class X11Backend final : public win::Backend {
   bool answersToCome();
   bool answersStillHeld();
   bool dispatchQueued(int mode);
-  void closeOnStopSignal();
+  bool closeOnStopSignal();
+  bool nextModalEvent(XEvent& event);
   template <typename Done>
   void settle(HWND window, Done done);
 

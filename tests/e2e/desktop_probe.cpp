@@ -512,6 +512,25 @@ void DesktopProbe::closeWindow(WindowId window) {
   XSync(display_, False);
 }
 
+bool DesktopProbe::pointerGrabbed() {
+  const Window root = DefaultRootWindow(display_);
+  const int result =
+      XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+  if (result == GrabSuccess) XUngrabPointer(display_, CurrentTime);
+  XSync(display_, False);
+  return result == AlreadyGrabbed;
+}
+
+void DesktopProbe::ownSelections(const std::string& prefix, int count) {
+  const Window owner =
+      XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = prefix + std::to_string(i);
+    XSetSelectionOwner(display_, XInternAtom(display_, name.c_str(), False), owner, CurrentTime);
+  }
+  XSync(display_, False);
+}
+
 void DesktopProbe::sync() { XSync(display_, False); }
 
 }  // namespace tibo::e2e

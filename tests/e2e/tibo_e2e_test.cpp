@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <deque>
 #include <fstream>
 #include <memory>
@@ -997,6 +998,67 @@ TEST_F(TiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
   }
   EXPECT_EQ(colours.size(), 4u) << "instances started together share a colour";
 }
+
+// A stop signal ends the program the same clean way in its main loop and in its modal loops.
+struct StopCase {
+  const char* name;
+  int signal;
+  // Where the program is when the signal comes.
+  enum class Loop { Main, Menu, MessageBox } loop;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) { *out << c.name; }
+
+class StopSignal : public TiboOnXvfb, public testing::WithParamInterface<StopCase> {
+ protected:
+  // The managed window titled `title`, whichever program it is of.
+  std::optional<WindowId> anyClientTitled(const std::string& title) {
+    for (WindowId window : probe->clients())
+      if (probe->text(window, "_NET_WM_NAME") == title && probe->viewable(window)) return window;
+    return std::nullopt;
+  }
+};
+
+TEST_P(StopSignal, EndsTheProgramWithStatusZero) {
+  const StopCase& c = GetParam();
+  // Every timer of the display taken: the program says "You have enough Tibos now!".
+  if (c.loop == StopCase::Loop::MessageBox) probe->ownSelections("_TIBO_TIMER_", 16);
+  ChildProcess& tibo = startTibo("tibo");
+  switch (c.loop) {
+    case StopCase::Loop::Main:
+      ASSERT_NE(windowOf(tibo, "Tibo"), 0u) << "no viewable window titled \"Tibo\"";
+      break;
+    case StopCase::Loop::Menu: {
+      const WindowId window = windowOf(tibo, "Tibo");
+      ASSERT_NE(window, 0u) << "no viewable window titled \"Tibo\"";
+      const Box client = probe->clientRect(window);
+      movePointer({client.left + 60, client.top + 60});
+      ASSERT_TRUE(session.xdotool({"click", "3"}));
+      ASSERT_TRUE(eventually([&] { return probe->pointerGrabbed(); }))
+          << "the right button opened no menu";
+      break;
+    }
+    case StopCase::Loop::MessageBox:
+      ASSERT_TRUE(eventually([&] { return anyClientTitled("Tibo says").has_value(); }))
+          << "no message box titled \"Tibo says\"; titles: " << titles();
+      break;
+  }
+  ASSERT_EQ(kill(tibo.pid(), c.signal), 0);
+  const std::optional<int> status = tibo.waitExit(10000);
+  ASSERT_TRUE(status) << "still running 10 s after one " << strsignal(c.signal) << " signal";
+  EXPECT_EQ(*status, 0);
+  EXPECT_TRUE(readFile(session.logPath("tibo", "err")).empty())
+      << readFile(session.logPath("tibo", "err"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, StopSignal,
+    testing::Values(StopCase{"MainLoopTerm", SIGTERM, StopCase::Loop::Main},
+                    StopCase{"MenuTerm", SIGTERM, StopCase::Loop::Menu},
+                    StopCase{"MessageBoxTerm", SIGTERM, StopCase::Loop::MessageBox},
+                    StopCase{"MessageBoxInt", SIGINT, StopCase::Loop::MessageBox},
+                    StopCase{"MessageBoxHup", SIGHUP, StopCase::Loop::MessageBox}),
+    [](const testing::TestParamInfo<StopCase>& test) { return test.param.name; });
 
 // Without a display: status 1, one line on stderr naming the display, and no profile written.
 TEST(TiboWithoutDisplay, FailsWithOneLineAndWritesNothing) {
