@@ -3,7 +3,8 @@ set(TIBO_PROFILE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 add_library(tibo_profile STATIC
   ${TIBO_PROFILE_DIR}/core/profile_text.cpp
-  ${TIBO_PROFILE_DIR}/core/profile_file.cpp)
+  ${TIBO_PROFILE_DIR}/core/profile_file.cpp
+  ${TIBO_PROFILE_DIR}/core/profile_leftovers.cpp)
 tibo_target(tibo_profile)
 target_include_directories(tibo_profile PUBLIC ${TIBO_PROFILE_DIR}/..)
 

@@ -12,11 +12,13 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "platform/core/profile_leftovers.h"
 #include "platform/core/profile_text.h"
 
 namespace tibo::win {
@@ -126,16 +128,15 @@ class ProfileLock {
   bool locked_ = false;
 };
 
-// Opens a new temporary file in folder; its name starts with a dot so it stays out of sight.
+// Opens a new temporary file in folder, named as profile_leftovers.h says.
 // A file that replaces an existing one starts private and gets the original's mode later; a new
 // profile gets the usual mode the umask leaves.
 FileHandle createTemporary(const std::filesystem::path& folder, const std::string& name,
                            bool replacing, std::string& tempPath) {
   const mode_t mode = replacing ? 0600 : 0666;
+  const std::string host = temporaryHost();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    tempPath = (folder / ("." + name + "." + std::to_string(::getpid()) + "." +
-                          std::to_string(attempt) + ".tmp"))
-                   .string();
+    tempPath = (folder / temporaryName(name, host, ::getpid(), attempt)).string();
     FileHandle file(
         ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (file.valid()) return file;
@@ -156,6 +157,7 @@ bool replaceFile(const std::string& target, std::string_view content, const stru
   const std::filesystem::path targetPath(target);
   std::filesystem::path folder = targetPath.parent_path();
   if (folder.empty()) folder = ".";
+  removeLeftoverTemporaries(folder, targetPath.filename().string(), std::time(nullptr));
   std::string tempPath;
   FileHandle temp =
       createTemporary(folder, targetPath.filename().string(), original != nullptr, tempPath);

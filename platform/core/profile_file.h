@@ -14,7 +14,8 @@ namespace tibo::win {
 //
 // A write is atomic and serialised: under an exclusive flock on "<file>.lock" beside the file,
 // the file is read again, changed in memory, written to a temporary file in the same folder,
-// flushed to disk and renamed over the original, keeping its permission bits and owner. A write
+// flushed to disk and renamed over the original, keeping its permission bits and owner; the
+// temporary files that writers killed meanwhile left beside it go (profile_leftovers.h). A write
 // through a symbolic link changes the file the link points to. Any failure leaves the file as
 // it was. No call throws or crashes, whatever the file holds.
 class ProfileFile {

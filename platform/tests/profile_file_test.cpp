@@ -1,6 +1,7 @@
 // Tests of the profile file on disk: reads, atomic writes, failures, several writing processes.
 #include "platform/core/profile_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/core/profile_leftovers.h"
 
 namespace tibo::win {
 namespace {
@@ -416,6 +420,92 @@ TEST_F(ProfileFileTest, ConcurrentWritersLoseNoKey) {
   const std::string content = readBytes(iniPath());
   EXPECT_TRUE(content.starts_with("; kept\n[Tibo]\nsentinel=here\n")) << content;
   EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"tibo.ini", "tibo.ini.lock"}));
+}
+
+// A process that has ended: the number of a writer killed mid-write.
+pid_t endedProcess() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return child;
+}
+
+// Sets the file's (or the link's own) times `age` seconds back.
+void age(const fs::path& path, std::time_t seconds) {
+  const std::time_t then = std::time(nullptr) - seconds;
+  const timespec times[2] = {{then, 0}, {then, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Writers killed mid-write leave their temporary files; a later write removes those whose
+// writers are known to be gone, and nothing else.
+TEST_F(ProfileFileTest, AWriteRemovesTheTemporaryFilesOfGoneWritersOnly) {
+  enum class Kind { File, Link, Folder, OthersFile };
+  struct Leftover {
+    const char* what;
+    std::string name;
+    std::time_t age;
+    Kind kind;
+    bool removed;
+  };
+  const std::string host = temporaryHost();
+  ASSERT_FALSE(host.empty());
+  const pid_t gone = endedProcess();
+  const pid_t running = ::getppid();
+  const std::time_t old = kAbandonedAfterSeconds + 60;
+  const auto ours = [](const std::string& writerHost, pid_t writer, int attempt) {
+    return temporaryName("tibo.ini", writerHost, writer, attempt);
+  };
+  std::vector<Leftover> leftovers = {
+      {"an ended writer of this host", ours(host, gone, 0), 0, Kind::File, true},
+      {"its second try", ours(host, gone, 1), 0, Kind::File, true},
+      {"a running process of this host", ours(host, running, 0), 0, Kind::File, false},
+      {"a running process of this host, untouched for long (a number taken again)",
+       ours(host, running, 1), old, Kind::File, true},
+      {"a writer of another host", ours("elsewhere.example", gone, 0), 0, Kind::File, false},
+      {"a writer of another host, untouched for long", ours("elsewhere.example", gone, 1), old,
+       Kind::File, true},
+      {"a name without a host", ours("", gone, 0), 0, Kind::File, false},
+      {"a name without a host, untouched for long", ours("", gone, 1), old, Kind::File, true},
+      {"another profile's", temporaryName("other.ini", host, gone, 0), old, Kind::File, false},
+      {"a name that is not a temporary one", ".tibo.ini.x.0.tmp", old, Kind::File, false},
+      {"another name that is not", "tibo.ini.tmp", old, Kind::File, false},
+      {"a symbolic link", ours(host, gone, 2), old, Kind::Link, false},
+      {"a folder", ours(host, gone, 3), old, Kind::Folder, false},
+  };
+  if (::geteuid() == 0)
+    leftovers.push_back({"another user's file", ours(host, gone, 4), old, Kind::OthersFile, false});
+
+  writeBytes(iniPath(), kOldProfile);
+  writeBytes(folder_ / "elsewhere", "linked");
+  for (const Leftover& leftover : leftovers) {
+    const fs::path path = folder_ / leftover.name;
+    switch (leftover.kind) {
+      case Kind::File:
+      case Kind::OthersFile:
+        writeBytes(path, "[Tibo]\nhalf");
+        if (leftover.kind == Kind::OthersFile) {
+          ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+        }
+        break;
+      case Kind::Link:
+        fs::create_symlink(folder_ / "elsewhere", path);
+        break;
+      case Kind::Folder:
+        fs::create_directory(path);
+        break;
+    }
+    age(path, leftover.age);
+  }
+
+  ASSERT_TRUE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "1"));
+  for (const Leftover& leftover : leftovers) {
+    EXPECT_EQ(!fs::exists(fs::symlink_status(folder_ / leftover.name)), leftover.removed)
+        << leftover.what << ": " << leftover.name;
+  }
+  EXPECT_EQ(readBytes(folder_ / "elsewhere"), "linked");
+  EXPECT_EQ(ProfileFile(iniPath().string()).getInt("Tibo", "state", 0), 1);
 }
 
 struct PathCase {
