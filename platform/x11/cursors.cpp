@@ -59,6 +59,11 @@ void defineRootCursor(Display* display, Window root, const std::vector<int>& poi
   for (int pointer : pointers) XIDefineCursor(display, pointer, root, cursor);
 }
 
+void undefineRootCursor(Display* display, Window root, const std::vector<int>& pointers) {
+  XUndefineCursor(display, root);
+  for (int pointer : pointers) XIUndefineCursor(display, pointer, root);
+}
+
 CursorCache::CursorCache(Display* display, Window root) : display_(display), root_(root) {}
 
 CursorCache::~CursorCache() {

@@ -29,6 +29,11 @@ std::vector<int> masterPointers(Display* display);
 void defineRootCursor(Display* display, Window root, const std::vector<int>& pointers,
                       Cursor cursor);
 
+// Leaves the root without a cursor of its own, for the window and for each pointer device: the
+// server's default shows over the desktop again. Every cursor a program sets goes when it
+// ends, and one left on the root then shows to other programs as a cursor they cannot read.
+void undefineRootCursor(Display* display, Window root, const std::vector<int>& pointers);
+
 class CursorCache {
  public:
   CursorCache(Display* display, Window root);

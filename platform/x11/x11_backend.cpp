@@ -94,6 +94,7 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link,
 X11Backend::~X11Backend() {
   Display* d = display();
   menu_.close();
+  if (rootCursorSet_) undefineRootCursor(d, connection_->root(), pointers_);
   for (const auto& window : windows_) XDestroyWindow(d, window->id);
   windows_.clear();
   layer_.reset();

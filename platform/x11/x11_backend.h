@@ -185,7 +185,8 @@ class X11Backend final : public win::Backend {
   ScreenTransfer transfer_;
   IconPictures icons_;
   CursorCache cursors_;
-  std::vector<int> pointers_;  // master pointer devices, for the desktop's cursor
+  std::vector<int> pointers_;   // master pointer devices, for the desktop's cursor
+  bool rootCursorSet_ = false;  // the desktop shows a cursor of ours, to be taken off at the end
   CoreFont font_;
   PopupMenu menu_;
   Window self_;  // hidden window: owns this process's selections and instance data

@@ -175,6 +175,7 @@ void X11Backend::paintDesktop(const RECT& area) {
 void X11Backend::setCursor(HWND target, const win::CursorResource* cursor) {
   if (isDesktop(target)) {
     defineRootCursor(display(), connection_->root(), pointers_, cursors_.of(cursor));
+    rootCursorSet_ = true;
   } else if (const TopLevel* window = find(target)) {
     XDefineCursor(display(), window->id, cursors_.of(cursor));
   }

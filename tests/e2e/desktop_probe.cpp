@@ -4,6 +4,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
 #include <png.h>
 
@@ -315,10 +316,28 @@ std::vector<Box> DesktopProbe::viewableFrames() {
   return frames;
 }
 
+namespace {
+// X errors seen while the cursor is asked for, instead of the default handler's exit.
+int cursorErrors = 0;
+int countCursorError(Display*, XErrorEvent*) {
+  ++cursorErrors;
+  return 0;
+}
+}  // namespace
+
 PointerImage DesktopProbe::cursor() {
   PointerImage shape;
+  XSync(display_, False);
+  const int errorsBefore = cursorErrors;
+  const auto previous = XSetErrorHandler(countCursorError);
   XFixesCursorImage* image = XFixesGetCursorImage(display_);
-  if (!image) return shape;
+  XSync(display_, False);
+  XSetErrorHandler(previous);
+  if (image && cursorErrors != errorsBefore) {
+    XFree(image);
+    image = nullptr;
+  }
+  if (!image) return shape;  // 0 by 0: no cursor image could be had
   shape.width = image->width;
   shape.height = image->height;
   shape.xHot = image->xhot;
@@ -326,6 +345,17 @@ PointerImage DesktopProbe::cursor() {
   shape.pixels.assign(image->pixels, image->pixels + image->width * image->height);
   XFree(image);
   return shape;
+}
+
+void DesktopProbe::clearRootCursor() {
+  const Window root = DefaultRootWindow(display_);
+  XUndefineCursor(display_, root);
+  int count = 0;
+  XIDeviceInfo* devices = XIQueryDevice(display_, XIAllMasterDevices, &count);
+  for (int i = 0; i < count; ++i)
+    if (devices[i].use == XIMasterPointer) XIUndefineCursor(display_, devices[i].deviceid, root);
+  if (devices) XIFreeDeviceInfo(devices);
+  XSync(display_, False);
 }
 
 namespace {

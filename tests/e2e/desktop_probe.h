@@ -89,10 +89,13 @@ class DesktopProbe {
   // Frames of every viewable managed window: where desktop pixels are not the desktop's.
   std::vector<Box> viewableFrames();
 
-  // The cursor the pointer shows now (XFixes).
+  // The cursor the pointer shows now (XFixes); 0 by 0 when the server gives none or an error.
   PointerImage cursor();
   // Where the pointer is, in screen pixels.
   Box pointerAt();
+  // Takes every cursor off the root (for the window and each pointer device, which the window
+  // manager may have set): the server's default cursor shows over the desktop.
+  void clearRootCursor();
   // A tiled two-colour pattern as the root's background, so a misplaced pixel shows.
   void paintDesktopPattern();
   // Whether the screen shows that pattern round the windows on it (a window manager's panel,

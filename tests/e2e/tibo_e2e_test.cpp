@@ -999,6 +999,40 @@ TEST_F(TiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
   EXPECT_EQ(colours.size(), 4u) << "instances started together share a colour";
 }
 
+// However the program ends from the desktop, the desktop has no cursor of the program's left
+// (those go with it, and one left on the root cannot be read by other programs): it shows the
+// cursor it had, none of its own.
+TEST_F(TiboOnXvfb, EndingFromTheDesktopGivesTheDesktopItsOwnCursorBack) {
+  probe->clearRootCursor();
+  movePointer({620, 460});
+  const PointerImage own = probe->cursor();
+  ASSERT_GT(own.width, 0) << "no cursor image before the program";
+  writeProfile("[Tibo]\nstate=1\nspleen=0\n");  // starts with the cat on the desktop
+  for (const bool bySignal : {false, true}) {
+    const std::string label = bySignal ? "tibo-terminated" : "tibo-closed";
+    ChildProcess& tibo = startTibo(label);
+    std::optional<WindowId> window;
+    ASSERT_TRUE(eventually([&] {
+      return (window = probe->clientTitled("Tibo", tibo.pid())) && probe->wmState(*window) == 3;
+    })) << label
+        << ": no iconified window titled \"Tibo\"";
+    PointerImage cursor;
+    ASSERT_TRUE(eventually([&] { return isMouseCursor(cursor = probe->cursor()); }))
+        << label << ": cursor over the desktop is " << describe(cursor);
+    if (bySignal) {
+      ASSERT_EQ(kill(tibo.pid(), SIGTERM), 0);
+    } else {
+      probe->closeWindow(*window);
+    }
+    const std::optional<int> status = tibo.waitExit(10000);
+    ASSERT_TRUE(status) << label << ": still running";
+    EXPECT_EQ(*status, 0) << label;
+    cursor = probe->cursor();
+    EXPECT_TRUE(cursor == own) << label << ": the desktop's cursor is " << describe(cursor)
+                               << ", not its own " << describe(own);
+  }
+}
+
 // A stop signal ends the program the same clean way in its main loop and in its modal loops.
 struct StopCase {
   const char* name;
