@@ -182,7 +182,7 @@ bool replaceFile(const std::string& target, std::string_view content, const stru
 }
 
 bool writeKey(const std::string& path, std::string_view section, std::string_view key,
-              std::string_view text) {
+              std::string_view text, ProfileFile::Refusal& why) {
   if (!ini::canStore(section, key, text)) return false;
   const std::optional<std::string> target = replacementTarget(path);
   if (!target) return false;
@@ -200,13 +200,18 @@ bool writeKey(const std::string& path, std::string_view section, std::string_vie
   std::string content;
   struct stat info {};
   const ReadStatus status = readProfile(*target, content, info);
+  if (status == ReadStatus::TooLarge) why = ProfileFile::Refusal::TooLarge;
   if (status != ReadStatus::Read && status != ReadStatus::Missing) return false;
   const bool exists = status == ReadStatus::Read;
   // A profile the user made read-only stays as it is, though the folder would allow a rename.
   if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
 
   const std::optional<std::string> updated = ini::withValue(content, section, key, text);
-  if (!updated || updated->size() > ProfileFile::kMaxFileSize) return false;
+  if (!updated) return false;
+  if (updated->size() > ProfileFile::kMaxFileSize) {
+    why = ProfileFile::Refusal::TooLarge;
+    return false;
+  }
   if (exists && *updated == content) return true;
   return replaceFile(*target, *updated, exists ? &info : nullptr);
 }
@@ -273,13 +278,18 @@ std::string ProfileFile::getString(std::string_view section, std::string_view ke
   }
 }
 
-bool ProfileFile::writeString(std::string_view section, std::string_view key,
-                              std::string_view text) const noexcept {
+bool ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view text,
+                              Refusal* why) const noexcept {
+  Refusal refusal = Refusal::None;
+  bool written = false;
   try {
-    return writeKey(path_, section, key, text);
+    written = writeKey(path_, section, key, text, refusal);
   } catch (...) {
-    return false;
+    written = false;
   }
+  if (!written && refusal == Refusal::None) refusal = Refusal::Other;
+  if (why) *why = refusal;
+  return written;
 }
 
 std::string profilePathFor(const char* xdgConfigHome, const char* home) noexcept {

@@ -43,12 +43,15 @@ class ProfileFile {
   std::string getString(std::string_view section, std::string_view key,
                         std::string_view defaultText) const noexcept;
 
+  // Why a write stored nothing.
+  enum class Refusal { None, TooLarge, Other };
+
   // Sets the key to text, creating the folder, the file and the section as needed. False when
   // nothing was written: names or text that cannot be stored (see ini::canStore; a CR or LF in
-  // the text is refused), a file over kMaxFileSize or one we may not write, or any failure of
-  // the file system.
-  bool writeString(std::string_view section, std::string_view key,
-                   std::string_view text) const noexcept;
+  // the text is refused), a file over kMaxFileSize or one the write would take over it
+  // (Refusal::TooLarge in `why`), one we may not write, or any failure of the file system.
+  bool writeString(std::string_view section, std::string_view key, std::string_view text,
+                   Refusal* why = nullptr) const noexcept;
 
  private:
   std::string path_;

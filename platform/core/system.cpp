@@ -2,6 +2,7 @@
 #include "platform/core/system.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "platform/core/gdi_state.h"
@@ -56,6 +57,12 @@ System::System(Backend& backend, std::string profilePath)
 }
 
 System::~System() = default;
+
+void System::tellOnce(const std::string& line) {
+  if (!told_.insert(line).second) return;
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
 
 Task* System::findTask(HINSTANCE instance) {
   if (!handles_.is(instance, HandleKind::Instance)) return nullptr;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,7 @@ struct Task {
   HINSTANCE previous = 0;
   std::string program;  // tasks of the same program are instances of one another
   const ResourceTable* resources = nullptr;
-  void* record = nullptr;  // SetInstanceRecord
+  void* record = nullptr;                  // SetInstanceRecord
   std::vector<std::uint8_t> instanceData;  // SetInstanceData
   bool quitPosted = false;
   int exitCode = 0;
@@ -48,6 +49,8 @@ class System {
   UserState& user() { return *user_; }
   // The INI file behind GetProfileInt, GetProfileString and WriteProfileString.
   const std::string& profilePath() const { return profilePath_; }
+  // Writes `line` and a line break to standard error, the first time it is given only.
+  void tellOnce(const std::string& line);
 
   // Runs `main` as a new task of `program` on the calling thread, until it returns.
   int runTask(const std::string& program, const ResourceTable& resources, WINMAIN main);
@@ -62,6 +65,7 @@ class System {
   std::unique_ptr<GdiState> gdi_;
   std::unique_ptr<UserState> user_;
   std::string profilePath_;
+  std::set<std::string> told_;
   std::vector<std::unique_ptr<Task>> tasks_;
 };
 

@@ -1,8 +1,26 @@
 // The user profile calls, over the system's INI file.
+#include <string>
+
 #include "platform/core/profile_file.h"
 #include "platform/core/system.h"
 
 namespace tibo::win {
+
+namespace {
+// The profile's path as one line of text: control characters become '?'.
+std::string printable(std::string text) {
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  return text;
+}
+
+std::string tooLargeNotice(const System& system) {
+  const Task* task = currentTask();
+  const std::string program = task && !task->program.empty() ? task->program : "tibo";
+  return program + ": settings are not saved: the profile \"" + printable(system.profilePath()) +
+         "\" would be larger than " + std::to_string(ProfileFile::kMaxFileSize >> 20) + " MiB";
+}
+}  // namespace
 
 UINT GetProfileInt(const char* section, const char* key, int defaultValue) {
   System* system = currentSystem();
@@ -25,7 +43,11 @@ int GetProfileString(const char* section, const char* key, const char* defaultTe
 BOOL WriteProfileString(const char* section, const char* key, const char* text) {
   System* system = currentSystem();
   if (!system || !section || !key || !text) return FALSE;
-  return ProfileFile(system->profilePath()).writeString(section, key, text) ? TRUE : FALSE;
+  ProfileFile::Refusal why = ProfileFile::Refusal::None;
+  const bool written = ProfileFile(system->profilePath()).writeString(section, key, text, &why);
+  // The user would not know why nothing they set is kept; the line says so once a run.
+  if (why == ProfileFile::Refusal::TooLarge) system->tellOnce(tooLargeNotice(*system));
+  return written ? TRUE : FALSE;
 }
 
 }  // namespace tibo::win

@@ -265,7 +265,10 @@ TEST_P(WriteFailureTest, ReturnsFalseAndLeavesEverythingAsItWas) {
   }
   const std::string path = GetParam().prepare(folder_);
   const auto before = snapshot(folder_);
-  EXPECT_FALSE(ProfileFile(path).writeString("Tibo", "state", "1"));
+  ProfileFile::Refusal why = ProfileFile::Refusal::None;
+  EXPECT_FALSE(ProfileFile(path).writeString("Tibo", "state", "1", &why));
+  EXPECT_EQ(why, GetParam().name == "FileOverTheCap" ? ProfileFile::Refusal::TooLarge
+                                                     : ProfileFile::Refusal::Other);
   EXPECT_EQ(snapshot(folder_), before);
 }
 
@@ -341,7 +344,10 @@ TEST_F(ProfileFileTest, FileOverTheCapIsReadUpToTheCap) {
 TEST_F(ProfileFileTest, WriteThatWouldPassTheCapIsRefused) {
   const std::string old = "[Tibo]\n;" + std::string(ProfileFile::kMaxFileSize - 20, ';') + "\n";
   writeBytes(iniPath(), old);
-  EXPECT_FALSE(ProfileFile(iniPath().string()).writeString("Tibo", "k", std::string(30, 'v')));
+  ProfileFile::Refusal why = ProfileFile::Refusal::None;
+  EXPECT_FALSE(
+      ProfileFile(iniPath().string()).writeString("Tibo", "k", std::string(30, 'v'), &why));
+  EXPECT_EQ(why, ProfileFile::Refusal::TooLarge);
   EXPECT_EQ(readBytes(iniPath()), old);
 }
 

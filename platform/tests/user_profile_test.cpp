@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
+#include "platform/core/profile_file.h"
 #include "platform/sim/world.h"
 
 namespace tibo::testing {
@@ -15,9 +18,10 @@ using namespace tibo::win;
 class UserProfile : public ::testing::Test {
  protected:
   void SetUp() override {
-    path_ = std::filesystem::temp_directory_path() /
-            ("user_profile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
+    path_ =
+        std::filesystem::temp_directory_path() /
+        ("user_profile_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+         "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini");
     std::filesystem::remove(path_);
   }
   void TearDown() override {
@@ -69,6 +73,38 @@ TEST_F(UserProfile, NullArgumentsAndAWorldWithoutProfileAreHarmless) {
     EXPECT_EQ(GetProfileString("Tibo", nullptr, "dd", text, sizeof text), 2);
     EXPECT_STREQ(text, "dd");
   });
+}
+
+// A profile that is, or a write would make, larger than the 1 MiB the store keeps to is never
+// saved; the user is told so once, in one line naming the file.
+TEST_F(UserProfile, AProfileTooLargeToSaveIsSaidOnceOnStandardError) {
+  const std::string big(ProfileFile::kMaxFileSize - 100, ';');
+  for (const std::string& before : {"[Tibo]\n" + big + big, "[Tibo]\n" + big}) {
+    std::ofstream(path_) << before;
+    sim::World world(options());
+    ::testing::internal::CaptureStderr();
+    world.call([] {
+      EXPECT_EQ(WriteProfileString("Tibo", "position", std::string(200, '1').c_str()), FALSE);
+      EXPECT_EQ(WriteProfileString("Tibo", "spleen", std::string(200, '2').c_str()), FALSE);
+    });
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "tibo: settings are not saved: the profile \"" + path_.string() +
+                  "\" would be larger than 1 MiB\n")
+        << before.size() << " bytes before";
+    std::ifstream in(path_);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+              before);
+  }
+}
+
+TEST_F(UserProfile, OtherRefusedWritesSayNothing) {
+  sim::World world(options());
+  ::testing::internal::CaptureStderr();
+  world.call([] {
+    EXPECT_EQ(WriteProfileString("Tibo", "state", "1\n[Other]"), FALSE);
+    EXPECT_EQ(WriteProfileString("Tibo", "state", "3"), TRUE);
+  });
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
