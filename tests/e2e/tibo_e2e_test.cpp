@@ -33,10 +33,14 @@ struct Point {
   int x = 0, y = 0;
 };
 
+// How long a test waits for what it needs before it fails: far longer than the program, the
+// server and the window manager take, even on a loaded machine.
+constexpr int kWaitMs = 30000;
+
 // Polls `condition` until it holds or `ms` have passed; the cat moves every 120 ms, so a 20 ms
-// poll sees every step.
+// poll sees every step. The caller says what it waited for when this gives false.
 template <typename Condition>
-bool eventually(Condition condition, int ms = 8000) {
+bool eventually(Condition condition, int ms = kWaitMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   for (;;) {
     if (condition()) return true;
@@ -200,14 +204,18 @@ class TiboOnXvfb : public ::testing::Test {
     return programs.emplace_back(session.launch({TIBO_PROGRAM}, label));
   }
 
-  // The managed window of `program` with `title`; 0 if it does not appear.
+  // The managed window of `program` with `title`, once it is viewable; 0, failing the test, if
+  // it does not become so.
   WindowId windowOf(ChildProcess& program, const std::string& title) {
     std::optional<WindowId> found;
-    eventually([&] {
-      found = probe->clientTitled(title, program.pid());
-      return found && probe->viewable(*found);
-    });
-    return found ? *found : 0;
+    if (eventually([&] {
+          found = probe->clientTitled(title, program.pid());
+          return found && probe->viewable(*found);
+        }))
+      return *found;
+    ADD_FAILURE() << "no viewable window titled \"" << title << "\" from pid " << program.pid()
+                  << "; titles: " << titles();
+    return 0;
   }
 
   // The titles of all managed windows, for failure messages.
@@ -245,7 +253,7 @@ class TiboOnXvfb : public ::testing::Test {
 
   // Waits for the cat to stand on `pointer`, recording where it was seen on the way.
   template <typename Locate>
-  bool catReaches(Point pointer, Locate locate, std::vector<Box>& path, int ms = 20000) {
+  bool catReaches(Point pointer, Locate locate, std::vector<Box>& path, int ms = kWaitMs) {
     return eventually(
         [&] {
           const std::optional<Box> cat = locate();
@@ -275,7 +283,7 @@ class TiboOnXvfb : public ::testing::Test {
 TEST_F(TiboOnXvfb, OpensItsWindowTitledTiboWhereTheProfileSays) {
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u) << "no viewable window titled \"Tibo\" from pid " << tibo.pid();
+  ASSERT_NE(window, 0u);
 
   EXPECT_EQ(probe->text(window, "WM_NAME"), "Tibo");
   EXPECT_EQ(probe->wmClass(window), (std::vector<std::string>{"tibo", "Tibo"}));
@@ -593,7 +601,8 @@ TEST_F(TiboOnXvfb, RestoringCallsTheCatBackAndWritesThePlacement) {
   ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(window)}));
   ASSERT_TRUE(eventually([&] { return catOnDesktop().has_value(); })) << "no cat on the desktop";
   EXPECT_TRUE(eventually([&] { return profileValue(profile(), "state") == "1"; })) << profile();
-  EXPECT_TRUE(eventually([&] { return isMouseCursor(probe->cursor()); }));
+  EXPECT_TRUE(eventually([&] { return isMouseCursor(probe->cursor()); }))
+      << "no mouse cursor over the desktop";
 
   ASSERT_TRUE(session.xdotool({"windowactivate", std::to_string(window)}));
   ASSERT_TRUE(eventually([&] { return probe->wmState(window) == 1 && probe->viewable(window); }))
@@ -625,9 +634,10 @@ TEST_F(TiboOnXvfb, SecondInstanceIsTiboTwoAndKeepsItsCatInsideWhenMinimised) {
   ASSERT_NE(firstWindow, 0u);
   ChildProcess& second = startTibo("tibo-2");
   const WindowId secondWindow = windowOf(second, "Tibo 2");
-  ASSERT_NE(secondWindow, 0u) << "no window titled \"Tibo 2\"; titles: " << titles();
+  ASSERT_NE(secondWindow, 0u);
   EXPECT_EQ(probe->text(firstWindow, "_NET_WM_NAME"), "Tibo");
-  ASSERT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }));
+  ASSERT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }))
+      << "no cat in \"Tibo 2\"";
   const std::vector<long> icon = probe->cardinals(secondWindow, "_NET_WM_ICON");
   const std::string profileBefore = profile();
 
@@ -649,8 +659,9 @@ TEST_F(TiboOnXvfb, SecondInstanceIsTiboTwoAndKeepsItsCatInsideWhenMinimised) {
 
   // Restored, its cat is still in its own window.
   ASSERT_TRUE(session.xdotool({"windowactivate", std::to_string(secondWindow)}));
-  ASSERT_TRUE(eventually([&] { return probe->viewable(secondWindow); }));
-  EXPECT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }));
+  ASSERT_TRUE(eventually([&] { return probe->viewable(secondWindow); })) << "not restored";
+  EXPECT_TRUE(eventually([&] { return catInWindow(secondWindow).has_value(); }))
+      << "no cat in the restored \"Tibo 2\"";
 }
 
 TEST_F(TiboOnXvfb, ClosingEndsTheProgramAndWritesThePlacement) {
@@ -660,12 +671,11 @@ TEST_F(TiboOnXvfb, ClosingEndsTheProgramAndWritesThePlacement) {
   ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "200", "120"}));
   ASSERT_TRUE(eventually([&] { return probe->outerRect(window).left != 10; })) << "not moved";
   const Box moved = probe->outerRect(window);
-  // Let the program see the move before it is closed.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(profileValue(profile(), "position"), std::nullopt) << profile();
 
+  // The window manager tells the program of the move before it passes the close on.
   probe->closeWindow(window);
-  const std::optional<int> status = tibo.waitExit(5000);
+  const std::optional<int> status = tibo.waitExit(kWaitMs);
   ASSERT_TRUE(status) << "still running after the window was closed";
   EXPECT_EQ(*status, 0);
   EXPECT_EQ(profileValue(profile(), "state"), "3") << profile();
@@ -1024,8 +1034,8 @@ TEST_F(TiboOnXvfb, EndingFromTheDesktopGivesTheDesktopItsOwnCursorBack) {
     } else {
       probe->closeWindow(*window);
     }
-    const std::optional<int> status = tibo.waitExit(10000);
-    ASSERT_TRUE(status) << label << ": still running";
+    const std::optional<int> status = tibo.waitExit(kWaitMs);
+    ASSERT_TRUE(status) << label << ": still running 30 s after being asked to end";
     EXPECT_EQ(*status, 0) << label;
     cursor = probe->cursor();
     EXPECT_TRUE(cursor == own) << label << ": the desktop's cursor is " << describe(cursor)
@@ -1060,11 +1070,11 @@ TEST_P(StopSignal, EndsTheProgramWithStatusZero) {
   ChildProcess& tibo = startTibo("tibo");
   switch (c.loop) {
     case StopCase::Loop::Main:
-      ASSERT_NE(windowOf(tibo, "Tibo"), 0u) << "no viewable window titled \"Tibo\"";
+      ASSERT_NE(windowOf(tibo, "Tibo"), 0u);
       break;
     case StopCase::Loop::Menu: {
       const WindowId window = windowOf(tibo, "Tibo");
-      ASSERT_NE(window, 0u) << "no viewable window titled \"Tibo\"";
+      ASSERT_NE(window, 0u);
       const Box client = probe->clientRect(window);
       movePointer({client.left + 60, client.top + 60});
       ASSERT_TRUE(session.xdotool({"click", "3"}));
@@ -1078,8 +1088,8 @@ TEST_P(StopSignal, EndsTheProgramWithStatusZero) {
       break;
   }
   ASSERT_EQ(kill(tibo.pid(), c.signal), 0);
-  const std::optional<int> status = tibo.waitExit(10000);
-  ASSERT_TRUE(status) << "still running 10 s after one " << strsignal(c.signal) << " signal";
+  const std::optional<int> status = tibo.waitExit(kWaitMs);
+  ASSERT_TRUE(status) << "still running 30 s after one " << strsignal(c.signal) << " signal";
   EXPECT_EQ(*status, 0);
   EXPECT_TRUE(readFile(session.logPath("tibo", "err")).empty())
       << readFile(session.logPath("tibo", "err"));
@@ -1108,7 +1118,7 @@ TEST(TiboWithoutDisplay, FailsWithOneLineAndWritesNothing) {
                                            {"HOME", home.string()},
                                            {"XDG_CONFIG_HOME", (home / "config").string()}},
                                           home / "out", home / "err");
-  const std::optional<int> status = tibo.waitExit(5000);
+  const std::optional<int> status = tibo.waitExit(kWaitMs);
   ASSERT_TRUE(status);
   EXPECT_EQ(*status, 1);
   const std::string err = readFile(home / "err");

@@ -243,7 +243,7 @@ bool XSession::start(std::string& why, const DesktopKind& kind) {
   close(pipeFds[1]);
   std::string number;
   pollfd reader{pipeFds[0], POLLIN, 0};
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
     if (poll(&reader, 1, 100) <= 0) continue;
     char buffer[32];
@@ -325,7 +325,7 @@ bool XSession::windowManagerAnswers() {
   request.xclient.window = window;
   request.xclient.message_type = XInternAtom(probe, "_NET_REQUEST_FRAME_EXTENTS", False);
   request.xclient.format = 32;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   bool answered = false;
   while (!answered && std::chrono::steady_clock::now() < deadline) {
     // Asked again every 100 ms: a request sent before openbox took the root is lost.

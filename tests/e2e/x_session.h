@@ -47,7 +47,7 @@ class ChildProcess {
 
 // Runs a command to its end (at most `ms`) and gives its exit status, or nullopt if it hung.
 std::optional<int> runToEnd(const std::vector<std::string>& argv, const Environment& changes,
-                            const std::filesystem::path& logPath, int ms = 5000);
+                            const std::filesystem::path& logPath, int ms = 30000);
 
 // True if `program` is on PATH.
 bool onPath(const std::string& program);

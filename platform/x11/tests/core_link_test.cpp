@@ -10,7 +10,10 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the rest.
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 
 namespace tibo::x11 {
 namespace {
@@ -26,6 +29,8 @@ struct Session {
   RECT iconicClient;
   POINT iconicOrigin;
   int step = 0;
+  int stepStarted = -1;
+  std::chrono::steady_clock::time_point stepSince;
   win::FARPROC desktopProcedure = 0;
   int desktopErases = 0;
 };
@@ -43,31 +48,58 @@ void closeFromTitleBar(HWND window) {
   XSync(run->user->display(), False);
 }
 
-// One step of the user's session per timer tick: move, iconify, restore, close.
+// Whether the window has had the message at least `times` times.
+bool seen(UINT message, WPARAM wParam, int times = 1) {
+  return std::count(run->messages.begin(), run->messages.end(), std::make_pair(message, wParam)) >=
+         times;
+}
+
+// The user's session, one step at a time: each waits for what the one before brought about.
+struct Step {
+  const char* awaited;
+  bool (*ready)();
+  void (*act)(HWND window);
+};
+const Step kSteps[] = {
+    {"the window shown", [] { return seen(win::WM_SIZE, win::SIZENORMAL); },
+     [](HWND window) {
+       XMoveWindow(run->user->display(), run->backend->nativeWindow(window), 150, 110);
+       // Another program's window comes and goes over the bare desktop.
+       const Window theirs = run->user->mappedWindow(400, 300, 100, 80);
+       XDestroyWindow(run->user->display(), theirs);
+       XSync(run->user->display(), False);
+     }},
+    {"the move's WM_MOVE", [] { return seen(win::WM_MOVE, 0, 2); },
+     [](HWND window) {
+       win::ShowWindow(window, win::SW_MINIMIZE);
+       win::GetClientRect(window, &run->iconicClient);
+       run->iconicOrigin = POINT{0, 0};
+       win::ClientToScreen(window, &run->iconicOrigin);
+     }},
+    {"the iconified window's WM_SIZE", [] { return seen(win::WM_SIZE, win::SIZEICONIC); },
+     [](HWND window) { win::ShowWindow(window, win::SW_RESTORE); }},
+    {"the restored window's WM_SIZE and the desktop's erase",
+     [] { return seen(win::WM_SIZE, win::SIZENORMAL, 2) && run->desktopErases > 0; },
+     [](HWND window) { closeFromTitleBar(window); }},
+};
+
+// At each timer tick: the next step, once what it waits for has come. One that waits in vain
+// fails the test and closes the window.
 void nextStep(HWND window) {
-  switch (run->step++) {
-    case 0: {
-      XMoveWindow(run->user->display(), run->backend->nativeWindow(window), 150, 110);
-      // Another program's window comes and goes over the bare desktop.
-      const Window theirs = run->user->mappedWindow(400, 300, 100, 80);
-      XDestroyWindow(run->user->display(), theirs);
-      XSync(run->user->display(), False);
-      break;
-    }
-    case 1:
-      win::ShowWindow(window, win::SW_MINIMIZE);
-      win::GetClientRect(window, &run->iconicClient);
-      run->iconicOrigin = POINT{0, 0};
-      win::ClientToScreen(window, &run->iconicOrigin);
-      break;
-    case 2:
-      win::ShowWindow(window, win::SW_RESTORE);
-      break;
-    case 3:
-      closeFromTitleBar(window);
-      break;
-    default:
-      break;
+  if (run->step >= static_cast<int>(std::size(kSteps))) return;
+  const Step& step = kSteps[run->step];
+  const auto now = std::chrono::steady_clock::now();
+  if (run->step != run->stepStarted) {
+    run->stepStarted = run->step;
+    run->stepSince = now;
+  }
+  if (step.ready()) {
+    ++run->step;
+    step.act(window);
+  } else if (now - run->stepSince > std::chrono::milliseconds(kWaitMs)) {
+    ADD_FAILURE() << "waited " << kWaitMs << " ms in vain for " << step.awaited;
+    run->step = static_cast<int>(std::size(kSteps));
+    win::DestroyWindow(window);
   }
 }
 

@@ -20,6 +20,11 @@ long millisecondsSince(Clock::time_point start) {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
+// A hold long enough, and a round trip without one short enough, that a loaded machine tells
+// the two apart.
+constexpr int kHoldMs = 600;
+constexpr long kUnheldMs = 300;
+
 class Held : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,11 +49,11 @@ class Held : public ::testing::Test {
 };
 
 TEST_F(Held, LaterRequestsWaitUntilTheTimeAskedFor) {
-  hold().hold(150);
+  hold().hold(kHoldMs);
   EXPECT_TRUE(hold().holding());
-  EXPECT_GE(roundTripMs(), 140);
+  EXPECT_GE(roundTripMs(), kHoldMs - 10);
   EXPECT_FALSE(hold().holding());
-  EXPECT_LT(roundTripMs(), 100) << "a hold that has ended keeps nothing back";
+  EXPECT_LT(roundTripMs(), kUnheldMs) << "a hold that has ended keeps nothing back";
 }
 
 TEST_F(Held, ReleasingEndsTheHoldAtOnce) {
@@ -69,14 +74,14 @@ TEST_F(Held, EachHoldNeedsItsOwnRelease) {
   hold().hold(20000);
   hold().release();
   XSync(own, False);
-  hold().hold(150);  // the earlier release must not end this one
-  EXPECT_GE(roundTripMs(), 140);
+  hold().hold(kHoldMs);  // the earlier release must not end this one
+  EXPECT_GE(roundTripMs(), kHoldMs - 10);
 }
 
 TEST_F(Held, NothingIsHeldWithoutAHold) {
   hold().release();  // nothing to release: harmless
   EXPECT_FALSE(hold().holding());
-  EXPECT_LT(roundTripMs(), 100);
+  EXPECT_LT(roundTripMs(), kUnheldMs);
 }
 
 }  // namespace

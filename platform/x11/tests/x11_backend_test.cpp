@@ -7,6 +7,7 @@
 // Then the rest.
 #include <X11/extensions/Xfixes.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -34,7 +35,8 @@ TEST_F(Backend, OthersRepaintingTheDesktopReachTheDesktopWindow) {
   XDestroyWindow(other.display(), window);
   XSync(other.display(), False);
   win::Task task;
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.exposures.empty(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the desktop's exposure where the window was",
+                        [&] { return !link.exposures.empty(); }));
   for (const RecordingLink::Exposed& e : link.exposures) {
     EXPECT_EQ(e.window, kDesktop);
     EXPECT_LT(e.area.left, e.area.right);
@@ -45,18 +47,18 @@ TEST_F(Backend, OthersRepaintingTheDesktopReachTheDesktopWindow) {
   XDestroyWindow(other.display(), again);
   XSync(other.display(), False);
   const DWORD start = backend->now();
-  backend->wait(task, start + 5000);
+  backend->wait(task, start + kWaitMs);
   EXPECT_FALSE(link.exposures.empty());
-  EXPECT_LT(backend->now() - start, 5000u);
+  EXPECT_LT(backend->now() - start, static_cast<DWORD>(kWaitMs));
 }
 
 TEST_F(Backend, AnEventWhileTheTickIsHeldLetsTheProgramAnswerAtOnce) {
   win::Task task;
-  // Another program's window comes and goes while the program waits for a tick 180 ms away
-  // (its pointer question waits in the server until then).
+  // Another program's window goes while the program waits for a tick 180 ms away (its pointer
+  // question waits in the server until then).
+  const Window window = other.mappedWindow(100, 100, 80, 60);
   std::thread program([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    const Window window = other.mappedWindow(100, 100, 80, 60);
     XDestroyWindow(other.display(), window);
     XSync(other.display(), False);
   });
@@ -106,14 +108,16 @@ TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) 
   ASSERT_TRUE(backend->createWindow(native));
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   other.activate(backend->nativeWindow(kWindow));
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->activeWindow() == kWindow; }));
+  ASSERT_TRUE(pumpUntil(*backend, "our window to become the active one",
+                        [&] { return backend->activeWindow() == kWindow; }));
   RECT outer;
   EXPECT_FALSE(backend->foreignActiveWindow(&outer));
 
   // Another program's window, with openbox's frame round it.
   const Window theirs = other.mappedWindow(40, 50, 200, 100);
   other.activate(theirs);
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->activeWindow() == 0; }));
+  ASSERT_TRUE(pumpUntil(*backend, "their window to become the active one",
+                        [&] { return backend->activeWindow() == 0; }));
   ASSERT_TRUE(backend->foreignActiveWindow(&outer));
   int x = 0, y = 0;
   Window child = None;
@@ -129,7 +133,7 @@ TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) 
   // It moves: the rectangle follows.
   XMoveWindow(other.display(), theirs, 100, 120);
   XSync(other.display(), False);
-  ASSERT_TRUE(pumpUntil(*backend, [&] {
+  ASSERT_TRUE(pumpUntil(*backend, "the active window's rectangle to follow its move", [&] {
     backend->activeWindow();
     return backend->foreignActiveWindow(&outer) && outer.left == 100;
   }));
@@ -139,21 +143,21 @@ TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) 
   XDestroyWindow(other.display(), theirs);
   XSync(other.display(), False);
   EXPECT_FALSE(backend->foreignActiveWindow(&outer) && backend->activeWindow() != 0);
-  pumpUntil(*backend, [&] { return !backend->foreignActiveWindow(&outer); });
-  EXPECT_FALSE(backend->foreignActiveWindow(&outer));
+  EXPECT_TRUE(pumpUntil(*backend, "the closed active window to be forgotten",
+                        [&] { return !backend->foreignActiveWindow(&outer); }));
 }
 
 TEST_F(Backend, AWindowManagerThatNamesNoActiveWindowMeansNoneWhereverTheFocusIs) {
   const Window theirs = other.mappedWindow(40, 50, 200, 100);
   other.activate(theirs);
   RECT outer;
-  ASSERT_TRUE(pumpUntil(*backend, [&] {
+  ASSERT_TRUE(pumpUntil(*backend, "their window to become the active one", [&] {
     backend->activeWindow();
     return backend->foreignActiveWindow(&outer);
   }));
   // The window manager takes its word back; the focus stays on their window. (Taken away
   // again while openbox, its focus still settling, may name the window once more.)
-  EXPECT_TRUE(pumpUntil(*backend, [&] {
+  EXPECT_TRUE(pumpUntil(*backend, "no window to be active once the property is gone", [&] {
     XDeleteProperty(other.display(), other.root(), other.atom("_NET_ACTIVE_WINDOW"));
     XSync(other.display(), False);
     return backend->activeWindow() == 0 && !backend->foreignActiveWindow(&outer);
@@ -220,20 +224,34 @@ TEST_F(Backend, AStopSignalAsksEveryWindowToClose) {
   native.requested = RECT{300, 200, 540, 440};
   ASSERT_TRUE(backend->createWindow(native));
   std::raise(SIGTERM);  // as `kill` or Ctrl+C would; the handler only notes it
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the close command the signal asks for",
+                        [&] { return !link.posts.empty(); }));
   EXPECT_EQ(link.posts.front().window, kWindow);
   EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
   EXPECT_EQ(link.posts.front().wParam, win::SC_CLOSE);
 }
 
 TEST_F(Backend, MessageBoxIsTitledByItsCaptionAndAnsweredByEnter) {
+  std::atomic<bool> answered = false;
   std::thread user([&] {
     // The user waits for the box to appear, then presses Enter on it.
-    EXPECT_EQ(std::system("xdotool search --sync --name '^Tibo says$' windowactivate --sync"), 0);
-    EXPECT_EQ(std::system("xdotool key Return"), 0);
+    const bool pressed =
+        std::system(
+            "timeout 30 xdotool search --sync --name '^Tibo says$' windowactivate --sync && "
+            "xdotool key Return") == 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (pressed && !answered && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (answered) return;
+    ADD_FAILURE() << (pressed ? "the box was not answered by Enter"
+                              : "no box titled \"Tibo says\" to press Enter on came in 30 s");
+    // A stop signal ends the box, so that the test goes on (SIGHUP: the SIGTERM of an earlier
+    // test would, coming again, end the process).
+    std::raise(SIGHUP);
   });
   const int answer = backend->messageBox(0, "Desktop has changed!\nYou cannot kill me now!",
                                          "Tibo says", win::MB_OK);
+  answered = true;
   user.join();
   EXPECT_EQ(answer, win::IDOK);
 }

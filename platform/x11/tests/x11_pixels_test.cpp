@@ -165,7 +165,8 @@ class WindowPixels : public OnDisplay {
     native.requested = RECT{20, 20, 220, 220};
     ASSERT_TRUE(backend->createWindow(native));
     backend->showWindow(40, win::SW_SHOWNORMAL);
-    ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.placements.empty(); }));
+    ASSERT_TRUE(pumpUntil(*backend, "the shown window's first placement report",
+                          [&] { return !link.placements.empty(); }));
     client = link.placements.back().clientRect;
   }
   RECT client;

@@ -4,6 +4,7 @@
 
 // GoogleTest and the core's headers come before the X headers: X defines None, a name both use.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "platform/core/system.h"
@@ -12,7 +13,9 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -64,16 +67,44 @@ struct RecordingLink : CoreLink {
   std::vector<HINSTANCE> released;
 };
 
-// Runs the backend's event loop until `done()` holds or `ms` milliseconds have passed.
+// How long a test waits for what it needs from the display before it fails: far longer than
+// the server and the window manager take, even on a loaded machine.
+constexpr int kWaitMs = 30000;
+
+// Runs the backend's event loop until `done()` holds. After `ms` without, the test fails,
+// saying what it waited for, and the result is false.
 template <typename Done>
-bool pumpUntil(X11Backend& backend, Done done, int ms = 3000) {
+bool pumpUntil(X11Backend& backend, const std::string& what, Done done, int ms = kWaitMs) {
   win::Task task;
   const DWORD deadline = backend.now() + static_cast<DWORD>(ms);
   while (!done()) {
-    if (static_cast<std::int32_t>(deadline - backend.now()) <= 0) return done();
+    if (static_cast<std::int32_t>(deadline - backend.now()) <= 0) {
+      if (done()) return true;
+      ADD_FAILURE() << "waited " << ms << " ms in vain for " << what;
+      return false;
+    }
     backend.wait(task, std::min<DWORD>(deadline, backend.now() + 50));
   }
   return true;
+}
+
+// The same, naming the place of the wait.
+template <typename Done>
+bool pumpUntil(X11Backend& backend, Done done,
+               std::source_location at = std::source_location::current()) {
+  return pumpUntil(
+      backend, "the condition at " + std::string(at.file_name()) + ":" + std::to_string(at.line()),
+      done);
+}
+
+// Runs the backend's event loop for `ms`, or until `stop()` holds: for waiting out a quiet
+// moment, where nothing happening is the point.
+template <typename Stop>
+void pumpFor(X11Backend& backend, int ms, Stop stop) {
+  win::Task task;
+  const DWORD deadline = backend.now() + static_cast<DWORD>(ms);
+  while (!stop() && static_cast<std::int32_t>(deadline - backend.now()) > 0)
+    backend.wait(task, std::min<DWORD>(deadline, backend.now() + 50));
 }
 
 // Another client of the display: the other programs, the window manager's user.
@@ -90,7 +121,8 @@ class OtherClient {
   Window root() const { return DefaultRootWindow(display_); }
   Atom atom(const char* name) const { return XInternAtom(display_, name, False); }
 
-  // A plain managed window of this client, mapped, and waited for until it is viewable.
+  // A plain managed window of this client, mapped, and waited for until it is viewable (the
+  // test fails if it does not become so).
   Window mappedWindow(int x, int y, int width, int height) const {
     XSetWindowAttributes attributes{};
     attributes.background_pixel = 0x3366CC;
@@ -102,18 +134,31 @@ class OtherClient {
     hints.x = x;
     hints.y = y;
     XSetWMNormalHints(display_, window, &hints);
+    XSelectInput(display_, window, StructureNotifyMask);
     XMapWindow(display_, window);
     waitViewable(window);
     return window;
   }
 
-  void waitViewable(Window window) const {
-    for (int tries = 0; tries < 300; ++tries) {
+  // Waits until `window` is viewable: mapped, and in a mapped frame once the window manager
+  // has put it in one. Every change of the window wakes the wait; the frame's does not reach
+  // this client, so it also looks again every 50 ms.
+  bool waitViewable(Window window, int ms = kWaitMs) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
       XWindowAttributes attributes{};
-      XSync(display_, False);
       if (XGetWindowAttributes(display_, window, &attributes) && attributes.map_state == IsViewable)
-        return;
-      usleep(10000);
+        return true;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << "waited " << ms << " ms in vain for window 0x" << std::hex << window
+                      << std::dec << " of another client to become viewable";
+        return false;
+      }
+      XEvent event;
+      while (XCheckWindowEvent(display_, window, StructureNotifyMask, &event)) {
+      }
+      pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+      poll(&connection, 1, 50);
     }
   }
 

@@ -44,19 +44,14 @@ class Windows : public OnDisplay {
 
   // The report the window settles on: new since `after` reports, of the given size type, and
   // followed by no other for a moment (the window manager changes state and geometry in
-  // steps). A show command waits for the window manager itself; a slow machine may need more.
+  // steps).
   RecordingLink::Placed settledReport(int sizeType, std::size_t after) {
-    EXPECT_TRUE(pumpUntil(
-        *backend,
-        [&] {
-          return link.placements.size() > after && link.placements.back().sizeType == sizeType;
-        },
-        5000))
-        << "no report of size type " << sizeType;
+    pumpUntil(*backend, "a report of size type " + std::to_string(sizeType), [&] {
+      return link.placements.size() > after && link.placements.back().sizeType == sizeType;
+    });
     for (std::size_t seen = 0; seen != link.placements.size();) {
       seen = link.placements.size();
-      pumpUntil(
-          *backend, [&] { return link.placements.size() != seen; }, 100);
+      pumpFor(*backend, 100, [&] { return link.placements.size() != seen; });
     }
     return link.placements.empty() ? RecordingLink::Placed{} : link.placements.back();
   }
@@ -146,7 +141,7 @@ TEST_F(Windows, MovesIconifyingMaximisingAndRestoringReportTheirSizeTypes) {
   std::size_t mark = link.placements.size();
   XMoveWindow(other.display(), id, 150, 100);
   XSync(other.display(), False);
-  ASSERT_TRUE(pumpUntil(*backend, [&] {
+  ASSERT_TRUE(pumpUntil(*backend, "a report of the window at its new place", [&] {
     return link.placements.size() > mark && link.placements.back().windowRect.left == 150;
   }));
   const RecordingLink::Placed moved = link.placements.back();
@@ -231,7 +226,7 @@ TEST_F(Windows, CloseButtonPostsTheCloseCommand) {
   close.xclient.data.l[0] = static_cast<long>(other.atom("WM_DELETE_WINDOW"));
   XSendEvent(other.display(), id, False, NoEventMask, &close);
   XSync(other.display(), False);
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the close command", [&] { return !link.posts.empty(); }));
   EXPECT_EQ(link.posts.front().window, kWindow);
   EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
   EXPECT_EQ(link.posts.front().wParam, win::SC_CLOSE);
@@ -247,10 +242,12 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
   const int y = client.top + 20;
 
   xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->popupMenu().isOpen(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the menu to open on the right button",
+                        [&] { return backend->popupMenu().isOpen(); }));
   // The menu opens at the pointer; the second entry lies about one and a half entries lower.
   xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 28) + " click 1");
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.posts.empty(); }));
+  ASSERT_TRUE(
+      pumpUntil(*backend, "the command of the entry clicked", [&] { return !link.posts.empty(); }));
   ASSERT_EQ(link.posts.size(), 1u);  // the menu had the clicks, the window none of them
   EXPECT_FALSE(backend->popupMenu().isOpen());
   EXPECT_EQ(link.posts.front().window, kWindow);
@@ -259,9 +256,11 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
 
   // Escape closes it without a command.
   xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return backend->popupMenu().isOpen(); }));
+  ASSERT_TRUE(
+      pumpUntil(*backend, "the menu to open again", [&] { return backend->popupMenu().isOpen(); }));
   xdotool("key Escape");
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return !backend->popupMenu().isOpen(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the menu to close on Escape",
+                        [&] { return !backend->popupMenu().isOpen(); }));
   EXPECT_EQ(link.posts.size(), 1u);
 }
 
@@ -270,9 +269,12 @@ TEST_F(Windows, ClicksAndKeysReachTheWindowAsMessages) {
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   const RECT client = settledReport(0, 0).clientRect;
   other.activate(id);
+  ASSERT_TRUE(pumpUntil(*backend, "the window to become active, so that it has the keys",
+                        [&] { return backend->activeWindow() == kWindow; }));
   xdotool("mousemove " + std::to_string(client.left + 12) + " " + std::to_string(client.top + 34) +
           " click 1 key a");
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return link.posts.size() >= 4; }));
+  ASSERT_TRUE(pumpUntil(*backend, "the messages of a click and a key",
+                        [&] { return link.posts.size() >= 4; }));
   const std::vector<UINT> expected{win::WM_LBUTTONDOWN, win::WM_LBUTTONUP, win::WM_KEYDOWN,
                                    win::WM_KEYUP};
   for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -288,7 +290,8 @@ TEST_F(Windows, WindowDestroyedBySomeoneElseIsReportedGone) {
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   XDestroyWindow(other.display(), id);
   XSync(other.display(), False);
-  ASSERT_TRUE(pumpUntil(*backend, [&] { return !link.gone.empty(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the report that the window is gone",
+                        [&] { return !link.gone.empty(); }));
   EXPECT_EQ(link.gone, std::vector<HWND>{kWindow});
   EXPECT_EQ(backend->nativeWindow(kWindow), static_cast<Window>(None));
   backend->showWindow(kWindow, win::SW_MINIMIZE);  // a stale handle is harmless

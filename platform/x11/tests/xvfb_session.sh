@@ -39,7 +39,7 @@ echo $! >"$state/xvfb.pid"
 tries=0
 until [ -s "$state/number" ]; do
   tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then
+  if [ $tries -gt 300 ]; then
     echo "Xvfb did not start:" >&2
     cat "$state/xvfb.log" >&2
     exit 1
@@ -53,7 +53,7 @@ echo $! >"$state/openbox.pid"
 tries=0
 until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
   tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then
+  if [ $tries -gt 300 ]; then
     echo "openbox did not start:" >&2
     cat "$state/openbox.log" >&2
     exit 1
