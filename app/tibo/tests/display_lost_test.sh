@@ -17,6 +17,13 @@ until [ -s "$work/number" ]; do
   sleep 0.1
 done
 display=":$(tr -d '[:space:]' <"$work/number")"
+# The server answers before tibo is started.
+tries=0
+until DISPLAY=$display xdotool getdisplaygeometry >/dev/null 2>&1; do
+  tries=$((tries + 1))
+  [ $tries -le 300 ] || { echo "FAIL: Xvfb on $display does not answer within 30 s" >&2; exit 1; }
+  sleep 0.1
+done
 
 XDG_CONFIG_HOME="$work/config" DISPLAY=$display "$tibo" 2>"$work/stderr" &
 program=$!
