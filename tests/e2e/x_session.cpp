@@ -237,6 +237,8 @@ bool XSession::start(std::string& why, const DesktopKind& kind) {
     why = "no pipe";
     return false;
   }
+  // -noreset: a server that resets when its last client goes would refuse the next one
+  // meanwhile (the window manager's check connects and goes before the programs come).
   server_ = ChildProcess::start(
       {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"}, {},
       logPath("xvfb", "out"), logPath("xvfb", "err"), pipeFds[1]);

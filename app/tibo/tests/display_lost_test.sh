@@ -8,7 +8,9 @@ for needed in Xvfb xdotool; do
 done
 work=$(mktemp -d)
 trap 'kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/number" >"$work/xvfb.log" 2>&1 &
+# -noreset: the checks below connect and go, and a server that resets when its last client
+# goes would refuse tibo meanwhile.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/number" >"$work/xvfb.log" 2>&1 &
 server=$!
 tries=0
 until [ -s "$work/number" ]; do
