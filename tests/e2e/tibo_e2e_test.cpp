@@ -82,6 +82,10 @@ bool inside(const Box& inner, const Box& outer) {
          inner.bottom <= outer.bottom;
 }
 
+bool apart(const Box& a, const Box& b) {
+  return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
+
 int distance(const Box& cat, Point pointer) {
   const int dx = (cat.left + cat.right) / 2 - pointer.x;
   const int dy = cat.bottom - pointer.y;
@@ -235,12 +239,18 @@ class TiboOnXvfb : public ::testing::Test {
     return catBox(picture, picture.commonest());
   }
 
-  // The colour of at least nine tenths of the window's client area, if one is.
+  // The colour of at least nine tenths of the window's client area, once the program has
+  // painted it: a background is never grey (a window not painted yet is black).
   std::optional<std::uint32_t> backgroundOf(WindowId window) {
     const Picture picture = probe->grab(probe->clientRect(window));
     const std::uint32_t commonest = picture.commonest();
     const auto count = std::count(picture.pixels.begin(), picture.pixels.end(), commonest);
     if (picture.pixels.empty() || count * 10 < static_cast<long>(picture.pixels.size()) * 9)
+      return std::nullopt;
+    const int r = static_cast<int>(commonest >> 16 & 0xFF);
+    const int g = static_cast<int>(commonest >> 8 & 0xFF);
+    const int b = static_cast<int>(commonest & 0xFF);
+    if (std::abs(r - g) <= 20 && std::abs(g - b) <= 20 && std::abs(b - r) <= 20)
       return std::nullopt;
     return commonest;
   }
@@ -979,9 +989,19 @@ TEST_F(TiboOnXvfb, TheCatSeesEveryPositionThePointerRestsAt) {
   }
 }
 
+// A screen with room for four windows apart.
+class RoomyTiboOnXvfb : public TiboOnXvfb {
+ protected:
+  DesktopKind desktopKind() const override {
+    DesktopKind kind;
+    kind.screen = "1600x1200x24";
+    return kind;
+  }
+};
+
 // Four instances started in the same second each pick their own background colour: their
 // random sources are seeded apart.
-TEST_F(TiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
+TEST_F(RoomyTiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
   // Just after a whole second, so that the four most likely create their windows within it.
   const auto now = std::chrono::system_clock::now();
   std::this_thread::sleep_until(std::chrono::ceil<std::chrono::seconds>(now) +
@@ -989,7 +1009,7 @@ TEST_F(TiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
   std::vector<long> pids;
   for (int i = 1; i <= 4; ++i) pids.push_back(startTibo("tibo-" + std::to_string(i)).pid());
 
-  std::set<std::uint32_t> colours;
+  std::vector<WindowId> windows;
   for (const std::string title : {"Tibo", "Tibo 2", "Tibo 3", "Tibo 4"}) {
     std::optional<WindowId> window;
     ASSERT_TRUE(eventually([&] {
@@ -998,12 +1018,21 @@ TEST_F(TiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
       return false;
     })) << "no viewable window titled \""
         << title << "\"; titles: " << titles();
-    // Raised, so that no other window hides it; its background is the colour of nearly all of
-    // its client area once it has repainted.
-    ASSERT_TRUE(session.xdotool({"windowactivate", "--sync", std::to_string(*window)}));
+    windows.push_back(*window);
+  }
+  // The window manager places them apart, so that none shows pixels of another's.
+  std::string places;
+  for (const WindowId window : windows) places += describe(probe->outerRect(window)) + " ";
+  for (std::size_t a = 0; a < windows.size(); ++a)
+    for (std::size_t b = a + 1; b < windows.size(); ++b)
+      ASSERT_TRUE(apart(probe->outerRect(windows[a]), probe->outerRect(windows[b])))
+          << "the windows overlap: " << places;
+  std::set<std::uint32_t> colours;
+  for (const WindowId window : windows) {
     std::optional<std::uint32_t> background;
-    ASSERT_TRUE(eventually([&] { return (background = backgroundOf(*window)).has_value(); }))
-        << "\"" << title << "\" shows no background colour over nine tenths of its client area";
+    ASSERT_TRUE(eventually([&] { return (background = backgroundOf(window)).has_value(); }))
+        << "\"" << probe->text(window, "_NET_WM_NAME")
+        << "\" shows no background colour over nine tenths of its client area";
     colours.insert(*background);
   }
   EXPECT_EQ(colours.size(), 4u) << "instances started together share a colour";

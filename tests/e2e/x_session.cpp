@@ -240,7 +240,7 @@ bool XSession::start(std::string& why, const DesktopKind& kind) {
   // -noreset: a server that resets when its last client goes would refuse the next one
   // meanwhile (the window manager's check connects and goes before the programs come).
   server_ = ChildProcess::start(
-      {"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"}, {},
+      {"Xvfb", "-displayfd", "3", "-screen", "0", kind.screen, "-nolisten", "tcp", "-noreset"}, {},
       logPath("xvfb", "out"), logPath("xvfb", "err"), pipeFds[1]);
   close(pipeFds[1]);
   std::string number;

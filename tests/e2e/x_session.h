@@ -57,7 +57,8 @@ bool onPath(const std::string& program);
 struct DesktopKind {
   std::string windowManager = "openbox";
   std::string compositor;
-  std::string name() const;  // for test names: "openbox", "openbox_picom", "no_wm"
+  std::string screen = "640x480x24";  // Xvfb's screen: WIDTHxHEIGHTxDEPTH
+  std::string name() const;           // for test names: "openbox", "openbox_picom", "no_wm"
 };
 // How GoogleTest prints one: by its name.
 void PrintTo(const DesktopKind& kind, std::ostream* out);
