@@ -542,13 +542,20 @@ void DesktopProbe::closeWindow(WindowId window) {
   XSync(display_, False);
 }
 
-bool DesktopProbe::pointerGrabbed() {
+bool DesktopProbe::popupMenuShown() {
   const Window root = DefaultRootWindow(display_);
-  const int result =
-      XGrabPointer(display_, root, False, 0, GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
-  if (result == GrabSuccess) XUngrabPointer(display_, CurrentTime);
-  XSync(display_, False);
-  return result == AlreadyGrabbed;
+  Window parent = 0, rootReturn = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, root, &rootReturn, &parent, &children, &count)) return false;
+  const long menu = static_cast<long>(atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
+  bool shown = false;
+  for (unsigned i = 0; i < count && !shown; ++i) {
+    const std::vector<long> types = cardinals(children[i], "_NET_WM_WINDOW_TYPE");
+    shown = std::find(types.begin(), types.end(), menu) != types.end() && viewable(children[i]);
+  }
+  if (children) XFree(children);
+  return shown;
 }
 
 void DesktopProbe::ownSelections(const std::string& prefix, int count) {

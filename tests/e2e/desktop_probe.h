@@ -114,8 +114,8 @@ class DesktopProbe {
   // Where the mapped windows on the desktop are that are neither a managed window's frame nor
   // tibo's (the window manager's menus, for one).
   std::vector<Box> unmanagedWindows();
-  // Whether another client holds the pointer grabbed (an open menu does).
-  bool pointerGrabbed();
+  // Whether a popup menu (_NET_WM_WINDOW_TYPE_POPUP_MENU) is on the screen.
+  bool popupMenuShown();
   // Owns the selections <prefix>0 .. <prefix><count - 1> until the probe goes.
   void ownSelections(const std::string& prefix, int count);
   // Asks the window manager to close `window`, as its title bar's close button does.

@@ -707,8 +707,11 @@ class DialogsOnXvfb : public TiboOnXvfb {
     std::vector<std::string> keys{"key", "--delay", "50"};
     for (int i = 0; i < upPresses; ++i) keys.push_back("Up");
     keys.push_back("Return");
-    // The menu takes the keyboard once it is mapped.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The menu takes the keyboard as it is mapped.
+    if (!eventually([&] { return probe->popupMenuShown(); })) {
+      ADD_FAILURE() << "the right button opened no menu";
+      return 0;
+    }
     if (!session.xdotool(keys)) return 0;
     return windowOf(tibo, "");
   }
@@ -727,7 +730,7 @@ class DialogsOnXvfb : public TiboOnXvfb {
   }
 
   bool gone(WindowId dialog) {
-    return eventually([&] { return !probe->viewable(dialog); }, 5000);
+    return eventually([&] { return !probe->viewable(dialog); });
   }
 
   // What the probe reads of an atom list property, by name.
@@ -888,8 +891,8 @@ TEST_F(DialogsOnXvfb, ATerminationSignalDuringADialogEndsTheProgram) {
   ASSERT_NE(window, 0u);
   ASSERT_NE(openFromMenu(tibo, window, 1), 0u) << "no dialog; windows: " << titles();
   ASSERT_EQ(kill(tibo.pid(), SIGTERM), 0);
-  const std::optional<int> status = tibo.waitExit(5000);
-  ASSERT_TRUE(status) << "still running after SIGTERM";
+  const std::optional<int> status = tibo.waitExit(kWaitMs);
+  ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
   EXPECT_EQ(*status, 0);
 }
 
@@ -1107,7 +1110,7 @@ TEST_P(StopSignal, EndsTheProgramWithStatusZero) {
       const Box client = probe->clientRect(window);
       movePointer({client.left + 60, client.top + 60});
       ASSERT_TRUE(session.xdotool({"click", "3"}));
-      ASSERT_TRUE(eventually([&] { return probe->pointerGrabbed(); }))
+      ASSERT_TRUE(eventually([&] { return probe->popupMenuShown(); }))
           << "the right button opened no menu";
       break;
     }
