@@ -509,7 +509,7 @@ TEST_P(CatOnEachDesktop, AfterKillNineTheScreenShowsWhatLiesUnderTheCat) {
   const std::optional<Box> cat = catRestingOn(kRest);
   ASSERT_TRUE(cat);
   kill(resting->pid(), SIGKILL);
-  ASSERT_TRUE(resting->waitExit(5000)) << "tibo did not end on SIGKILL";
+  ASSERT_TRUE(resting->waitExit(kWaitMs)) << "tibo did not end on SIGKILL";
   const Box around = cat->grown(16);
   EXPECT_TRUE(eventually([&] {
     return differingPixels(desktop, probe->grab(around), probe->viewableFrames()) == 0;
@@ -531,7 +531,7 @@ TEST_P(CatOnEachDesktop, AClickOnTheCatReachesTheWindowUnderIt) {
   ASSERT_TRUE(onCat) << "no white cat pixel in " << describe(*cat);
   ASSERT_TRUE(session.xdotool(
       {"mousemove", std::to_string(onCat->x), std::to_string(onCat->y), "click", "1"}));
-  EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }, 5000))
+  EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }))
       << "the window under the cat did not get the ButtonPress (it got "
       << probe->buttonPresses(under) << ")";
 }
@@ -914,7 +914,7 @@ TEST_F(TiboOnXvfb, ASavedPositionOffTheScreenComesUpWithItsTitleBarOnIt) {
         << saved << ": title bar at " << describe(titleBar) << ", screenshot "
         << saveScreenshot("unreachable");
     probe->closeWindow(window);
-    ASSERT_TRUE(tibo.waitExit(5000)) << saved << ": still running after the window was closed";
+    ASSERT_TRUE(tibo.waitExit(kWaitMs)) << saved << ": still running after the window was closed";
     EXPECT_EQ(profileValue(profile(), "position"), saved) << profile();
   }
 }
@@ -1234,7 +1234,7 @@ TEST_P(RepeatedRunsUnder, FiveRunsInARowKeepTheSameWindow) {
     ASSERT_TRUE(eventually([&] { return probe->viewable(window); })) << "run " << run;
     ASSERT_TRUE(eventually([&] { return catInWindow(window).has_value(); })) << "run " << run;
     kill(tibo.pid(), SIGTERM);  // ends as closing does, saving the placement
-    ASSERT_TRUE(tibo.waitExit(5000)) << "run " << run << " did not end on SIGTERM";
+    ASSERT_TRUE(tibo.waitExit(kWaitMs)) << "run " << run << " did not end on SIGTERM";
     saved.push_back(profileValue(profile(), "position").value_or("none"));
   }
   EXPECT_EQ(saved, std::vector<std::string>(5, placed));
