@@ -85,7 +85,8 @@ TEST_F(Backend, APointerAtRestIsSeenWhereverItIsMovedOrWarped) {
   win::Task task;
   const auto seenAt = [&](POINT at) {
     return pumpUntil(
-        *backend, [&] { return backend->cursorPos() == at; }, 5000);
+        *backend, "the pointer seen at (" + std::to_string(at.x) + "," + std::to_string(at.y) + ")",
+        [&] { return backend->cursorPos() == at; });
   };
   ASSERT_TRUE(seenAt(POINT{100, 100})) << "the pointer where it was warped first";
   backend->wait(task, backend->now() + 130);  // at rest: asked once more, then not
