@@ -6,9 +6,10 @@
 // Checked after every operation: a read gives what the file's bytes say and never writes past
 // the buffer; a write succeeds exactly when the text can be stored and the path leads to a
 // writable file, then reads back while every other key reads as before; a failed write leaves
-// the file's bytes alone; the mode is kept; no temporary file stays behind. A write that has to
-// wait for another writer's lock keeps what that writer wrote. After the run no descriptor is
-// left open and the folder can be removed.
+// the file's bytes alone; the mode is kept; no temporary file stays behind, and a write that
+// replaces the file removes the temporary files that gone writers left and only those. A write
+// that has to wait for another writer's lock keeps what that writer wrote. After the run no
+// descriptor is left open and the folder can be removed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -33,6 +35,7 @@
 #include <vector>
 
 #include "platform/core/profile_file.h"
+#include "platform/core/profile_leftovers.h"
 #include "platform/core/profile_text.h"
 
 namespace {
@@ -96,17 +99,17 @@ std::set<std::string> namesUnder(const fs::path& folder) {
 
 // What the profile's path is when the run starts.
 enum class Layout {
-  File,            // a regular file holding the content
-  Absent,          // no file yet, its folder there
-  AbsentFolder,    // neither the file nor its folder
-  Link,            // a symbolic link to the file in another folder
-  DanglingLink,    // a link to a file in a folder that does not exist
-  Folder,          // a folder in the file's place
-  Fifo,            // a FIFO in the file's place
-  LockIsFolder,    // the file, but a folder in the lock file's place
-  TemporaryTaken,  // the file, and the first temporary names already taken
-  OverTheCap,      // the file, longer than the cap
-  ParentIsFile,    // the file's folder is a file
+  File,          // a regular file holding the content
+  Absent,        // no file yet, its folder there
+  AbsentFolder,  // neither the file nor its folder
+  Link,          // a symbolic link to the file in another folder
+  DanglingLink,  // a link to a file in a folder that does not exist
+  Folder,        // a folder in the file's place
+  Fifo,          // a FIFO in the file's place
+  LockIsFolder,  // the file, but a folder in the lock file's place
+  Temporaries,   // the file, and temporary files of live and of gone writers
+  OverTheCap,    // the file, longer than the cap
+  ParentIsFile,  // the file's folder is a file
 };
 constexpr int kLayoutCount = 11;
 
@@ -115,14 +118,40 @@ struct Scratch {
   fs::path profilePath;  // what ProfileFile is given
   fs::path filePath;     // the file a write must change
   bool writable = false;
+  std::set<std::string> leftovers;  // temporary files that a replacing write removes
+  std::set<std::string> keepers;    // temporary files that stay
 };
 
-std::string temporaryName(int attempt) {
-  return ".tibo.ini." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
+// A process number that no process has: above any pid_max.
+constexpr pid_t kGoneWriter = 999999999;
+
+// Temporary files of earlier writers: this process's own first names, so that a write has to
+// try further; a gone writer's of this host and one untouched for two hours, which go; and one
+// of another host, one of a writer of this host that runs and an old one of another profile,
+// which stay.
+void plantTemporaries(Scratch& s) {
+  const std::string host = tibo::win::temporaryHost();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    s.keepers.insert(tibo::win::temporaryName("tibo.ini", host, ::getpid(), attempt));
+  }
+  s.keepers.insert(tibo::win::temporaryName("tibo.ini", "elsewhere", kGoneWriter, 0));
+  s.leftovers.insert(tibo::win::temporaryName("tibo.ini", host, kGoneWriter, 0));
+  const std::string old = tibo::win::temporaryName("tibo.ini", "elsewhere", kGoneWriter, 1);
+  const std::string otherProfile = tibo::win::temporaryName("other.ini", host, kGoneWriter, 0);
+  s.leftovers.insert(old);
+  s.keepers.insert(otherProfile);
+  for (const std::set<std::string>* names : {&s.keepers, &s.leftovers}) {
+    for (const std::string& name : *names) writeBytes(s.folder / name, "left", 0600);
+  }
+  const std::time_t twoHoursAgo = std::time(nullptr) - 2 * 60 * 60;
+  for (const std::string& name : {old, otherProfile}) {
+    const struct timespec times[2] = {{twoHoursAgo, 0}, {twoHoursAgo, 0}};
+    require(::utimensat(AT_FDCWD, (s.folder / name).c_str(), times, 0) == 0);
+  }
 }
 
 Scratch lay(const fs::path& folder, Layout layout, std::string_view content, mode_t mode) {
-  Scratch s{folder, folder / "tibo.ini", folder / "tibo.ini", false};
+  Scratch s{folder, folder / "tibo.ini", folder / "tibo.ini", false, {}, {}};
   switch (layout) {
     case Layout::File:
       writeBytes(s.filePath, content, mode);
@@ -156,11 +185,9 @@ Scratch lay(const fs::path& folder, Layout layout, std::string_view content, mod
       fs::create_directory(folder / "tibo.ini.lock");
       s.writable = true;
       break;
-    case Layout::TemporaryTaken:
+    case Layout::Temporaries:
       writeBytes(s.filePath, content, mode);
-      for (int attempt = 0; attempt < 3; ++attempt) {
-        writeBytes(folder / temporaryName(attempt), "taken", 0600);
-      }
+      plantTemporaries(s);
       s.writable = true;
       break;
     case Layout::OverTheCap:
@@ -236,7 +263,8 @@ void checkReads(const ProfileFile& profile, const Scratch& s, const Probe& probe
   require(buffer[static_cast<std::size_t>(copied)] == '\0');
 }
 
-void checkWrite(const ProfileFile& profile, const Scratch& s, const Probe& probe,
+// Returns whether the write replaced the file.
+bool checkWrite(const ProfileFile& profile, const Scratch& s, const Probe& probe,
                 std::string_view text) {
   const std::optional<std::string> before = regularFileBytes(s.filePath);
   struct stat infoBefore {};
@@ -255,7 +283,7 @@ void checkWrite(const ProfileFile& profile, const Scratch& s, const Probe& probe
   require(written == (s.writable && fits));
   if (!written) {
     require(regularFileBytes(s.filePath) == before);
-    return;
+    return false;
   }
   require(regularFileBytes(s.filePath) == *updated);
   require(profile.getString(probe.section, probe.key, kAbsent) == text);
@@ -267,6 +295,7 @@ void checkWrite(const ProfileFile& profile, const Scratch& s, const Probe& probe
   require(::lstat(s.filePath.c_str(), &infoAfter) == 0 && S_ISREG(infoAfter.st_mode));
   if (existed) require((infoAfter.st_mode & 07777) == (infoBefore.st_mode & 07777));
   if (s.profilePath != s.filePath) require(fs::is_symlink(s.profilePath));
+  return before != updated;
 }
 
 // Nothing but what the layout made, the file and its lock file: no temporary stays behind.
@@ -301,7 +330,8 @@ void writeAsRival(const Scratch& s, std::promise<void>& held) {
 }
 
 // A write while the rival holds the lock: it waits, then changes the file the rival left.
-void checkWriteAfterRival(const ProfileFile& profile, const Scratch& s, const Probe& probe,
+// Returns whether the write replaced the file.
+bool checkWriteAfterRival(const ProfileFile& profile, const Scratch& s, const Probe& probe,
                           std::string_view text) {
   const std::optional<std::string> rivals =
       ini::withValue(regularFileBytes(s.filePath).value_or(""), kRival.section, kRival.key, "1");
@@ -313,16 +343,24 @@ void checkWriteAfterRival(const ProfileFile& profile, const Scratch& s, const Pr
   const std::optional<std::string> both = ini::withValue(*rivals, probe.section, probe.key, text);
   require(written == (both && both->size() <= ProfileFile::kMaxFileSize));
   require(regularFileBytes(s.filePath) == (written ? *both : *rivals));
+  return written && *both != *rivals;
+}
+
+// The gone writers' temporary files are there until a write replaces the file, the others stay.
+void checkTemporaries(const Scratch& s, bool replaced) {
+  for (const std::string& name : s.keepers) require(fs::exists(s.folder / name));
+  for (const std::string& name : s.leftovers) require(fs::exists(s.folder / name) != replaced);
 }
 
 void runOperations(const Scratch& s, const std::uint8_t* ops, int count) {
   const ProfileFile profile(s.profilePath.string());
   const std::set<std::string> laidOut = namesUnder(s.folder);
+  bool replaced = false;
   for (int i = 0; i < count; ++i, ops += 4) {
     const Probe probe{pick(kSections, ops[1]), pick(kKeys, ops[2])};
     switch (ops[0] % 3) {
       case 0:
-        checkWrite(profile, s, probe, pick(kTexts, ops[3]));
+        replaced = checkWrite(profile, s, probe, pick(kTexts, ops[3])) || replaced;
         break;
       case 1:
         checkReads(profile, s, probe, pick(kBufferSizes, ops[3]));
@@ -331,11 +369,12 @@ void runOperations(const Scratch& s, const std::uint8_t* ops, int count) {
         // The rival works on a file in a folder that exists, as the layouts that can be
         // written leave it.
         if (s.writable && fs::is_directory(s.filePath.parent_path())) {
-          checkWriteAfterRival(profile, s, probe, pick(kTexts, ops[3]));
+          replaced = checkWriteAfterRival(profile, s, probe, pick(kTexts, ops[3])) || replaced;
         }
         break;
     }
     checkNoStrayFiles(s, laidOut);
+    checkTemporaries(s, replaced);
   }
 }
 
