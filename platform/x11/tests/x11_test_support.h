@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -88,13 +87,13 @@ bool pumpUntil(X11Backend& backend, const std::string& what, Done done, int ms =
   return true;
 }
 
-// The same, naming the place of the wait.
+// The same, naming the place of the wait (the builtins, since clang 14 has no
+// std::source_location).
 template <typename Done>
-bool pumpUntil(X11Backend& backend, Done done,
-               std::source_location at = std::source_location::current()) {
-  return pumpUntil(
-      backend, "the condition at " + std::string(at.file_name()) + ":" + std::to_string(at.line()),
-      done);
+bool pumpUntil(X11Backend& backend, Done done, const char* file = __builtin_FILE(),
+               int line = __builtin_LINE()) {
+  return pumpUntil(backend, "the condition at " + std::string(file) + ":" + std::to_string(line),
+                   done);
 }
 
 // Runs the backend's event loop for `ms`, or until `stop()` holds: for waiting out a quiet
