@@ -129,10 +129,14 @@ struct Route {
 };
 
 constexpr Route kRoutes[] = {
-    {win::WM_CREATE, onCreate},   {win::WM_DESTROY, onDestroy},
-    {win::WM_MOVE, onMove},       {win::WM_SIZE, onSize},
-    {win::WM_PAINT, onPaint},     {win::WM_CLOSE, onClose},
-    {win::WM_SYSCOMMAND, onSysCommand}, {win::WM_TIMER, onTimer},
+    {win::WM_CREATE, onCreate},
+    {win::WM_DESTROY, onDestroy},
+    {win::WM_MOVE, onMove},
+    {win::WM_SIZE, onSize},
+    {win::WM_PAINT, onPaint},
+    {win::WM_CLOSE, onClose},
+    {win::WM_SYSCOMMAND, onSysCommand},
+    {win::WM_TIMER, onTimer},
 };
 
 }  // namespace

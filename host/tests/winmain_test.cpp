@@ -1,4 +1,5 @@
-// Start and end of the program: placements from the profile, later instances, the unhook rule, no timer free.
+// Start and end of the program: placements from the profile, later instances, the unhook rule, no
+// timer free.
 #include "host/winmain.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +32,8 @@ struct StateCase {
 };
 
 constexpr StateCase kStateCases[] = {
-    {"0", WindowState::DesktopMode, 1},  {"2", WindowState::DesktopMode, 2},
-    {"4", WindowState::Maximised, 4},    {"9", WindowState::DesktopMode, 1},
+    {"0", WindowState::DesktopMode, 1},   {"2", WindowState::DesktopMode, 2},
+    {"4", WindowState::Maximised, 4},     {"9", WindowState::DesktopMode, 1},
     {"-5", WindowState::DesktopMode, -5}, {"3", WindowState::Normal, 3},
 };
 
@@ -45,8 +46,9 @@ TEST_F(WinMainTest, TheStateKeyChoosesHowTheWindowIsShown) {
     startTibo();
     Instance& self = instance(1);
     EXPECT_EQ(self.world.windowState, c.shownAs);
-    EXPECT_EQ(self.showCommand, c.read == 3 ? SW_SHOWNORMAL : c.read == 4 ? SW_SHOWMAXIMIZED
-                                                                          : SW_SHOWMINIMIZED);
+    EXPECT_EQ(self.showCommand, c.read == 3   ? SW_SHOWNORMAL
+                                : c.read == 4 ? SW_SHOWMAXIMIZED
+                                              : SW_SHOWMINIMIZED);
     // The first size change stores the real state when it differs from what was read.
     std::string stored = std::to_string(static_cast<int>(c.shownAs));
     EXPECT_EQ(profileValue("state"), static_cast<int>(c.shownAs) == c.read ? c.text : stored);

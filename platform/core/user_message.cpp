@@ -64,7 +64,8 @@ Timer* dueTimer(System& system, const Task& task, DWORD now, const Filter* filte
   for (Timer& timer : system.user().timers) {
     if (timer.task != task.instance || timer.due > now) continue;
     if (filter && !filter->accepts(timer.window, WM_TIMER)) continue;
-    if (!best || timer.due < best->due || (timer.due == best->due && timer.sequence < best->sequence))
+    if (!best || timer.due < best->due ||
+        (timer.due == best->due && timer.sequence < best->sequence))
       best = &timer;
   }
   return best;

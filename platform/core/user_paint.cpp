@@ -16,10 +16,14 @@ RECT subtractRect(const RECT& update, const RECT& valid) {
   RECT rest = update;
   const bool fullWidth = overlap.left == update.left && overlap.right == update.right;
   const bool fullHeight = overlap.top == update.top && overlap.bottom == update.bottom;
-  if (fullWidth && overlap.top == update.top) rest.top = overlap.bottom;
-  else if (fullWidth && overlap.bottom == update.bottom) rest.bottom = overlap.top;
-  else if (fullHeight && overlap.left == update.left) rest.left = overlap.right;
-  else if (fullHeight && overlap.right == update.right) rest.right = overlap.left;
+  if (fullWidth && overlap.top == update.top)
+    rest.top = overlap.bottom;
+  else if (fullWidth && overlap.bottom == update.bottom)
+    rest.bottom = overlap.top;
+  else if (fullHeight && overlap.left == update.left)
+    rest.left = overlap.right;
+  else if (fullHeight && overlap.right == update.right)
+    rest.right = overlap.left;
   return rest;
 }
 

@@ -17,13 +17,14 @@ namespace tibo::win {
 struct ProcEntry {
   WNDPROC windowProc = nullptr;
   DLGPROC dialogProc = nullptr;
-  HINSTANCE bound = 0;      // MakeProcInstance: the instance the procedure runs with
+  HINSTANCE bound = 0;         // MakeProcInstance: the instance the procedure runs with
   bool madeByProgram = false;  // only those are freed by FreeProcInstance
 };
 
 struct WindowClass {
   std::string name;
-  std::string program;  // the program that registered it: it goes when that program's last task ends
+  std::string
+      program;  // the program that registered it: it goes when that program's last task ends
   UINT style = 0;
   FARPROC proc = 0;
   HINSTANCE instance = 0;
@@ -61,8 +62,8 @@ struct WindowRecord {
   bool destroying = false;
   bool hasUpdate = false;
   bool eraseUpdate = false;
-  RECT update;      // client coordinates
-  RECT eraseArea;   // while BeginPaint erases: the area being erased
+  RECT update;     // client coordinates
+  RECT eraseArea;  // while BeginPaint erases: the area being erased
   HMENU systemMenu = 0;
 };
 

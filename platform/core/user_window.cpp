@@ -25,8 +25,8 @@ RECT requestedRect(int x, int y, int width, int height) {
 }
 
 std::vector<MenuItem> standardSystemMenu() {
-  return {{SC_RESTORE, "Restore", false}, {SC_MOVE, "Move", false},
-          {SC_SIZE, "Size", false},       {SC_MINIMIZE, "Minimize", false},
+  return {{SC_RESTORE, "Restore", false},   {SC_MOVE, "Move", false},
+          {SC_SIZE, "Size", false},         {SC_MINIMIZE, "Minimize", false},
           {SC_MAXIMIZE, "Maximize", false}, {0, "", true},
           {SC_CLOSE, "Close", false}};
 }
@@ -289,8 +289,8 @@ void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRec
   }
   const UINT classStyle = record->windowClass ? record->windowClass->style : 0;
   if (sized && !first && (classStyle & (CS_HREDRAW | CS_VREDRAW))) invalidateAll(window);
-  const LPARAM origin = MAKELPARAM(static_cast<WORD>(clientRect.left),
-                                   static_cast<WORD>(clientRect.top));
+  const LPARAM origin =
+      MAKELPARAM(static_cast<WORD>(clientRect.left), static_cast<WORD>(clientRect.top));
   const LPARAM size = MAKELPARAM(static_cast<WORD>(clientRect.right - clientRect.left),
                                  static_cast<WORD>(clientRect.bottom - clientRect.top));
   if (moved) SendMessage(window, WM_MOVE, 0, origin);

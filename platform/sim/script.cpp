@@ -264,7 +264,8 @@ bool parseScript(std::string_view text, Script* script, std::string* error) {
     if (!tokens[0].quoted && tokens[0].text == "at") {
       if (tokens.size() < 2) return fail("missing time after 'at'");
       const auto when = number(tokens[1]);
-      if (!when || *when < 0 || *when > 0xFFFFFFFELL) return fail("bad time '" + tokens[1].text + "'");
+      if (!when || *when < 0 || *when > 0xFFFFFFFELL)
+        return fail("bad time '" + tokens[1].text + "'");
       time = static_cast<win::DWORD>(*when);
       at = 2;
       if (tokens.size() < 3) return fail("missing command after the time");

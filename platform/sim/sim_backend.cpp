@@ -113,15 +113,18 @@ POINT SimBackend::cursorPos() {
 
 SimBackend::Insets SimBackend::insetsFor(DWORD style) {
   int border = 0;
-  if (style & (win::WS_THICKFRAME | win::WS_DLGFRAME)) border = kBorder;
-  else if (style & win::WS_BORDER) border = 1;
+  if (style & (win::WS_THICKFRAME | win::WS_DLGFRAME))
+    border = kBorder;
+  else if (style & win::WS_BORDER)
+    border = 1;
   const bool caption = (style & win::WS_CAPTION) == win::WS_CAPTION;
   return Insets{border, border + (caption ? kCaption : 0), border, border};
 }
 
 RECT SimBackend::clientOf(const RECT& outer, DWORD style) {
   const Insets in = insetsFor(style);
-  return rectAt(outer.left + in.left, outer.top + in.top, std::max(outer.left + in.left, outer.right - in.right),
+  return rectAt(outer.left + in.left, outer.top + in.top,
+                std::max(outer.left + in.left, outer.right - in.right),
                 std::max(outer.top + in.top, outer.bottom - in.bottom));
 }
 
@@ -165,9 +168,10 @@ void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
   screen_.paintOwn(frame, kFrameGrey);
   const Insets in = insetsFor(w.style);
   if (in.top > in.left) {
-    const RECT caption = rectAt(o.left + in.left, o.top + in.left, o.right - in.right,
-                                w.clientRect.top - 1);
-    screen_.paintOwn(frame.intersected(caption), w.handle == active_ ? kActiveCaption : kInactiveCaption);
+    const RECT caption =
+        rectAt(o.left + in.left, o.top + in.left, o.right - in.right, w.clientRect.top - 1);
+    screen_.paintOwn(frame.intersected(caption),
+                     w.handle == active_ ? kActiveCaption : kInactiveCaption);
     const int box = caption.bottom - caption.top;
     screen_.paintOwn(
         frame.intersected(rectAt(caption.left, caption.top, caption.left + box, caption.bottom)),
@@ -179,8 +183,9 @@ void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
         frame.intersected(rectAt(caption.left, caption.bottom, caption.right, caption.bottom + 1)),
         kOutline);
   }
-  for (const RECT& edge : {rectAt(o.left, o.top, o.right, o.top + 1), rectAt(o.left, o.bottom - 1, o.right, o.bottom),
-                           rectAt(o.left, o.top, o.left + 1, o.bottom), rectAt(o.right - 1, o.top, o.right, o.bottom)})
+  for (const RECT& edge :
+       {rectAt(o.left, o.top, o.right, o.top + 1), rectAt(o.left, o.bottom - 1, o.right, o.bottom),
+        rectAt(o.left, o.top, o.left + 1, o.bottom), rectAt(o.right - 1, o.top, o.right, o.bottom)})
     screen_.paintOwn(frame.intersected(edge), kOutline);
 }
 
@@ -209,9 +214,11 @@ void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedCli
       invalid.emplace_back(handle, rectAt(0, 0, width, height));
       continue;
     }
-    const Region uncovered = difference(regionOf(layout_.client, handle), regionOf(before.client, handle));
+    const Region uncovered =
+        difference(regionOf(layout_.client, handle), regionOf(before.client, handle));
     if (!uncovered.empty())
-      invalid.emplace_back(handle, offsetRect(uncovered.bounds(), -w.clientRect.left, -w.clientRect.top));
+      invalid.emplace_back(handle,
+                           offsetRect(uncovered.bounds(), -w.clientRect.left, -w.clientRect.top));
   }
   const Region desktopUncovered = difference(layout_.desktop, before.desktop);
   if (!desktopUncovered.empty()) win::exposed(desktop(), desktopUncovered.bounds());
@@ -253,8 +260,8 @@ void SimBackend::place(SimWindow& w, Placement placement, bool activateIt) {
       break;
     case Placement::Maximised: {
       const Insets in = insetsFor(w.style);
-      w.windowRect = rectAt(-in.left, -in.bottom, screen_.width() + in.right,
-                            screen_.height() + in.bottom);
+      w.windowRect =
+          rectAt(-in.left, -in.bottom, screen_.width() + in.right, screen_.height() + in.bottom);
       w.clientRect = clientOf(w.windowRect, w.style);
       break;
     }
@@ -390,8 +397,10 @@ void SimBackend::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
 }
 
 void SimBackend::setCursor(HWND handle, const win::CursorResource* cursor) {
-  if (handle != 0 && handle == desktop()) desktopCursor_ = cursor;
-  else if (SimWindow* w = find(handle)) w->cursor = cursor;
+  if (handle != 0 && handle == desktop())
+    desktopCursor_ = cursor;
+  else if (SimWindow* w = find(handle))
+    w->cursor = cursor;
 }
 
 int SimBackend::messageBox(HWND owner, const std::string& text, const std::string& caption,
@@ -411,8 +420,10 @@ win::HINSTANCE SimBackend::previousInstance(win::Task& task) {
 }
 
 void SimBackend::wait(win::Task& task, DWORD deadline) {
-  if (host_) host_->wait(task, deadline);
-  else if (deadline != win::kNoDeadline && deadline > now_) now_ = deadline;
+  if (host_)
+    host_->wait(task, deadline);
+  else if (deadline != win::kNoDeadline && deadline > now_)
+    now_ = deadline;
 }
 
 bool SimBackend::acquireTimer() {
@@ -466,7 +477,8 @@ void SimBackend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
     return;
   }
   const SimWindow* w = find(target);
-  screen_.drawIcon(target, x, y, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), icon);
+  screen_.drawIcon(target, x, y, w ? originOf(w->clientRect) : POINT{}, visibleClient(target),
+                   icon);
 }
 
 void SimBackend::paintDesktop(const RECT& area) {

@@ -39,10 +39,10 @@ struct SimWindow {
   DWORD style = 0;
   bool visible = false;
   Placement placement = Placement::Normal;
-  RECT normalRect;  // the outer rectangle when restored
+  RECT normalRect;                               // the outer rectangle when restored
   win::ChosenBy placedBy = win::ChosenBy::User;  // whose choice the placement asked for was
-  RECT windowRect;  // outer rectangle now, screen coordinates
-  RECT clientRect;  // client area now, screen coordinates
+  RECT windowRect;                               // outer rectangle now, screen coordinates
+  RECT clientRect;                               // client area now, screen coordinates
   int iconSlot = -1;  // while minimised: the place of its icon along the bottom of the screen
   const win::CursorResource* cursor = nullptr;
   std::vector<win::MenuItem> systemMenu;
@@ -62,7 +62,7 @@ struct SimOptions {
   int screenWidth = 640;
   int screenHeight = 480;
   Display display = Display::trueColour();
-  int timerLimit = 16;  // timers in the whole world at once
+  int timerLimit = 16;              // timers in the whole world at once
   DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
 };
 

@@ -122,7 +122,8 @@ void World::runUntil(DWORD time) {
   if (win::currentTask() != nullptr) return;  // never from inside a task: it has the turn
   for (;;) {
     DWORD horizon = time;
-    if (!pending_.empty()) horizon = std::min(horizon, pending_.begin()->first - (pending_.begin()->first > 0 ? 1 : 0));
+    if (!pending_.empty())
+      horizon = std::min(horizon, pending_.begin()->first - (pending_.begin()->first > 0 ? 1 : 0));
     runner_.setHorizon(horizon);
     if (runner_.runReady()) continue;
     if (paintDesktopIfNeeded()) continue;
@@ -178,7 +179,8 @@ bool World::sendCommand(const WindowRef& ref, win::WPARAM command) {
 void World::execute(const ScriptEvent& event) {
   switch (event.command) {
     case Command::Pointer:
-      backend_.setPointer(POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
+      backend_.setPointer(
+          POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
       break;
     case Command::Path:
       backend_.setPointerPath(
@@ -271,7 +273,9 @@ void World::execute(const ScriptEvent& event) {
       const HWND window = find(event.window);
       const int x = event.x, y = event.y;
       // The window's procedure hears of the move on its own task's thread.
-      if (window) runner_.post(ownerOrdinal(window), [this, window, x, y] { backend_.moveWindow(window, x, y); });
+      if (window)
+        runner_.post(ownerOrdinal(window),
+                     [this, window, x, y] { backend_.moveWindow(window, x, y); });
       break;
     }
     case Command::Activate: {
@@ -307,7 +311,8 @@ void World::execute(const ScriptEvent& event) {
       break;
     }
     case Command::Start:
-      if (lastProgram_) runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
+      if (lastProgram_)
+        runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
       break;
     case Command::MessageBoxAnswer:
       backend_.setMessageBoxAnswer(event.number);
