@@ -391,10 +391,11 @@ class CatOnEachDesktop : public TiboOnXvfb, public ::testing::WithParamInterface
   ChildProcess* resting = nullptr;
 };
 
-// An 8 by 8 block of black where `reference` shows none: the cat's lines are thinner.
+// An 8 by 8 block of black in `now` where `reference` (a picture of the same place or of more
+// round it) shows none: the cat's lines are thinner.
 bool blackSquareIn(const Picture& reference, const Picture& now) {
   constexpr int kBlock = 8;
-  const Box& a = reference.area;
+  const Box& a = now.area;
   for (int top = a.top; top + kBlock <= a.bottom; ++top)
     for (int left = a.left; left + kBlock <= a.right; ++left) {
       bool black = true;
