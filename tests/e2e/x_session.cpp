@@ -267,9 +267,13 @@ bool XSession::start(std::string& why, const DesktopKind& kind) {
 bool XSession::startWindowManager(const std::string& name, std::string& why) {
   if (name == "twm") {
     // twm asks the user to place a window without a user-given position, holding the server
-    // until a click that never comes in a test: here it places such windows itself.
+    // until a click that never comes in a test: here it places such windows itself. A click on
+    // its icon starts a move, which holds the server until the button is let go; the test's
+    // button comes from another client, whose release the hold would keep out for ever: here
+    // moves are opaque and never hold the server.
     std::ofstream twmrc(home_ / ".twmrc");
-    twmrc << std::ifstream("/etc/X11/twm/system.twmrc").rdbuf() << "\nRandomPlacement\n";
+    twmrc << std::ifstream("/etc/X11/twm/system.twmrc").rdbuf()
+          << "\nRandomPlacement\nNoGrabServer\nOpaqueMove\n";
   }
   if (name != "openbox") {
     windowManager_ =
