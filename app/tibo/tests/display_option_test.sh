@@ -26,7 +26,9 @@ waitfor() {
     sleep 0.1
   done
 }
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/number" >"$work/xvfb.log" 2>&1 &
+# -noreset: the probes below connect and go, and a server that resets as its last client goes
+# refuses whoever comes meanwhile, the program among them.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$work/number" >"$work/xvfb.log" 2>&1 &
 server=$!
 waitfor "Xvfb to start" test -s "$work/number"
 display=":$(tr -d '[:space:]' <"$work/number")"
