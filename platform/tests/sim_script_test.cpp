@@ -1,4 +1,5 @@
-// The text form of scripted input: every command, times, comments, and the errors with their line numbers.
+// The text form of scripted input: every command, times, comments, and the errors with their line
+// numbers.
 #include <gtest/gtest.h>
 
 #include "platform/sim/script.h"
@@ -115,8 +116,8 @@ TEST(SimScript, KnowsTheKeyNames) {
 TEST(SimScript, ReadsTheCommandsOfADialogsUser) {
   Script script;
   std::string error;
-  ASSERT_TRUE(parseScript("type \"-5 x\"\ndrag 1 2 30 4\nclipboard 123\nkey shift+END\n", &script,
-                          &error))
+  ASSERT_TRUE(
+      parseScript("type \"-5 x\"\ndrag 1 2 30 4\nclipboard 123\nkey shift+END\n", &script, &error))
       << error;
   ASSERT_EQ(script.events.size(), 4u);
   const auto& e = script.events;
@@ -137,9 +138,12 @@ TEST(SimScript, KeyChordsHoldTheirModifiers) {
     std::optional<KeyChord> chord;
   };
   const Case cases[] = {
-      {"LEFT", KeyChord{0x25, false, false}},   {"shift+Home", KeyChord{0x24, true, false}},
-      {"ctrl+v", KeyChord{'V', false, true}},   {"shift+ctrl+END", KeyChord{0x23, true, true}},
-      {"shift+", std::nullopt},                 {"alt+A", std::nullopt},
+      {"LEFT", KeyChord{0x25, false, false}},
+      {"shift+Home", KeyChord{0x24, true, false}},
+      {"ctrl+v", KeyChord{'V', false, true}},
+      {"shift+ctrl+END", KeyChord{0x23, true, true}},
+      {"shift+", std::nullopt},
+      {"alt+A", std::nullopt},
   };
   for (const Case& c : cases) {
     const auto got = keyChord(c.name);

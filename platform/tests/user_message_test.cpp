@@ -1,4 +1,5 @@
-// Messages and timers on the simulated system: GetMessage's order, the quit, timer expiries and the bounded timer pool.
+// Messages and timers on the simulated system: GetMessage's order, the quit, timer expiries and the
+// bounded timer pool.
 #include <gtest/gtest.h>
 
 #include "platform/tests/test_app.h"
@@ -6,8 +7,8 @@
 namespace tibo::testing {
 namespace {
 
-using sim::World;
 using sim::WindowRef;
+using sim::World;
 
 constexpr UINT kUser = 0x0400;
 
@@ -62,8 +63,8 @@ TEST(UserMessage, TimersExpireEveryIntervalOnTheVirtualClock) {
   std::vector<std::pair<DWORD, WPARAM>> ticks;
   for (const Seen& s : app.only(WM_TIMER)) ticks.emplace_back(s.time - start, s.wParam);
   const std::vector<std::pair<DWORD, WPARAM>> expected = {
-      {120, 1}, {240, 1}, {300, 2}, {360, 1}, {480, 1}, {600, 1}, {600, 2}, {720, 1},
-      {840, 1}, {900, 2}, {960, 1}, {1080, 1}, {1200, 1}, {1200, 2}};
+      {120, 1}, {240, 1}, {300, 2}, {360, 1}, {480, 1},  {600, 1},  {600, 2},
+      {720, 1}, {840, 1}, {900, 2}, {960, 1}, {1080, 1}, {1200, 1}, {1200, 2}};
   EXPECT_EQ(ticks, expected);
   EXPECT_EQ(world.now(), start + 1200);
 }
@@ -139,9 +140,8 @@ TEST(UserMessage, ATimerWithACallbackCallsItInsteadOfTheWindowProcedure) {
   TestApp app;
   World world;
   startApp(world, app);
-  world.runOnTask(1, [&app] {
-    SetTimer(app.window, 5, 100, MakeProcInstance(timerCallback, app.instance));
-  });
+  world.runOnTask(
+      1, [&app] { SetTimer(app.window, 5, 100, MakeProcInstance(timerCallback, app.instance)); });
   app.seen.clear();
   world.runFor(100);
   EXPECT_TRUE(app.only(WM_TIMER).empty());
@@ -162,9 +162,9 @@ TEST(UserMessage, KeysGoToTheActiveWindowAndTranslateToCharacters) {
   for (const Seen& s : app.seen)
     if (s.message == WM_KEYDOWN || s.message == WM_KEYUP || s.message == WM_CHAR)
       keys.emplace_back(s.message, s.wParam);
-  const std::vector<std::pair<UINT, WPARAM>> expected = {
-      {WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'}, {WM_KEYUP, 'A'},
-      {WM_KEYDOWN, 0x0D}, {WM_CHAR, 0x0D}, {WM_KEYUP, 0x0D}};
+  const std::vector<std::pair<UINT, WPARAM>> expected = {{WM_KEYDOWN, 'A'}, {WM_CHAR, 'a'},
+                                                         {WM_KEYUP, 'A'},   {WM_KEYDOWN, 0x0D},
+                                                         {WM_CHAR, 0x0D},   {WM_KEYUP, 0x0D}};
   EXPECT_EQ(keys, expected);
 }
 
@@ -188,7 +188,8 @@ TEST(UserMessage, AClickActivatesTheWindowUnderItAndArrivesInClientCoordinates) 
   EXPECT_EQ(below.only(WM_LBUTTONUP).size(), 1u);
   POINT pointer;
   world.call([&] { GetCursorPos(&pointer); });
-  EXPECT_EQ(pointer, (POINT{static_cast<std::int16_t>(origin.x + 10), static_cast<std::int16_t>(origin.y + 12)}));
+  EXPECT_EQ(pointer, (POINT{static_cast<std::int16_t>(origin.x + 10),
+                            static_cast<std::int16_t>(origin.y + 12)}));
 }
 
 TEST(UserMessage, CallsOutsideATaskAreHarmless) {
