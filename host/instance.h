@@ -29,7 +29,6 @@ struct Instance final : settings::SettingsHolder {
   win::FARPROC desktopHook = 0;
   int width = 0;
   int height = 0;
-  int showCommand = win::SW_SHOWNORMAL;
   bool windowReleased = false;  // the destruction steps have run for the current window
   bool dialogOpen = false;      // the Options or About dialog runs
 

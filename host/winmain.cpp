@@ -92,8 +92,7 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, const char*, int) 
       if (self.isFirst()) unhookDesktop(self);
       return 0;
     }
-    self.showCommand = showCommandFor(self.world.windowState);
-    win::ShowWindow(window, self.showCommand);
+    win::ShowWindow(window, showCommandFor(self.world.windowState));
     win::UpdateWindow(window);
     int exitCode = runMessageLoop();
     if (win::IsWindow(window)) win::DestroyWindow(window);

@@ -294,7 +294,6 @@ void GetCursorPos(POINT* point);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 HICON LoadIcon(HINSTANCE instance, const char* name);
 WORD SetClassWord(HWND window, int index, WORD value);
-WORD GetClassWord(HWND window, int index);
 std::int32_t GetWindowLong(HWND window, int index);
 std::int32_t SetWindowLong(HWND window, int index, std::int32_t value);
 LRESULT CallWindowProc(FARPROC proc, HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,4 +1,5 @@
-// A simulated world running the real program, with a profile file of its own, for tests of the whole program.
+// A simulated world running the real program, with a profile file of its own, for tests of the
+// whole program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -73,6 +74,15 @@ class HostFixture : public ::testing::Test {
     return *w;
   }
 
+  // How the window system shows the instance's main window, as the ShowWindow command for it.
+  int showCommandSeen(int ordinal) {
+    const HWND window = mainWindow(ordinal);
+    return sim->call([window] {
+      if (IsIconic(window)) return SW_SHOWMINIMIZED;
+      return IsZoomed(window) ? SW_SHOWMAXIMIZED : SW_SHOWNORMAL;
+    });
+  }
+
   void onTask(int ordinal, const std::function<void()>& action) {
     ASSERT_TRUE(sim->runOnTask(ordinal, action));
   }
@@ -81,9 +91,12 @@ class HostFixture : public ::testing::Test {
     return sim->call([this] { return gdiCounts(sim->system()); });
   }
 
-  HWND desktop() { return sim->call([] { return GetDesktopWindow(); }); }
+  HWND desktop() {
+    return sim->call([] { return GetDesktopWindow(); });
+  }
   FARPROC desktopProc() {
-    return sim->call([] { return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC)); });
+    return sim->call(
+        [] { return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC)); });
   }
 
   std::string profilePath;

@@ -46,9 +46,9 @@ TEST_F(WinMainTest, TheStateKeyChoosesHowTheWindowIsShown) {
     startTibo();
     Instance& self = instance(1);
     EXPECT_EQ(self.world.windowState, c.shownAs);
-    EXPECT_EQ(self.showCommand, c.read == 3   ? SW_SHOWNORMAL
-                                : c.read == 4 ? SW_SHOWMAXIMIZED
-                                              : SW_SHOWMINIMIZED);
+    EXPECT_EQ(showCommandSeen(1), c.read == 3   ? SW_SHOWNORMAL
+                                  : c.read == 4 ? SW_SHOWMAXIMIZED
+                                                : SW_SHOWMINIMIZED);
     // The first size change stores the real state when it differs from what was read.
     std::string stored = std::to_string(static_cast<int>(c.shownAs));
     EXPECT_EQ(profileValue("state"), static_cast<int>(c.shownAs) == c.read ? c.text : stored);
@@ -213,7 +213,7 @@ TEST_F(WinMainTest, ARefusedCloseInDesktopModeComesBackMinimisedAtTheScreenCorne
   sim->replaceDesktopProc();
   ASSERT_TRUE(sim->close(sim::WindowRef::instance(1)));
   ASSERT_TRUE(sim->running(1));
-  EXPECT_EQ(instance(1).showCommand, SW_SHOWMINIMIZED);
+  EXPECT_EQ(showCommandSeen(1), SW_SHOWMINIMIZED);
   EXPECT_EQ(simWindow(1).normalRect.left, 0);
   EXPECT_EQ(simWindow(1).normalRect.top, 0);
 }

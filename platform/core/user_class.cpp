@@ -101,11 +101,4 @@ WORD SetClassWord(HWND window, int index, WORD value) {
   return previous;
 }
 
-WORD GetClassWord(HWND window, int index) {
-  System* system = currentSystem();
-  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
-  if (!record || !record->windowClass || index != GCW_HCURSOR) return 0;
-  return record->windowClass->cursor;
-}
-
 }  // namespace tibo::win
