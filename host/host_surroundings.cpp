@@ -25,8 +25,7 @@ WindowRef HostSurroundings::desktopWindow() { return instance_.desktopWindow; }
 
 void HostSurroundings::drawCat(WindowRef window, Point pos, FrameId frame) {
   win::HDC dc = win::GetDC(window);
-  win::HBITMAP bitmap = instance_.renderer.graphics.frames.entries[frame].handle;
-  render::drawCat(instance_.renderer, instance_.world, window, dc, pos, bitmap);
+  render::drawCat(instance_.renderer, instance_.world, window, dc, pos, frame);
   win::ReleaseDC(window, dc);
 }
 

@@ -1,4 +1,5 @@
-// Puts the cat on the screen without flicker: composes each frame off screen and copies it in one go.
+// Puts the cat on the screen without flicker: composes each frame off screen and copies it in one
+// go.
 #include "render/compositor.h"
 
 #include "render/save_under.h"
@@ -8,10 +9,10 @@ namespace tibo::render {
 namespace {
 
 // Raster operations of the two cats: body mask first, then the ink.
-constexpr win::DWORD kWhiteBody = win::SRCPAINT;    // D | S: body pixels turn white
-constexpr win::DWORD kWhiteInk = win::SRCAND;       // D & S: line pixels turn black
-constexpr win::DWORD kBlackBody = win::DSTERASE;    // D & ~S: body pixels turn black
-constexpr win::DWORD kBlackInk = win::MERGEPAINT;   // D | ~S: line pixels turn white
+constexpr win::DWORD kWhiteBody = win::SRCPAINT;   // D | S: body pixels turn white
+constexpr win::DWORD kWhiteInk = win::SRCAND;      // D & S: line pixels turn black
+constexpr win::DWORD kBlackBody = win::DSTERASE;   // D & ~S: body pixels turn black
+constexpr win::DWORD kBlackInk = win::MERGEPAINT;  // D | ~S: line pixels turn white
 
 win::RECT square(int left, int top) {
   win::RECT r;
@@ -101,15 +102,16 @@ void copyToScreen(const Renderer& renderer, win::HDC dc) {
   if (!win::IntersectRect(&src, &c.srcRect, &whole)) return;
   int x = c.dstRect.left + (src.left - c.srcRect.left);
   int y = c.dstRect.top + (src.top - c.srcRect.top);
-  win::BitBlt(dc, x, y, src.right - src.left, src.bottom - src.top,
-              renderer.graphics.workSurface, src.left, src.top, win::SRCCOPY);
+  win::BitBlt(dc, x, y, src.right - src.left, src.bottom - src.top, renderer.graphics.workSurface,
+              src.left, src.top, win::SRCCOPY);
 }
 
 }  // namespace
 
 void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Point pos,
-             win::HBITMAP frame) {
+             FrameId id) {
   Compositor& c = renderer.compositor;
+  const win::HBITMAP frame = renderer.graphics.frames.entries[id].handle;
   switchDrawingWindow(renderer, world, window, dc, pos);
   c.lastDelta = {wrap16(pos.x - world.drawnPos.x), wrap16(pos.y - world.drawnPos.y)};
   if (c.lastDelta == Point{0, 0} && frame == c.drawnFrame) return;

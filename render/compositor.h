@@ -1,4 +1,5 @@
-// Puts the cat on the screen without flicker: composes each frame off screen and copies it in one go.
+// Puts the cat on the screen without flicker: composes each frame off screen and copies it in one
+// go.
 #pragma once
 
 #include "engine/world.h"
@@ -8,9 +9,10 @@
 namespace tibo::render {
 
 // Draws `frame` at `pos` into `window` (the host window, or the desktop) through dc,
-// erasing the previous image in the same copy. Leaves world.drawnPos equal to pos.
+// erasing the previous image in the same copy; the frame's bitmap is read from its handle slot
+// now. Leaves world.drawnPos equal to pos.
 void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Point pos,
-             win::HBITMAP frame);
+             FrameId frame);
 
 // The minimised host window's picture while the cat is out on the desktop: the bird.
 void paintIcon(const Renderer& renderer, const World& world, win::HDC dc);

@@ -1,4 +1,4 @@
-// The sprite frames of one instance: their names, constant bits and the bitmaps made from them.
+// The sprite frames of one instance: their constant bits and the bitmaps made from them.
 #include "render/frame_catalogue.h"
 
 #include "assets/frames.h"
@@ -7,10 +7,7 @@ namespace tibo::render {
 
 std::array<FrameEntry, kFrameCount> FrameCatalogue::makeEntries() {
   std::array<FrameEntry, kFrameCount> entries{};
-  for (int id = 0; id < kFrameCount; ++id) {
-    entries[id].name = assets::kFrameNames[id].data();  // literals, zero-terminated
-    entries[id].bits = assets::kFrameBits[id].data();
-  }
+  for (int id = 0; id < kFrameCount; ++id) entries[id].bits = assets::kFrameBits[id].data();
   return entries;
 }
 
@@ -22,11 +19,6 @@ void createFrameBitmaps(FrameCatalogue& catalogue) {
 void deleteFrameBitmaps(const FrameCatalogue& catalogue) {
   for (const FrameEntry& entry : catalogue.entries)
     if (entry.handle != 0) win::DeleteObject(entry.handle);
-}
-
-win::HBITMAP frameFor(const FrameCatalogue& catalogue, BehaviourState state,
-                      std::int16_t tickCount) {
-  return catalogue.entries[tibo::frameFor(state, tickCount)].handle;
 }
 
 }  // namespace tibo::render

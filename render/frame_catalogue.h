@@ -1,4 +1,4 @@
-// The sprite frames of one instance: their names, constant bits and the bitmaps made from them.
+// The sprite frames of one instance: their constant bits and the bitmaps made from them.
 #pragma once
 
 #include <array>
@@ -11,8 +11,7 @@
 namespace tibo::render {
 
 struct FrameEntry {
-  win::HBITMAP handle = 0;  // 0 until created, and 0 when creation failed
-  const char* name = "";
+  win::HBITMAP handle = 0;             // 0 until created, and 0 when creation failed
   const std::uint8_t* bits = nullptr;  // 256 bytes: 32 mask rows, then 32 ink rows
 };
 
@@ -25,9 +24,5 @@ struct FrameCatalogue {
 
 void createFrameBitmaps(FrameCatalogue& catalogue);
 void deleteFrameBitmaps(const FrameCatalogue& catalogue);
-
-// The bitmap the state shows at this tick, read from the handle slot now.
-win::HBITMAP frameFor(const FrameCatalogue& catalogue, BehaviourState state,
-                      std::int16_t tickCount);
 
 }  // namespace tibo::render

@@ -97,10 +97,10 @@ TEST_F(GraphicsTest, TearDownDeletesEverythingItMade) {
 
 TEST_F(GraphicsTest, ASecondSetUpYieldsNewFrameHandles) {
   setUpGraphics();
-  HBITMAP first = frameFor(renderer.graphics.frames, BehaviourState::Still, 0);
+  HBITMAP first = renderer.graphics.frames.entries[frameFor(BehaviourState::Still, 0)].handle;
   onTask([this] { graphicsTearDown(renderer); });
   setUpGraphics();
-  HBITMAP second = frameFor(renderer.graphics.frames, BehaviourState::Still, 0);
+  HBITMAP second = renderer.graphics.frames.entries[frameFor(BehaviourState::Still, 0)].handle;
   EXPECT_NE(second, 0);
   EXPECT_EQ(second, renderer.graphics.frames.entries[kMati2Xbm].handle);
   EXPECT_NE(first, second);
@@ -118,7 +118,8 @@ TEST_F(GraphicsTest, OnATrueColourDisplayTheColourIsClearlyNotGrey) {
 
 class GreyDisplay : public GraphicsTest {
  protected:
-  GreyDisplay() : GraphicsTest(showingOnly(0x786E64)) {}  // RGB(120, 110, 100): differences 10, 10, 20
+  GreyDisplay()
+      : GraphicsTest(showingOnly(0x786E64)) {}  // RGB(120, 110, 100): differences 10, 10, 20
 };
 
 TEST_F(GreyDisplay, ThirtyRejectedTriesKeepTheLastNearestColourAfterNinetyDraws) {
@@ -140,7 +141,8 @@ TEST_F(JustColouredDisplay, ADifferenceOfTwentyOneIsAccepted) {
 
 class ExactlyGreyDisplay : public GraphicsTest {
  protected:
-  ExactlyGreyDisplay() : GraphicsTest(showingOnly(0x78646E)) {}  // RGB(120, 100, 110): 20 apart at most
+  ExactlyGreyDisplay()
+      : GraphicsTest(showingOnly(0x78646E)) {}  // RGB(120, 100, 110): 20 apart at most
 };
 
 TEST_F(ExactlyGreyDisplay, ADifferenceOfExactlyTwentyIsRejected) {

@@ -1,4 +1,5 @@
-// A simulated world with one small program that owns a plain window and hooks the desktop, for drawing tests.
+// A simulated world with one small program that owns a plain window and hooks the desktop, for
+// drawing tests.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,9 +30,8 @@ class RenderFixture : public ::testing::Test {
   explicit RenderFixture(sim::WorldOptions options = defaultOptions()) : sim(options) {}
 
   void SetUp() override {
-    sim.start("render-test", resources, [this](HINSTANCE self, HINSTANCE, const char*, int) {
-      return programMain(self);
-    });
+    sim.start("render-test", resources,
+              [this](HINSTANCE self, HINSTANCE, const char*, int) { return programMain(self); });
     onTask([this] {
       renderer.desktopWindow = GetDesktopWindow();
       renderer.instanceHandle = instance;
@@ -71,7 +71,7 @@ class RenderFixture : public ::testing::Test {
     onTask([this, pos, frame] {
       HWND target = drawingWindow();
       HDC dc = GetDC(target);
-      drawCat(renderer, cat, target, dc, pos, renderer.graphics.frames.entries[frame].handle);
+      drawCat(renderer, cat, target, dc, pos, frame);
       ReleaseDC(target, dc);
     });
   }
@@ -127,8 +127,8 @@ class RenderFixture : public ::testing::Test {
     wc.hInstance = inst;
     wc.lpszClassName = "RenderTest";
     RegisterClass(&wc);
-    window = CreateWindow("RenderTest", "render test", WS_OVERLAPPEDWINDOW, 40, 40, 300, 240, 0,
-                          0, inst, nullptr);
+    window = CreateWindow("RenderTest", "render test", WS_OVERLAPPEDWINDOW, 40, 40, 300, 240, 0, 0,
+                          inst, nullptr);
     ShowWindow(window, SW_SHOWNORMAL);
     HWND desktop = GetDesktopWindow();
     previousDesktopProc = static_cast<FARPROC>(GetWindowLong(desktop, GWL_WNDPROC));
