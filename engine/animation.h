@@ -1,47 +1,71 @@
 // The sprite frames by name and the frame each behaviour state shows at a given tick.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "engine/types.h"
 
 namespace tibo {
 
-// Frame ids in catalogue order.
-constexpr FrameId kSpaceXbm = 0;  // empty; no state shows it
-constexpr FrameId kMati2Xbm = 1;
-constexpr FrameId kJare2Xbm = 2;
-constexpr FrameId kKaki1Xbm = 3;
-constexpr FrameId kKaki2Xbm = 4;
-constexpr FrameId kMati3Xbm = 5;
-constexpr FrameId kSleep1Xbm = 6;
-constexpr FrameId kSleep2Xbm = 7;
-constexpr FrameId kAwakeXbm = 8;
-constexpr FrameId kUp1Xbm = 9;
-constexpr FrameId kUp2Xbm = 10;
-constexpr FrameId kDown1Xbm = 11;
-constexpr FrameId kDown2Xbm = 12;
-constexpr FrameId kLeft1Xbm = 13;
-constexpr FrameId kLeft2Xbm = 14;
-constexpr FrameId kRight1Xbm = 15;
-constexpr FrameId kRight2Xbm = 16;
-constexpr FrameId kUpLeft1Xbm = 17;
-constexpr FrameId kUpLeft2Xbm = 18;
-constexpr FrameId kUpRight1Xbm = 19;
-constexpr FrameId kUpRight2Xbm = 20;
-constexpr FrameId kDownLeft1Xbm = 21;
-constexpr FrameId kDownLeft2Xbm = 22;
-constexpr FrameId kDownRight1Xbm = 23;
-constexpr FrameId kDownRight2Xbm = 24;
-constexpr FrameId kUpTogi1Xbm = 25;
-constexpr FrameId kUpTogi2Xbm = 26;
-constexpr FrameId kDownTogi1Xbm = 27;
-constexpr FrameId kDownTogi2Xbm = 28;
-constexpr FrameId kLeftTogi1Xbm = 29;
-constexpr FrameId kLeftTogi2Xbm = 30;
-constexpr FrameId kRightTogi1Xbm = 31;
-constexpr FrameId kRightTogi2Xbm = 32;
-constexpr int kFrameCount = 33;
+// The frame catalogue, in FrameId order: FRAME(name) for each frame. Frame 0, SpaceXbm, is
+// empty; no state shows it.
+#define TIBO_FRAME_CATALOGUE(FRAME) \
+  FRAME(SpaceXbm)                   \
+  FRAME(Mati2Xbm)                   \
+  FRAME(Jare2Xbm)                   \
+  FRAME(Kaki1Xbm)                   \
+  FRAME(Kaki2Xbm)                   \
+  FRAME(Mati3Xbm)                   \
+  FRAME(Sleep1Xbm)                  \
+  FRAME(Sleep2Xbm)                  \
+  FRAME(AwakeXbm)                   \
+  FRAME(Up1Xbm)                     \
+  FRAME(Up2Xbm)                     \
+  FRAME(Down1Xbm)                   \
+  FRAME(Down2Xbm)                   \
+  FRAME(Left1Xbm)                   \
+  FRAME(Left2Xbm)                   \
+  FRAME(Right1Xbm)                  \
+  FRAME(Right2Xbm)                  \
+  FRAME(UpLeft1Xbm)                 \
+  FRAME(UpLeft2Xbm)                 \
+  FRAME(UpRight1Xbm)                \
+  FRAME(UpRight2Xbm)                \
+  FRAME(DownLeft1Xbm)               \
+  FRAME(DownLeft2Xbm)               \
+  FRAME(DownRight1Xbm)              \
+  FRAME(DownRight2Xbm)              \
+  FRAME(UpTogi1Xbm)                 \
+  FRAME(UpTogi2Xbm)                 \
+  FRAME(DownTogi1Xbm)               \
+  FRAME(DownTogi2Xbm)               \
+  FRAME(LeftTogi1Xbm)               \
+  FRAME(LeftTogi2Xbm)               \
+  FRAME(RightTogi1Xbm)              \
+  FRAME(RightTogi2Xbm)
+
+// The frame ids by name: kSpaceXbm is 0, kMati2Xbm 1, and so on.
+enum FrameName : FrameId {
+#define TIBO_FRAME_ID(name) k##name,
+  TIBO_FRAME_CATALOGUE(TIBO_FRAME_ID)
+#undef TIBO_FRAME_ID
+};
+
+inline constexpr int kFrameCount = 0
+#define TIBO_FRAME_ONE(name) +1
+    TIBO_FRAME_CATALOGUE(TIBO_FRAME_ONE)
+#undef TIBO_FRAME_ONE
+    ;
+
+// The frames' names, at most 13 characters each; they identify the frames and play no part in
+// the drawing.
+inline constexpr std::array<std::string_view, kFrameCount> kFrameNames{
+#define TIBO_FRAME_NAME(name) #name,
+    TIBO_FRAME_CATALOGUE(TIBO_FRAME_NAME)
+#undef TIBO_FRAME_NAME
+};
 
 // The two frames a state alternates between.
 struct AnimationRow {

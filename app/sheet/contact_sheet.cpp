@@ -26,28 +26,33 @@ constexpr std::uint32_t kGround = 0x3A7CA5;  // a clear colour of the kind the p
 constexpr std::uint32_t kInk = 0x202020;
 constexpr std::uint32_t kHotSpotMark = 0xFF2020;
 
-void drawText(Canvas& canvas, const platform::SystemFont& font, int x, int y,
-              std::string_view text, std::uint32_t colour) {
-  font.draw(x, y, text, [&](int px, int py, int coverage) { canvas.blend(px, py, colour, coverage); });
+void drawText(Canvas& canvas, const platform::SystemFont& font, int x, int y, std::string_view text,
+              std::uint32_t colour) {
+  font.draw(x, y, text,
+            [&](int px, int py, int coverage) { canvas.blend(px, py, colour, coverage); });
 }
 
-int rowHeight(const platform::SystemFont& font) { return kSprite + 4 + font.lineHeight() + kRowGap; }
+int rowHeight(const platform::SystemFont& font) {
+  return kSprite + 4 + font.lineHeight() + kRowGap;
+}
 
 int cellX(int column) { return kMargin + column * (kCellWidth + kColumnGap); }
 
 void centredLabel(Canvas& canvas, const platform::SystemFont& font, int left, int width, int top,
                   const std::string& text) {
-  drawText(canvas, font, left + (width - font.textWidth(text)) / 2, top + font.ascent(), text, kInk);
+  drawText(canvas, font, left + (width - font.textWidth(text)) / 2, top + font.ascent(), text,
+           kInk);
 }
 
-void drawFramePair(Canvas& canvas, const platform::SystemFont& font, int left, int top, std::size_t id) {
+void drawFramePair(Canvas& canvas, const platform::SystemFont& font, int left, int top,
+                   std::size_t id) {
   const int blackLeft = left + kSprite + kPairGap;
   canvas.fillRect(left, top, kSprite, kSprite, kGround);
   canvas.fillRect(blackLeft, top, kSprite, kSprite, kGround);
   paintFrame(canvas, left, top, kScale, assets::kFrameBits[id], kWhiteCat);
   paintFrame(canvas, blackLeft, top, kScale, assets::kFrameBits[id], kBlackCat);
   centredLabel(canvas, font, left, kCellWidth, top + kSprite + 4,
-               std::to_string(id) + "  " + std::string(assets::kFrameNames[id]));
+               std::to_string(id) + "  " + std::string(kFrameNames[id]));
 }
 
 void drawResources(Canvas& canvas, const platform::SystemFont& font, int top) {
@@ -80,10 +85,10 @@ void drawActualSize(Canvas& canvas, const platform::SystemFont& font, int top) {
   drawText(canvas, font, kMargin, top + font.ascent(), "Actual size", kInk);
   top += font.lineHeight() + 4;
   const int step = assets::kPictureSize + 2;
-  const int width = static_cast<int>(assets::kFrameCount) * step + 2;
+  const int width = static_cast<int>(kFrameCount) * step + 2;
   const int height = 2 * step + 2;
   canvas.fillRect(kMargin, top, width, height, kGround);
-  for (std::size_t id = 0; id < assets::kFrameCount; ++id) {
+  for (std::size_t id = 0; id < kFrameCount; ++id) {
     const int x = kMargin + 2 + static_cast<int>(id) * step;
     paintFrame(canvas, x, top + 2, 1, assets::kFrameBits[id], kWhiteCat);
     paintFrame(canvas, x, top + 2 + step, 1, assets::kFrameBits[id], kBlackCat);
@@ -106,7 +111,7 @@ void drawActualSize(Canvas& canvas, const platform::SystemFont& font, int top) {
 
 Canvas drawContactSheet(const platform::SystemFont& font) {
   const int titleHeight = font.lineHeight() + 12;
-  const int frameRows = static_cast<int>((assets::kFrameCount + kColumns - 1) / kColumns);
+  const int frameRows = static_cast<int>((kFrameCount + kColumns - 1) / kColumns);
   const int resourcesTop = kMargin + titleHeight + frameRows * rowHeight(font);
   const int actualTop = resourcesTop + rowHeight(font);
   const int height =
@@ -114,10 +119,10 @@ Canvas drawContactSheet(const platform::SystemFont& font) {
 
   Canvas canvas(kSheetWidth, height, kPaper);
   drawText(canvas, font, kMargin, kMargin + font.ascent(),
-            "Tibo: the 33 frames as a white cat and as a black cat, four times enlarged; the "
-            "cursor and the icons",
-            kInk);
-  for (std::size_t id = 0; id < assets::kFrameCount; ++id) {
+           "Tibo: the 33 frames as a white cat and as a black cat, four times enlarged; the "
+           "cursor and the icons",
+           kInk);
+  for (std::size_t id = 0; id < kFrameCount; ++id) {
     const int row = static_cast<int>(id) / kColumns;
     const int column = static_cast<int>(id) % kColumns;
     drawFramePair(canvas, font, cellX(column), kMargin + titleHeight + row * rowHeight(font), id);

@@ -1,9 +1,7 @@
-// Checks the frame block: order and names, the empty frame, and that every cat is drawn whole.
+// Checks the frame block: the empty frame, and that every cat is drawn whole and once.
 #include "assets/frames.h"
 
 #include <gtest/gtest.h>
-
-#include <string>
 
 namespace tibo::assets {
 namespace {
@@ -13,22 +11,6 @@ bool inBody(const FrameBits& frame, int x, int y) {
 }
 bool onLine(const FrameBits& frame, int x, int y) {
   return !bitAt(frame.data(), x, kPictureSize + y);
-}
-
-TEST(FramesTest, NamesFollowTheCatalogueOrder) {
-  const char* const catalogue[kFrameCount] = {
-      "SpaceXbm",     "Mati2Xbm",      "Jare2Xbm",      "Kaki1Xbm",      "Kaki2Xbm",
-      "Mati3Xbm",     "Sleep1Xbm",     "Sleep2Xbm",     "AwakeXbm",      "Up1Xbm",
-      "Up2Xbm",       "Down1Xbm",      "Down2Xbm",      "Left1Xbm",      "Left2Xbm",
-      "Right1Xbm",    "Right2Xbm",     "UpLeft1Xbm",    "UpLeft2Xbm",    "UpRight1Xbm",
-      "UpRight2Xbm",  "DownLeft1Xbm",  "DownLeft2Xbm",  "DownRight1Xbm", "DownRight2Xbm",
-      "UpTogi1Xbm",   "UpTogi2Xbm",    "DownTogi1Xbm",  "DownTogi2Xbm",  "LeftTogi1Xbm",
-      "LeftTogi2Xbm", "RightTogi1Xbm", "RightTogi2Xbm",
-  };
-  for (std::size_t id = 0; id < kFrameCount; ++id) {
-    EXPECT_EQ(kFrameNames[id], catalogue[id]) << "frame " << id;
-    EXPECT_LE(kFrameNames[id].size(), 13u) << kFrameNames[id];
-  }
 }
 
 TEST(FramesTest, SpaceIsEmpty) {

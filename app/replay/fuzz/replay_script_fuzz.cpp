@@ -15,14 +15,13 @@
 #include <string_view>
 
 #include "app/replay/replay_session.h"
+#include "engine/animation.h"
 
 namespace {
 
 // Enough ticks to reach wandering, sleep and the repairs of bad states, few enough to keep
 // every run short.
 constexpr std::int64_t kTickLimit = 400;
-constexpr int kStateCount = 18;
-constexpr int kFrameCount = 33;
 
 void require(bool condition) {
   if (!condition) std::abort();
@@ -73,8 +72,8 @@ void requireTickLine(std::string_view line, long number) {
                   &tick, &state, &frame, &end);
   require(fields == 3);
   require(tick == number);
-  require(state >= 0 && state < kStateCount);
-  require(frame >= 0 && frame < kFrameCount);
+  require(state >= 0 && state < tibo::kStateCount);
+  require(frame >= 0 && frame < tibo::kFrameCount);
   require(line.find("  ") == std::string_view::npos && line.back() != ' ');
 }
 
