@@ -1,7 +1,9 @@
-// The first instance's procedure in front of the desktop window's: it notices every desktop repaint.
+// The first instance's procedure in front of the desktop window's: it notices every desktop
+// repaint.
 #include "host/desktop_hook.h"
 
 #include "host/main_window.h"
+#include "render/save_under.h"
 
 namespace tibo::host {
 
@@ -19,9 +21,8 @@ bool registerAndHook(Instance& self, win::HINSTANCE instance) {
 win::LRESULT TIBODESKTOPPROC(win::HWND window, win::UINT message, win::WPARAM wParam,
                              win::LPARAM lParam) {
   Instance& self = currentInstance();
-  if (message == win::WM_ERASEBKGND && self.world.windowState == WindowState::DesktopMode &&
-      self.renderer.saveUnder.valid)
-    self.renderer.saveUnder.valid = false;
+  if (message == win::WM_ERASEBKGND && self.world.windowState == WindowState::DesktopMode)
+    render::desktopErased(self.renderer);
   return win::CallWindowProc(self.previousDesktopProc, window, message, wParam, lParam);
 }
 

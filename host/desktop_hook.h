@@ -1,4 +1,5 @@
-// The first instance's procedure in front of the desktop window's: it notices every desktop repaint.
+// The first instance's procedure in front of the desktop window's: it notices every desktop
+// repaint.
 #pragma once
 
 #include "host/instance.h"

@@ -7,6 +7,7 @@
 #include "engine/world.h"
 #include "host/host_surroundings.h"
 #include "platform/win.h"
+#include "render/compositor.h"
 #include "render/renderer.h"
 #include "settings/settings_holder.h"
 #include "settings/settings_store.h"
@@ -19,7 +20,7 @@ struct Instance final : settings::SettingsHolder {
   RandomSource random;
   render::Renderer renderer;
   settings::Placement placement;
-  settings::SettingsFields settings{world, renderer.compositor.blackCat, placement};
+  settings::SettingsFields settings{world, render::blackCatSetting(renderer), placement};
   HostSurroundings surroundings{*this};
 
   win::HINSTANCE instanceHandle = 0;

@@ -36,7 +36,7 @@ void setTitle(const Instance& self, win::HWND window) {
 win::LRESULT onCreate(Instance& self, win::HWND window, win::WPARAM, win::LPARAM) {
   self.windowReleased = false;
   settings::loadSettings(self.settings);
-  render::graphicsSetUp(self.renderer, self.random, window);
+  render::graphicsSetUp(self.renderer, self.random, window, self.instanceHandle);
   refreshGeometry(self, window);
   settings::windowPlaced(self.settings);
   addMenuEntries(window);
@@ -80,7 +80,7 @@ win::LRESULT onPaint(Instance& self, win::HWND window, win::WPARAM, win::LPARAM)
   win::PAINTSTRUCT paint;
   win::BeginPaint(window, &paint);
   if (paint.fErase && self.world.windowState != WindowState::DesktopMode)
-    win::FillRect(paint.hdc, &paint.rcPaint, self.renderer.graphics.backgroundBrush);
+    render::paintBackground(self.renderer, paint.hdc, paint.rcPaint);
   render::paintIcon(self.renderer, self.world, paint.hdc);
   win::EndPaint(window, &paint);
   return 0;

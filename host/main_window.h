@@ -1,4 +1,5 @@
-// The main window's procedure: where the timer, moves, size changes, paint and the system menu reach the cat.
+// The main window's procedure: where the timer, moves, size changes, paint and the system menu
+// reach the cat.
 #pragma once
 
 #include "host/instance.h"

@@ -74,8 +74,6 @@ int WinMain(win::HINSTANCE instance, win::HINSTANCE previous, const char*, int) 
   Instance self;
   win::SetInstanceRecord(instance, static_cast<settings::SettingsHolder*>(&self));
   self.desktopWindow = win::GetDesktopWindow();
-  self.renderer.desktopWindow = self.desktopWindow;
-  self.renderer.instanceHandle = instance;
   self.instanceHandle = instance;
   if (previous == 0) {
     self.instanceOrdinal = 1;

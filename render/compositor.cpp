@@ -31,7 +31,7 @@ win::RECT unionWithMoved(const win::RECT& r, Point delta) {
 void switchDrawingWindow(Renderer& renderer, World& world, win::HWND window, win::HDC dc,
                          Point pos) {
   Compositor& c = renderer.compositor;
-  bool toDesktop = window == renderer.desktopWindow;
+  bool toDesktop = window == win::GetDesktopWindow();
   if (!c.drawingOnDesktop && toDesktop) {
     captureSaveUnder(renderer, world, dc, pos);
     c.drawingOnDesktop = true;
@@ -127,6 +127,8 @@ void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Po
   world.drawnPos = pos;
   c.drawnFrame = frame;
 }
+
+std::int16_t& blackCatSetting(Renderer& renderer) { return renderer.compositor.blackCat; }
 
 void paintIcon(const Renderer& renderer, const World& world, win::HDC dc) {
   if (world.windowState == WindowState::DesktopMode)

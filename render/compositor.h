@@ -14,6 +14,10 @@ namespace tibo::render {
 void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Point pos,
              FrameId frame);
 
+// The profile's "black" value, which the compositor draws by: not 0, a black cat with white
+// lines. The settings load and save it here.
+std::int16_t& blackCatSetting(Renderer& renderer);
+
 // The minimised host window's picture while the cat is out on the desktop: the bird.
 void paintIcon(const Renderer& renderer, const World& world, win::HDC dc);
 

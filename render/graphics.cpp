@@ -40,15 +40,16 @@ win::COLORREF chooseBackgroundColour(win::HDC dc, RandomSource& random) {
     int red = nextRandom(random) % 256;
     int green = nextRandom(random) % 256;
     int blue = nextRandom(random) % 256;
-    colour = win::GetNearestColor(dc, win::RGB(static_cast<win::BYTE>(red),
-                                               static_cast<win::BYTE>(green),
-                                               static_cast<win::BYTE>(blue)));
+    colour = win::GetNearestColor(
+        dc, win::RGB(static_cast<win::BYTE>(red), static_cast<win::BYTE>(green),
+                     static_cast<win::BYTE>(blue)));
     if (clearlyColoured(colour)) break;
   }
   return colour;
 }
 
-void graphicsSetUp(Renderer& renderer, RandomSource& random, win::HWND window) {
+void graphicsSetUp(Renderer& renderer, RandomSource& random, win::HWND window,
+                   win::HINSTANCE instance) {
   Graphics& g = renderer.graphics;
   std::uint32_t seconds = win::GetCalendarTime();
   seedRandom(random, static_cast<std::uint16_t>((seconds + window) % 65536));
@@ -57,13 +58,18 @@ void graphicsSetUp(Renderer& renderer, RandomSource& random, win::HWND window) {
   g.backgroundBrush = win::CreateSolidBrush(chooseBackgroundColour(windowDc, random));
   win::ReleaseDC(window, windowDc);
 
-  win::HDC desktopDc = win::GetDC(renderer.desktopWindow);
+  const win::HWND desktop = win::GetDesktopWindow();
+  win::HDC desktopDc = win::GetDC(desktop);
   makeSurfaces(g, desktopDc);
   createFrameBitmaps(g.frames);
-  win::ReleaseDC(renderer.desktopWindow, desktopDc);
+  win::ReleaseDC(desktop, desktopDc);
 
-  g.birdIcon = win::LoadIcon(renderer.instanceHandle, "BIRD_ICON");
+  g.birdIcon = win::LoadIcon(instance, "BIRD_ICON");
   renderer.compositor.drawnFrame = g.frames.entries[kSpaceXbm].handle;
+}
+
+void paintBackground(const Renderer& renderer, win::HDC dc, const win::RECT& area) {
+  win::FillRect(dc, &area, renderer.graphics.backgroundBrush);
 }
 
 void graphicsTearDown(Renderer& renderer) {

@@ -8,11 +8,15 @@
 namespace tibo::render {
 
 // At the host window's creation: seeds the random source, chooses the
-// background colour and makes the brush, the surfaces, the frames and the bird.
-void graphicsSetUp(Renderer& renderer, RandomSource& random, win::HWND window);
+// background colour and makes the brush, the surfaces, the frames and the bird (of `instance`).
+void graphicsSetUp(Renderer& renderer, RandomSource& random, win::HWND window,
+                   win::HINSTANCE instance);
 
 // At its destruction: device contexts first, then what was selected into them.
 void graphicsTearDown(Renderer& renderer);
+
+// Fills `area` of dc with the instance's background colour.
+void paintBackground(const Renderer& renderer, win::HDC dc, const win::RECT& area);
 
 // A colour the device shows that is clearly not grey; white on displays of 4
 // colours or fewer. Draws 3 random values per try, at most 30 tries.

@@ -1,4 +1,5 @@
-// Everything one instance needs to put its cat on the screen: objects, compositor and save-under state.
+// Everything one instance needs to put its cat on the screen: objects, compositor and save-under
+// state.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +39,6 @@ struct SaveUnder {
 };
 
 struct Renderer {
-  win::HINSTANCE instanceHandle = 0;
-  win::HWND desktopWindow = 0;
   Graphics graphics;
   Compositor compositor;
   SaveUnder saveUnder;

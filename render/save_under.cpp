@@ -11,9 +11,10 @@ win::RECT makeRect(int left, int top, int right, int bottom) {
   return r;
 }
 
-void repaintDesktop(const Renderer& renderer, const win::RECT& area) {
-  win::InvalidateRect(renderer.desktopWindow, &area, win::TRUE);
-  win::UpdateWindow(renderer.desktopWindow);
+void repaintDesktop(const win::RECT& area) {
+  const win::HWND desktop = win::GetDesktopWindow();
+  win::InvalidateRect(desktop, &area, win::TRUE);
+  win::UpdateWindow(desktop);
 }
 
 // Copies `screen` of dc into `buffer` of the save-under surface, keeping only
@@ -79,9 +80,11 @@ SaveUnderArea saveUnderGeometry(const Rect& playArea, int x, int y) {
   return {makeRect(left, top, left + w, top + h), makeRect(bl, bt, bl + w, bt + h)};
 }
 
+void desktopErased(Renderer& renderer) { renderer.saveUnder.valid = false; }
+
 void captureSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point pos) {
   SaveUnderArea area = saveUnderGeometry(world.playArea, pos.x, pos.y);
-  repaintDesktop(renderer, area.screenRect);
+  repaintDesktop(area.screenRect);
   readStrip(renderer, dc, area.bufferRect, area.screenRect, area.bufferRect);
   renderer.saveUnder.rect = area.bufferRect;
 }
@@ -107,7 +110,7 @@ void scrollSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point 
 
 void releaseSaveUnder(Renderer& renderer, const World& world, Point pos) {
   SaveUnderArea area = saveUnderGeometry(world.playArea, pos.x, pos.y);
-  repaintDesktop(renderer, area.screenRect);
+  repaintDesktop(area.screenRect);
   renderer.saveUnder.rect = area.bufferRect;
 }
 

@@ -23,6 +23,9 @@ void captureSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point
 // and reads from the screen only the strips that came into the area.
 void scrollSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point pos);
 
+// The desktop has erased part of itself: the buffer may no longer hold what the screen shows.
+void desktopErased(Renderer& renderer);
+
 // Lets the desktop repaint the area under the cat, which wipes its image.
 void releaseSaveUnder(Renderer& renderer, const World& world, Point pos);
 

@@ -17,6 +17,7 @@
 #include "render/compositor.h"
 #include "render/graphics.h"
 #include "render/renderer.h"
+#include "render/save_under.h"
 
 namespace tibo::render::testing {
 
@@ -32,16 +33,12 @@ class RenderFixture : public ::testing::Test {
   void SetUp() override {
     sim.start("render-test", resources,
               [this](HINSTANCE self, HINSTANCE, const char*, int) { return programMain(self); });
-    onTask([this] {
-      renderer.desktopWindow = GetDesktopWindow();
-      renderer.instanceHandle = instance;
-    });
   }
 
   void onTask(const std::function<void()>& action) { ASSERT_TRUE(sim.runOnTask(1, action)); }
 
   void setUpGraphics() {
-    onTask([this] { graphicsSetUp(renderer, random, window); });
+    onTask([this] { graphicsSetUp(renderer, random, window, instance); });
   }
 
   // The cat lives in the test window, or on the desktop in DesktopMode.
@@ -63,7 +60,7 @@ class RenderFixture : public ::testing::Test {
   }
 
   HWND drawingWindow() const {
-    return cat.windowState == WindowState::DesktopMode ? renderer.desktopWindow : window;
+    return cat.windowState == WindowState::DesktopMode ? GetDesktopWindow() : window;
   }
 
   // One draw request, as a tick makes it.
@@ -115,7 +112,7 @@ class RenderFixture : public ::testing::Test {
   static LRESULT desktopProc(HWND w, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = static_cast<RenderFixture*>(GetInstanceRecord());
     if (message == WM_ERASEBKGND && self->cat.windowState == WindowState::DesktopMode)
-      self->renderer.saveUnder.valid = false;
+      desktopErased(self->renderer);
     return CallWindowProc(self->previousDesktopProc, w, message, wParam, lParam);
   }
 
