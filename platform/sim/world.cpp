@@ -31,11 +31,13 @@ SimOptions simOptionsOf(const WorldOptions& options) {
   return sim;
 }
 
-ScriptEvent eventNow(DWORD time, Command command) {
-  ScriptEvent event;
-  event.time = time;
-  event.command = command;
-  return event;
+POINT pointAt(int x, int y) {
+  return POINT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+}
+
+RECT rectAt(int left, int top, int right, int bottom) {
+  return RECT{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+              static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
 }
 
 win::LPARAM pointParam(int x, int y) {
@@ -55,7 +57,7 @@ World::World(WorldOptions options)
 
 World::~World() {
   // The other program goes first, so that the tasks find the desktop as they left it.
-  if (foreignProc_) execute(eventNow(now(), Command::RestoreDesktopProc));
+  takeForeignDesktopProcAway();
   runner_.stopAll();
 }
 
@@ -176,151 +178,107 @@ bool World::sendCommand(const WindowRef& ref, win::WPARAM command) {
   return win::PostMessage(window, win::WM_SYSCOMMAND, command, 0) == win::TRUE;
 }
 
-void World::execute(const ScriptEvent& event) {
-  switch (event.command) {
-    case Command::Pointer:
-      backend_.setPointer(
-          POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)});
-      break;
-    case Command::Path:
-      backend_.setPointerPath(
-          POINT{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)},
-          POINT{static_cast<std::int16_t>(event.x2), static_cast<std::int16_t>(event.y2)},
-          event.duration);
-      break;
-    case Command::Click: {
-      const POINT at{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)};
-      backend_.setPointer(at);
-      const HWND window = backend_.windowAt(at);
-      if (!window) break;
-      win::TaskScope scope(system_, nullptr);
-      if (!win::IsWindowEnabled(window)) break;  // the owner of a modal dialog
-      backend_.activate(window);
-      const SimWindow* w = backend_.window(window);
-      const win::LPARAM where = pointParam(at.x - w->clientRect.left, at.y - w->clientRect.top);
-      win::PostMessage(window, win::WM_LBUTTONDOWN, 0, where);
-      win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
-      break;
-    }
-    case Command::Key: {
-      const auto chord = keyChord(event.text);
-      win::TaskScope scope(system_, nullptr);
-      const HWND window = backend_.activeWindow();
-      if (!chord || !window || !win::IsWindowEnabled(window)) break;
-      const auto press = [window](win::WPARAM key, bool down) {
-        win::PostMessage(window, down ? win::WM_KEYDOWN : win::WM_KEYUP, key, 1);
-      };
-      if (chord->control) press(win::VK_CONTROL, true);
-      if (chord->shift) press(win::VK_SHIFT, true);
-      press(static_cast<win::WPARAM>(chord->key), true);
-      press(static_cast<win::WPARAM>(chord->key), false);
-      if (chord->shift) press(win::VK_SHIFT, false);
-      if (chord->control) press(win::VK_CONTROL, false);
-      break;
-    }
-    case Command::Type: {
-      win::TaskScope scope(system_, nullptr);
-      const HWND window = backend_.activeWindow();
-      if (!window || !win::IsWindowEnabled(window)) break;
-      for (const char c : event.text) {
-        const auto character = static_cast<unsigned char>(c);
-        // The key's code where it has one; the character rides along as a real keyboard's does.
-        const auto upperCase = static_cast<unsigned char>(std::toupper(character));
-        const win::WPARAM key =
-            std::isalnum(character) ? static_cast<win::WPARAM>(upperCase) : win::WPARAM{0};
-        const win::LPARAM withCharacter = 1 | (static_cast<win::LPARAM>(character) << 16);
-        win::PostMessage(window, win::WM_KEYDOWN, key, withCharacter);
-        win::PostMessage(window, win::WM_KEYUP, key, withCharacter);
-      }
-      break;
-    }
-    case Command::Clipboard:
-      backend_.setClipboard(event.text);
-      break;
-    case Command::Drag: {
-      const POINT from{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y)};
-      const HWND window = backend_.windowAt(from);
-      backend_.setPointer(
-          POINT{static_cast<std::int16_t>(event.x2), static_cast<std::int16_t>(event.y2)});
-      win::TaskScope scope(system_, nullptr);
-      if (!window || !win::IsWindowEnabled(window)) break;
-      backend_.activate(window);
-      const SimWindow* w = backend_.window(window);
-      const win::LPARAM start = pointParam(from.x - w->clientRect.left, from.y - w->clientRect.top);
-      const win::LPARAM end =
-          pointParam(event.x2 - w->clientRect.left, event.y2 - w->clientRect.top);
-      win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, start);
-      win::PostMessage(window, win::WM_MOUSEMOVE, win::MK_LBUTTON, end);
-      win::PostMessage(window, win::WM_LBUTTONUP, 0, end);
-      break;
-    }
-    case Command::Minimise:
-      sendCommand(event.window, win::SC_MINIMIZE);
-      break;
-    case Command::Restore:
-      sendCommand(event.window, win::SC_RESTORE);
-      break;
-    case Command::Maximise:
-      sendCommand(event.window, win::SC_MAXIMIZE);
-      break;
-    case Command::Close:
-      sendCommand(event.window, win::SC_CLOSE);
-      break;
-    case Command::Menu:
-      sendCommand(event.window, static_cast<win::WPARAM>(event.number));
-      break;
-    case Command::Move: {
-      const HWND window = find(event.window);
-      const int x = event.x, y = event.y;
-      // The window's procedure hears of the move on its own task's thread.
-      if (window)
-        runner_.post(ownerOrdinal(window),
-                     [this, window, x, y] { backend_.moveWindow(window, x, y); });
-      break;
-    }
-    case Command::Activate: {
-      const HWND window = find(event.window);
-      win::TaskScope scope(system_, nullptr);
-      backend_.activate(window);
-      break;
-    }
-    case Command::RepaintDesktop: {
-      win::TaskScope scope(system_, nullptr);
-      const RECT area{static_cast<std::int16_t>(event.x), static_cast<std::int16_t>(event.y),
-                      static_cast<std::int16_t>(event.x2), static_cast<std::int16_t>(event.y2)};
-      win::InvalidateRect(win::GetDesktopWindow(), &area, win::TRUE);
-      win::UpdateWindow(win::GetDesktopWindow());
-      break;
-    }
-    case Command::ReplaceDesktopProc: {
-      if (foreignProc_) break;
-      win::TaskScope scope(system_, nullptr);
-      foreignProc_ = win::MakeProcInstance(foreignDesktopProcedure, 0);
-      foreignPrevious_ = static_cast<win::FARPROC>(win::SetWindowLong(
-          win::GetDesktopWindow(), win::GWL_WNDPROC, static_cast<std::int32_t>(foreignProc_)));
-      break;
-    }
-    case Command::RestoreDesktopProc: {
-      if (!foreignProc_) break;
-      win::TaskScope scope(system_, nullptr);
-      win::SetWindowLong(win::GetDesktopWindow(), win::GWL_WNDPROC,
-                         static_cast<std::int32_t>(foreignPrevious_));
-      win::FreeProcInstance(foreignProc_);
-      foreignProc_ = 0;
-      foreignPrevious_ = 0;
-      break;
-    }
-    case Command::Start:
-      if (lastProgram_)
-        runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
-      break;
-    case Command::MessageBoxAnswer:
-      backend_.setMessageBoxAnswer(event.number);
-      break;
-    case Command::Screenshot:
-      screenshots_.emplace_back(event.text, screenshot(event.text));
-      break;
+// ---- What the user does, without settling ----
+
+void World::clickAt(POINT at) {
+  backend_.setPointer(at);
+  const HWND window = backend_.windowAt(at);
+  if (!window) return;
+  win::TaskScope scope(system_, nullptr);
+  if (!win::IsWindowEnabled(window)) return;  // the owner of a modal dialog
+  backend_.activate(window);
+  const SimWindow* w = backend_.window(window);
+  const win::LPARAM where = pointParam(at.x - w->clientRect.left, at.y - w->clientRect.top);
+  win::PostMessage(window, win::WM_LBUTTONDOWN, 0, where);
+  win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+}
+
+bool World::pressKey(const std::string& name) {
+  const auto chord = keyChord(name);
+  if (!chord) return false;
+  win::TaskScope scope(system_, nullptr);
+  const HWND window = backend_.activeWindow();
+  if (!window || !win::IsWindowEnabled(window)) return true;
+  const auto press = [window](win::WPARAM key, bool down) {
+    win::PostMessage(window, down ? win::WM_KEYDOWN : win::WM_KEYUP, key, 1);
+  };
+  if (chord->control) press(win::VK_CONTROL, true);
+  if (chord->shift) press(win::VK_SHIFT, true);
+  press(static_cast<win::WPARAM>(chord->key), true);
+  press(static_cast<win::WPARAM>(chord->key), false);
+  if (chord->shift) press(win::VK_SHIFT, false);
+  if (chord->control) press(win::VK_CONTROL, false);
+  return true;
+}
+
+void World::typeText(const std::string& text) {
+  win::TaskScope scope(system_, nullptr);
+  const HWND window = backend_.activeWindow();
+  if (!window || !win::IsWindowEnabled(window)) return;
+  for (const char c : text) {
+    const auto character = static_cast<unsigned char>(c);
+    // The key's code where it has one; the character rides along as a real keyboard's does.
+    const auto upperCase = static_cast<unsigned char>(std::toupper(character));
+    const win::WPARAM key =
+        std::isalnum(character) ? static_cast<win::WPARAM>(upperCase) : win::WPARAM{0};
+    const win::LPARAM withCharacter = 1 | (static_cast<win::LPARAM>(character) << 16);
+    win::PostMessage(window, win::WM_KEYDOWN, key, withCharacter);
+    win::PostMessage(window, win::WM_KEYUP, key, withCharacter);
   }
+}
+
+void World::dragBetween(POINT from, POINT to) {
+  const HWND window = backend_.windowAt(from);
+  backend_.setPointer(to);
+  win::TaskScope scope(system_, nullptr);
+  if (!window || !win::IsWindowEnabled(window)) return;
+  backend_.activate(window);
+  const SimWindow* w = backend_.window(window);
+  const win::LPARAM start = pointParam(from.x - w->clientRect.left, from.y - w->clientRect.top);
+  const win::LPARAM end = pointParam(to.x - w->clientRect.left, to.y - w->clientRect.top);
+  win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, start);
+  win::PostMessage(window, win::WM_MOUSEMOVE, win::MK_LBUTTON, end);
+  win::PostMessage(window, win::WM_LBUTTONUP, 0, end);
+}
+
+void World::moveOnItsTask(HWND window, int x, int y) {
+  // The window's procedure hears of the move on its own task's thread.
+  if (window)
+    runner_.post(ownerOrdinal(window), [this, window, x, y] { backend_.moveWindow(window, x, y); });
+}
+
+void World::activateWindow(HWND window) {
+  win::TaskScope scope(system_, nullptr);
+  backend_.activate(window);
+}
+
+void World::repaintArea(const RECT& area) {
+  win::TaskScope scope(system_, nullptr);
+  win::InvalidateRect(win::GetDesktopWindow(), &area, win::TRUE);
+  win::UpdateWindow(win::GetDesktopWindow());
+}
+
+void World::putForeignDesktopProc() {
+  if (foreignProc_) return;
+  win::TaskScope scope(system_, nullptr);
+  foreignProc_ = win::MakeProcInstance(foreignDesktopProcedure, 0);
+  foreignPrevious_ = static_cast<win::FARPROC>(win::SetWindowLong(
+      win::GetDesktopWindow(), win::GWL_WNDPROC, static_cast<std::int32_t>(foreignProc_)));
+}
+
+void World::takeForeignDesktopProcAway() {
+  if (!foreignProc_) return;
+  win::TaskScope scope(system_, nullptr);
+  win::SetWindowLong(win::GetDesktopWindow(), win::GWL_WNDPROC,
+                     static_cast<std::int32_t>(foreignPrevious_));
+  win::FreeProcInstance(foreignProc_);
+  foreignProc_ = 0;
+  foreignPrevious_ = 0;
+}
+
+void World::spawnLastProgram() {
+  if (lastProgram_)
+    runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
 }
 
 win::LRESULT World::foreignDesktopMessage(HWND window, win::UINT message, win::WPARAM wParam,
@@ -329,87 +287,55 @@ win::LRESULT World::foreignDesktopMessage(HWND window, win::UINT message, win::W
   return win::CallWindowProc(foreignPrevious_, window, message, wParam, lParam);
 }
 
+// ---- The user (each acts now, then settles) ----
+
 void World::pointer(int x, int y) {
-  ScriptEvent event = eventNow(now(), Command::Pointer);
-  event.x = x;
-  event.y = y;
-  execute(event);
+  backend_.setPointer(pointAt(x, y));
   settle();
 }
 
 void World::path(int x1, int y1, int x2, int y2, DWORD duration) {
-  ScriptEvent event = eventNow(now(), Command::Path);
-  event.x = x1;
-  event.y = y1;
-  event.x2 = x2;
-  event.y2 = y2;
-  event.duration = duration;
-  execute(event);
+  backend_.setPointerPath(pointAt(x1, y1), pointAt(x2, y2), duration);
   settle();
 }
 
 void World::click(int x, int y) {
-  ScriptEvent event = eventNow(now(), Command::Click);
-  event.x = x;
-  event.y = y;
-  execute(event);
+  clickAt(pointAt(x, y));
   settle();
 }
 
 bool World::key(const std::string& name) {
-  if (!keyChord(name)) return false;
-  ScriptEvent event = eventNow(now(), Command::Key);
-  event.text = name;
-  execute(event);
+  if (!pressKey(name)) return false;
   settle();
   return true;
 }
 
 void World::type(const std::string& text) {
-  ScriptEvent event = eventNow(now(), Command::Type);
-  event.text = text;
-  execute(event);
+  typeText(text);
   settle();
 }
 
 void World::drag(int x1, int y1, int x2, int y2) {
-  ScriptEvent event = eventNow(now(), Command::Drag);
-  event.x = x1;
-  event.y = y1;
-  event.x2 = x2;
-  event.y2 = y2;
-  execute(event);
+  dragBetween(pointAt(x1, y1), pointAt(x2, y2));
   settle();
 }
 
 void World::setClipboard(const std::string& text) { backend_.setClipboard(text); }
 
-bool World::minimise(const WindowRef& window) {
-  const bool sent = sendCommand(window, win::SC_MINIMIZE);
-  settle();
-  return sent;
-}
+bool World::minimise(const WindowRef& window) { return commandSettled(window, win::SC_MINIMIZE); }
 
-bool World::restore(const WindowRef& window) {
-  const bool sent = sendCommand(window, win::SC_RESTORE);
-  settle();
-  return sent;
-}
+bool World::restore(const WindowRef& window) { return commandSettled(window, win::SC_RESTORE); }
 
-bool World::maximise(const WindowRef& window) {
-  const bool sent = sendCommand(window, win::SC_MAXIMIZE);
-  settle();
-  return sent;
-}
+bool World::maximise(const WindowRef& window) { return commandSettled(window, win::SC_MAXIMIZE); }
 
-bool World::close(const WindowRef& window) {
-  const bool sent = sendCommand(window, win::SC_CLOSE);
-  settle();
-  return sent;
-}
+bool World::close(const WindowRef& window) { return commandSettled(window, win::SC_CLOSE); }
 
 bool World::menu(const WindowRef& window, int id) {
-  const bool sent = sendCommand(window, static_cast<win::WPARAM>(id));
+  return commandSettled(window, static_cast<win::WPARAM>(id));
+}
+
+bool World::commandSettled(const WindowRef& window, win::WPARAM command) {
+  const bool sent = sendCommand(window, command);
   settle();
   return sent;
 }
@@ -417,11 +343,7 @@ bool World::menu(const WindowRef& window, int id) {
 bool World::move(const WindowRef& window, int x, int y) {
   const HWND handle = find(window);
   if (!handle) return false;
-  ScriptEvent event = eventNow(now(), Command::Move);
-  event.window = WindowRef::of(handle);
-  event.x = x;
-  event.y = y;
-  execute(event);
+  moveOnItsTask(handle, x, y);
   settle();
   return true;
 }
@@ -429,30 +351,23 @@ bool World::move(const WindowRef& window, int x, int y) {
 bool World::activate(const WindowRef& window) {
   const HWND handle = find(window);
   if (!handle) return false;
-  ScriptEvent event = eventNow(now(), Command::Activate);
-  event.window = WindowRef::of(handle);
-  execute(event);
+  activateWindow(handle);
   settle();
   return true;
 }
 
 void World::repaintDesktop(const RECT& area) {
-  ScriptEvent event = eventNow(now(), Command::RepaintDesktop);
-  event.x = area.left;
-  event.y = area.top;
-  event.x2 = area.right;
-  event.y2 = area.bottom;
-  execute(event);
+  repaintArea(area);
   settle();
 }
 
 void World::replaceDesktopProc() {
-  execute(eventNow(now(), Command::ReplaceDesktopProc));
+  putForeignDesktopProc();
   settle();
 }
 
 void World::restoreDesktopProc() {
-  execute(eventNow(now(), Command::RestoreDesktopProc));
+  takeForeignDesktopProcAway();
   settle();
 }
 
@@ -461,6 +376,53 @@ void World::answerMessageBoxes(int answer) { backend_.setMessageBoxAnswer(answer
 bool World::screenshot(const std::string& path) const { return backend_.screen().savePng(path); }
 
 // ---- Scripts ----
+
+// What each script command does, from the event's fields.
+const World::ScriptHandler World::kScriptHandlers[] = {
+    {Command::Pointer,
+     [](World& w, const ScriptEvent& e) { w.backend_.setPointer(pointAt(e.x, e.y)); }},
+    {Command::Path,
+     [](World& w, const ScriptEvent& e) {
+       w.backend_.setPointerPath(pointAt(e.x, e.y), pointAt(e.x2, e.y2), e.duration);
+     }},
+    {Command::Click, [](World& w, const ScriptEvent& e) { w.clickAt(pointAt(e.x, e.y)); }},
+    {Command::Key, [](World& w, const ScriptEvent& e) { w.pressKey(e.text); }},
+    {Command::Type, [](World& w, const ScriptEvent& e) { w.typeText(e.text); }},
+    {Command::Drag,
+     [](World& w, const ScriptEvent& e) { w.dragBetween(pointAt(e.x, e.y), pointAt(e.x2, e.y2)); }},
+    {Command::Clipboard, [](World& w, const ScriptEvent& e) { w.backend_.setClipboard(e.text); }},
+    {Command::Minimise,
+     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_MINIMIZE); }},
+    {Command::Restore,
+     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_RESTORE); }},
+    {Command::Maximise,
+     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_MAXIMIZE); }},
+    {Command::Move,
+     [](World& w, const ScriptEvent& e) { w.moveOnItsTask(w.find(e.window), e.x, e.y); }},
+    {Command::Close,
+     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_CLOSE); }},
+    {Command::Activate, [](World& w, const ScriptEvent& e) { w.activateWindow(w.find(e.window)); }},
+    {Command::Menu,
+     [](World& w, const ScriptEvent& e) {
+       w.sendCommand(e.window, static_cast<win::WPARAM>(e.number));
+     }},
+    {Command::RepaintDesktop,
+     [](World& w, const ScriptEvent& e) { w.repaintArea(rectAt(e.x, e.y, e.x2, e.y2)); }},
+    {Command::ReplaceDesktopProc, [](World& w, const ScriptEvent&) { w.putForeignDesktopProc(); }},
+    {Command::RestoreDesktopProc,
+     [](World& w, const ScriptEvent&) { w.takeForeignDesktopProcAway(); }},
+    {Command::Start, [](World& w, const ScriptEvent&) { w.spawnLastProgram(); }},
+    {Command::MessageBoxAnswer,
+     [](World& w, const ScriptEvent& e) { w.backend_.setMessageBoxAnswer(e.number); }},
+    {Command::Screenshot,
+     [](World& w,
+        const ScriptEvent& e) { w.screenshots_.emplace_back(e.text, w.screenshot(e.text)); }},
+};
+
+void World::execute(const ScriptEvent& event) {
+  for (const ScriptHandler& handler : kScriptHandlers)
+    if (handler.command == event.command) return handler.run(*this, event);
+}
 
 void World::schedule(const ScriptEvent& event) { pending_.emplace(event.time, event); }
 

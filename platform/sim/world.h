@@ -127,8 +127,28 @@ class World {
     win::TaskMain main;
   };
 
+  // A script command's handler: reads the event's fields and acts.
+  struct ScriptHandler {
+    Command command;
+    void (*run)(World& world, const ScriptEvent& event);
+  };
+  static const ScriptHandler kScriptHandlers[];
+
   void execute(const ScriptEvent& event);
+  // What the user does, without settling; the public calls settle after it, a script's
+  // events settle together.
+  void clickAt(POINT at);
+  bool pressKey(const std::string& name);  // false for an unknown key name
+  void typeText(const std::string& text);
+  void dragBetween(POINT from, POINT to);
+  void moveOnItsTask(HWND window, int x, int y);
+  void activateWindow(HWND window);
+  void repaintArea(const RECT& area);
+  void putForeignDesktopProc();
+  void takeForeignDesktopProcAway();
+  void spawnLastProgram();
   bool sendCommand(const WindowRef& window, win::WPARAM command);
+  bool commandSettled(const WindowRef& window, win::WPARAM command);
   int ownerOrdinal(HWND window);
   bool runDueEvent();
   bool paintDesktopIfNeeded();
