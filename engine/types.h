@@ -1,28 +1,12 @@
-// Value types shared by the behaviour engine and its hosts: points, rectangles, directions, states.
+// Value types shared by the behaviour engine and its hosts: directions, states, frames, and the
+// points and rectangles of engine/geometry.h.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/geometry.h"
+
 namespace tibo {
-
-// Coordinates and counters are 16-bit; storing a wider result keeps its low 16 bits.
-constexpr std::int16_t wrap16(int value) { return static_cast<std::int16_t>(value); }
-
-// A position or, for a velocity, a step (x = dx, y = dy). y grows downward.
-struct Point {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  friend bool operator==(const Point&, const Point&) = default;
-};
-
-// Left and top inside, right and bottom outside.
-struct Rect {
-  std::int16_t left = 0;
-  std::int16_t top = 0;
-  std::int16_t right = 0;
-  std::int16_t bottom = 0;
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
 
 // A compass code; consecutive codes are neighbouring compass points, so a turn
 // by one step is +-1 modulo 8. Wander goals may hold values outside -1..7.

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/geometry.h"
 #include "platform/resources.h"
 
 namespace tibo::win {
@@ -46,20 +47,10 @@ using WINMAIN = int (*)(HINSTANCE, HINSTANCE, const char*, int);
 constexpr BOOL TRUE = 1;
 constexpr BOOL FALSE = 0;
 
-struct POINT {
-  std::int16_t x = 0;
-  std::int16_t y = 0;
-  friend bool operator==(const POINT&, const POINT&) = default;
-};
-
-// Left and top inside, right and bottom outside.
-struct RECT {
-  std::int16_t left = 0;
-  std::int16_t top = 0;
-  std::int16_t right = 0;
-  std::int16_t bottom = 0;
-  friend bool operator==(const RECT&, const RECT&) = default;
-};
+// The program's own point and rectangle under the window system's names: one type each, with
+// one arithmetic (engine/geometry.h), in the calls and in the code behind them.
+using POINT = tibo::Point;
+using RECT = tibo::Rect;
 
 struct MSG {
   HWND hwnd = 0;

@@ -12,8 +12,7 @@ namespace tibo::win {
 namespace {
 
 RECT clipped(const RECT& area, int width, int height) {
-  const RECT bounds{0, 0, static_cast<std::int16_t>(width), static_cast<std::int16_t>(height)};
-  return intersectRects(area, bounds);
+  return area.intersected(wrappedRect(0, 0, width, height));
 }
 
 }  // namespace
@@ -79,7 +78,7 @@ void ControlCanvas::bevel(const RECT& area, bool pressed) {
 void ControlCanvas::dottedFrame(const RECT& area) {
   if (!pixels_) return;
   const RECT r = clipped(area, width_, height_);
-  if (rectIsEmpty(r)) return;
+  if (r.empty()) return;
   const auto dot = [&](int x, int y) {
     if (((x + y) & 1) == 0) pixels_[static_cast<std::ptrdiff_t>(y) * width_ + x] = kDialogText;
   };

@@ -1,4 +1,5 @@
-// What the window code needs from the graphics code: window device contexts, icons, cursors, brushes.
+// What the window code needs from the graphics code: window device contexts, icons, cursors,
+// brushes.
 #pragma once
 
 #include "platform/core/backend.h"

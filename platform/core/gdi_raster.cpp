@@ -121,58 +121,28 @@ constexpr int kCoordMax = 32767;
 // sensible size is one band, hence one read and one write.
 constexpr long kBandPixels = 1L << 21;
 
-struct Box {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool empty() const { return right <= left || bottom <= top; }
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-};
-
 int clampCoord(long long v) {
   return static_cast<int>(std::clamp<long long>(v, 2 * kCoordMin, 2 * kCoordMax));
 }
 
-Box boxOf(long long x, long long y, long long width, long long height) {
+WideRect boxOf(long long x, long long y, long long width, long long height) {
   return {clampCoord(x), clampCoord(y), clampCoord(x + width), clampCoord(y + height)};
 }
 
-Box boxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
+WideRect boxOf(const RECT& r) { return {r.left, r.top, r.right, r.bottom}; }
 
-RECT rectOf(const Box& b) {
-  return {static_cast<std::int16_t>(b.left), static_cast<std::int16_t>(b.top),
-          static_cast<std::int16_t>(b.right), static_cast<std::int16_t>(b.bottom)};
-}
-
-Box intersect(const Box& a, const Box& b) {
-  Box r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-        std::min(a.bottom, b.bottom)};
-  return r.empty() ? Box{} : r;
-}
-
-Box offset(const Box& b, int dx, int dy) {
-  return {b.left + dx, b.top + dy, b.right + dx, b.bottom + dy};
-}
-
-Box bound(const Box& a, const Box& b) {
-  if (a.empty()) return b;
-  if (b.empty()) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
+RECT rectOf(const WideRect& b) { return wrappedRect(b.left, b.top, b.right, b.bottom); }
 
 // The smallest box holding what is left of `a` once `b` is taken away.
-Box boundOfDifference(const Box& a, const Box& b) {
-  const Box common = intersect(a, b);
+WideRect boundOfDifference(const WideRect& a, const WideRect& b) {
+  const WideRect common = a.intersected(b);
   if (common.empty()) return a;
-  Box result;
-  for (const Box& strip :
-       {Box{a.left, a.top, a.right, common.top}, Box{a.left, common.bottom, a.right, a.bottom},
-        Box{a.left, common.top, common.left, common.bottom},
-        Box{common.right, common.top, a.right, common.bottom}})
-    if (!strip.empty()) result = bound(result, strip);
+  WideRect result;
+  for (const WideRect& strip : {WideRect{a.left, a.top, a.right, common.top},
+                                WideRect{a.left, common.bottom, a.right, a.bottom},
+                                WideRect{a.left, common.top, common.left, common.bottom},
+                                WideRect{common.right, common.top, a.right, common.bottom}})
+    result = result.united(strip);
   return result;
 }
 
@@ -180,7 +150,7 @@ Box boundOfDifference(const Box& a, const Box& b) {
 struct Surface {
   DcObject* dc = nullptr;
   BitmapObject* bitmap = nullptr;  // nullptr for a window DC
-  Box bounds;                      // what may be touched, in the DC's coordinates
+  WideRect bounds;                 // what may be touched, in the DC's coordinates
   bool monochrome() const { return bitmap != nullptr && bitmap->monochrome; }
   bool sameAs(const Surface& other) const {
     return bitmap != nullptr ? bitmap == other.bitmap
@@ -192,12 +162,12 @@ std::optional<Surface> surfaceOf(System& system, HDC handle) {
   DcObject* dc = findDc(system, handle);
   if (dc == nullptr) return std::nullopt;
   if (dc->window != 0) {
-    const Box space{kCoordMin, kCoordMin, kCoordMax, kCoordMax};
-    return Surface{dc, nullptr, dc->clipped ? intersect(boxOf(dc->clip), space) : space};
+    const WideRect space{kCoordMin, kCoordMin, kCoordMax, kCoordMax};
+    return Surface{dc, nullptr, dc->clipped ? boxOf(dc->clip).intersected(space) : space};
   }
   BitmapObject* bitmap = findBitmap(system, dc->bitmap);
   if (bitmap == nullptr) return std::nullopt;
-  return Surface{dc, bitmap, Box{0, 0, bitmap->width, bitmap->height}};
+  return Surface{dc, bitmap, WideRect{0, 0, bitmap->width, bitmap->height}};
 }
 
 void ensureSize(std::vector<Pixel>& buffer, long size) {
@@ -208,7 +178,7 @@ void ensureSize(std::vector<Pixel>& buffer, long size) {
 // source point = destination point - (dx, dy).
 struct Blit {
   Surface dst;
-  Box area;
+  WideRect area;
   const Surface* src = nullptr;
   int dx = 0;
   int dy = 0;
@@ -226,7 +196,7 @@ class BlitRunner {
   }
 
   void run() {
-    const Box& area = b_.area;
+    const WideRect& area = b_.area;
     const int rowsPerBand =
         static_cast<int>(std::max<long>(1, kBandPixels / std::max(1, area.width())));
     // Within one surface, bands go against the direction of the move so that
@@ -266,15 +236,15 @@ class BlitRunner {
   bool copiesBitmapAsIs() const { return copiesAsIs() && b_.src->bitmap != nullptr; }
 
   // A window's pixels copied into a bitmap are read straight into its rows.
-  void readRowsInto(const Box& rows) {
+  void readRowsInto(const WideRect& rows) {
     BitmapObject& to = *b_.dst.bitmap;
-    pixels_.read(b_.src->dc->window, rectOf(offset(rows, -b_.dx, -b_.dy)),
+    pixels_.read(b_.src->dc->window, rectOf(rows.offset(-b_.dx, -b_.dy)),
                  &to.pixels[static_cast<std::size_t>(rows.top) * to.width + rows.left], to.width);
   }
 
   // A copy from bitmap to bitmap moves whole rows. Within one bitmap (a scroll) they go in the
   // order that reads no row already written, and a row overlapping itself moves as memmove does.
-  void moveRows(const Box& rows) {
+  void moveRows(const WideRect& rows) {
     BitmapObject& to = *b_.dst.bitmap;
     const BitmapObject& from = *b_.src->bitmap;
     const auto move = [&](int y) {
@@ -291,8 +261,8 @@ class BlitRunner {
   }
 
   // The source rows of `rows` (destination coordinates); sets the stride.
-  const Pixel* sourceRows(const Box& rows, int* stride) {
-    const Box from = offset(rows, -b_.dx, -b_.dy);
+  const Pixel* sourceRows(const WideRect& rows, int* stride) {
+    const WideRect from = rows.offset(-b_.dx, -b_.dy);
     const BitmapObject* bitmap = b_.src->bitmap;
     if (bitmap != nullptr) {
       const Pixel* first =
@@ -331,7 +301,7 @@ class BlitRunner {
     }
   }
 
-  void band(const Box& rows) {
+  void band(const WideRect& rows) {
     if (b_.dst.bitmap != nullptr && copiesBitmapAsIs()) return moveRows(rows);
     if (b_.dst.bitmap != nullptr && copiesAsIs()) return readRowsInto(rows);
     int srcStride = 0;
@@ -375,12 +345,12 @@ Pixel patternFor(System& system, const Surface& dst, HBRUSH brush) {
 }
 
 // A blit without a source (PatBlt, FillRect) with the given brush.
-BOOL patternBlit(System& system, HDC dc, const Box& wanted, HBRUSH brush, const RasterOp& op) {
+BOOL patternBlit(System& system, HDC dc, const WideRect& wanted, HBRUSH brush, const RasterOp& op) {
   std::optional<Surface> dst = surfaceOf(system, dc);
   if (!dst) return FALSE;
   Blit blit;
   blit.dst = *dst;
-  blit.area = intersect(wanted, dst->bounds);
+  blit.area = wanted.intersected(dst->bounds);
   blit.pattern = patternFor(system, *dst, brush);
   blit.op = &op;
   if (!blit.area.empty()) BlitRunner(system, blit).run();
@@ -405,7 +375,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
   if (!target) return FALSE;
   Blit blit;
   blit.dst = *target;
-  blit.area = intersect(boxOf(x, y, width, height), target->bounds);
+  blit.area = boxOf(x, y, width, height).intersected(target->bounds);
   blit.op = op;
   std::optional<Surface> source;
   if (ropUsesSource(rop)) {
@@ -414,7 +384,7 @@ BOOL BitBlt(HDC dst, int x, int y, int width, int height, HDC src, int srcX, int
     blit.src = &*source;
     blit.dx = clampCoord(static_cast<long long>(x) - srcX);
     blit.dy = clampCoord(static_cast<long long>(y) - srcY);
-    blit.area = intersect(blit.area, offset(source->bounds, blit.dx, blit.dy));
+    blit.area = blit.area.intersected(source->bounds.offset(blit.dx, blit.dy));
   }
   if (ropUsesPattern(rop)) blit.pattern = patternFor(*system, *target, target->dc->brush);
   if (!blit.area.empty()) BlitRunner(*system, blit).run();
@@ -449,21 +419,21 @@ BOOL ScrollDC(HDC dc, int dx, int dy, const RECT* scroll, const RECT* clip, HAND
   if (system == nullptr) return FALSE;
   std::optional<Surface> surface = surfaceOf(*system, dc);
   if (!surface) return FALSE;
-  Box bounds = surface->bounds;
+  WideRect bounds = surface->bounds;
   // An unclipped window DC has no extent of its own; the screen stands in for it.
   if (surface->bitmap == nullptr && !surface->dc->clipped && scroll == nullptr)
     bounds = {0, 0, system->backend().screenWidth(), system->backend().screenHeight()};
-  const Box moved = scroll != nullptr ? intersect(boxOf(*scroll), bounds) : bounds;
-  const Box allowed = clip != nullptr ? intersect(boxOf(*clip), bounds) : bounds;
+  const WideRect moved = scroll != nullptr ? boxOf(*scroll).intersected(bounds) : bounds;
+  const WideRect allowed = clip != nullptr ? boxOf(*clip).intersected(bounds) : bounds;
   Blit blit;
   blit.dst = *surface;
   blit.src = &*surface;
   blit.dx = clampCoord(dx);
   blit.dy = clampCoord(dy);
-  blit.area = intersect(offset(moved, blit.dx, blit.dy), allowed);
+  blit.area = moved.offset(blit.dx, blit.dy).intersected(allowed);
   blit.op = findRasterOp(SRCCOPY);
   if (!blit.area.empty()) BlitRunner(*system, blit).run();
-  if (update != nullptr) *update = rectOf(boundOfDifference(intersect(moved, allowed), blit.area));
+  if (update != nullptr) *update = rectOf(boundOfDifference(moved.intersected(allowed), blit.area));
   return TRUE;
 }
 
@@ -473,13 +443,11 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   if (system == nullptr) return 0;
   std::optional<Surface> surface = surfaceOf(*system, dc);
   if (!surface) return 0;
-  const Box& b = surface->bounds;
-  if (x < b.left || x >= b.right || y < b.top || y >= b.bottom) return kInvalid;
+  if (!surface->bounds.contains(x, y)) return kInvalid;
   if (const BitmapObject* bitmap = surface->bitmap)
     return colorrefFromPixel(bitmap->pixels[static_cast<std::size_t>(y) * bitmap->width + x]);
   Pixel pixel = kBlack;
-  const RECT one{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                 static_cast<std::int16_t>(x + 1), static_cast<std::int16_t>(y + 1)};
+  const RECT one = wrappedRect(x, y, x + 1, y + 1);
   WindowPixels(*system).read(surface->dc->window, one, &pixel, 1);
   return colorrefFromPixel(pixel & kWhite);
 }

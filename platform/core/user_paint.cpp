@@ -10,8 +10,8 @@ namespace {
 // What is left of `update` once `valid` is taken out, when that is still one
 // rectangle; otherwise `update` stays as it is (painting more is always safe).
 RECT subtractRect(const RECT& update, const RECT& valid) {
-  const RECT overlap = intersectRects(update, valid);
-  if (rectIsEmpty(overlap)) return update;
+  const RECT overlap = update.intersected(valid);
+  if (overlap.empty()) return update;
   if (overlap == update) return RECT{};
   RECT rest = update;
   const bool fullWidth = overlap.left == update.left && overlap.right == update.right;
@@ -34,17 +34,17 @@ void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record) return;
   const RECT client = clientArea(*record);
-  const RECT area = rect ? intersectRects(*rect, client) : client;
-  if (rectIsEmpty(area)) return;
-  record->update = record->hasUpdate ? uniteRects(record->update, area) : area;
+  const RECT area = rect ? rect->intersected(client) : client;
+  if (area.empty()) return;
+  record->update = record->hasUpdate ? record->update.united(area) : area;
   record->hasUpdate = true;
   if (erase) record->eraseUpdate = true;  // an erase asked for stays until painted
   // The parent's erase paints over its children: they are painted again after it.
   for (const HWND child : childrenOf(*system, window)) {
     const WindowRecord* c = findWindow(*system, child);
     if (!c || !c->visible) continue;
-    RECT inChild = intersectRects(area, c->childRect);
-    if (rectIsEmpty(inChild)) continue;
+    RECT inChild = area.intersected(c->childRect);
+    if (inChild.empty()) continue;
     OffsetRect(&inChild, -c->childRect.left, -c->childRect.top);
     InvalidateRect(child, &inChild, erase);
   }
@@ -55,7 +55,7 @@ void ValidateRect(HWND window, const RECT* rect) {
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record || !record->hasUpdate) return;
   record->update = rect ? subtractRect(record->update, *rect) : RECT{};
-  if (rectIsEmpty(record->update)) {
+  if (record->update.empty()) {
     record->hasUpdate = false;
     record->eraseUpdate = false;
     record->update = RECT{};

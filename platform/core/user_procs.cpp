@@ -1,4 +1,5 @@
-// Procedure addresses: the table behind FARPROC, window procedure replacement, and instance records and data.
+// Procedure addresses: the table behind FARPROC, window procedure replacement, and instance records
+// and data.
 #include <algorithm>
 #include <cstring>
 

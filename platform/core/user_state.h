@@ -155,18 +155,4 @@ bool routeInput(System& system, MSG* msg);
 // A task's input state after one of its windows has gone.
 void inputWindowGone(System& system, HWND window);
 
-// Rectangle arithmetic of the window code (empty results are (0, 0, 0, 0)).
-constexpr bool rectIsEmpty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-constexpr RECT intersectRects(const RECT& a, const RECT& b) {
-  const RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
-               a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
-  return rectIsEmpty(r) ? RECT{} : r;
-}
-constexpr RECT uniteRects(const RECT& a, const RECT& b) {
-  if (rectIsEmpty(a)) return b;
-  if (rectIsEmpty(b)) return a;
-  return RECT{a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
-              a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
-}
-
 }  // namespace tibo::win

@@ -42,7 +42,8 @@ void userTaskEnded(System& system, Task& task) {
     system.backend().destroyWindow(window);
   }
 
-  const auto timers = std::erase_if(user.timers, [&task](const Timer& t) { return t.task == task.instance; });
+  const auto timers =
+      std::erase_if(user.timers, [&task](const Timer& t) { return t.task == task.instance; });
   for (std::size_t i = 0; i < timers; ++i) system.backend().releaseTimer();
 
   user.queues.erase(task.instance);

@@ -32,7 +32,7 @@ std::vector<MenuItem> standardSystemMenu() {
 }
 
 bool sameSize(const RECT& a, const RECT& b) {
-  return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+  return a.width() == b.width() && a.height() == b.height();
 }
 
 void invalidateAll(HWND window) { InvalidateRect(window, nullptr, TRUE); }
@@ -114,8 +114,7 @@ WindowRecord* findWindow(System& system, HWND window) {
 }
 
 RECT clientArea(const WindowRecord& window) {
-  return RECT{0, 0, narrow(window.clientRect.right - window.clientRect.left),
-              narrow(window.clientRect.bottom - window.clientRect.top)};
+  return RECT{0, 0, narrow(window.clientRect.width()), narrow(window.clientRect.height())};
 }
 
 void forgetWindow(System& system, HWND window) {
@@ -284,8 +283,8 @@ void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRec
   record->sizeType = sizeType;
   record->placed = true;
   if (record->hasUpdate) {
-    record->update = intersectRects(record->update, clientArea(*record));
-    record->hasUpdate = !rectIsEmpty(record->update);
+    record->update = record->update.intersected(clientArea(*record));
+    record->hasUpdate = !record->update.empty();
   }
   const UINT classStyle = record->windowClass ? record->windowClass->style : 0;
   if (sized && !first && (classStyle & (CS_HREDRAW | CS_VREDRAW))) invalidateAll(window);

@@ -10,10 +10,9 @@ namespace tibo::win {
 
 namespace {
 
-std::int16_t s16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
-
+// Moved by (dx, dy), each edge held in the 16-bit range.
 RECT moved(const RECT& r, int dx, int dy) {
-  return RECT{s16(r.left + dx), s16(r.top + dy), s16(r.right + dx), s16(r.bottom + dy)};
+  return clampedRect(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
 }
 
 void blacken(Pixel* pixels, int stride, int width, int height) {
@@ -34,8 +33,8 @@ WindowPixels::Target WindowPixels::targetOf(HWND window) {
   RECT clip = moved(record->clientRect, -originX, -originY);
   for (const WindowRecord* at = findWindow(system_, record->parent); at && at->parent != 0;
        at = findWindow(system_, at->parent))
-    clip = intersectRects(clip, moved(at->clientRect, -originX, -originY));
-  clip = intersectRects(clip, clientArea(*topRecord));
+    clip = clip.intersected(moved(at->clientRect, -originX, -originY));
+  clip = clip.intersected(clientArea(*topRecord));
   return Target{top, record->clientRect.left - originX, record->clientRect.top - originY, clip,
                 true};
 }
@@ -44,8 +43,8 @@ void WindowPixels::write(HWND window, const RECT& area, const Pixel* pixels, int
   const Target target = targetOf(window);
   if (!target.child) return system_.backend().writePixels(window, area, pixels, stride);
   const RECT there = moved(area, target.dx, target.dy);
-  const RECT shown = intersectRects(there, target.clip);
-  if (target.native == 0 || rectIsEmpty(shown)) return;
+  const RECT shown = there.intersected(target.clip);
+  if (target.native == 0 || shown.empty()) return;
   const Pixel* first = pixels + static_cast<std::ptrdiff_t>(shown.top - there.top) * stride +
                        (shown.left - there.left);
   system_.backend().writePixels(target.native, shown, first, stride);
@@ -55,9 +54,9 @@ void WindowPixels::read(HWND window, const RECT& area, Pixel* pixels, int stride
   const Target target = targetOf(window);
   if (!target.child) return system_.backend().readPixels(window, area, pixels, stride);
   const RECT there = moved(area, target.dx, target.dy);
-  const RECT shown = intersectRects(there, target.clip);
+  const RECT shown = there.intersected(target.clip);
   if (!(shown == there)) blacken(pixels, stride, area.right - area.left, area.bottom - area.top);
-  if (target.native == 0 || rectIsEmpty(shown)) return;
+  if (target.native == 0 || shown.empty()) return;
   Pixel* first = pixels + static_cast<std::ptrdiff_t>(shown.top - there.top) * stride +
                  (shown.left - there.left);
   system_.backend().readPixels(target.native, shown, first, stride);
@@ -66,8 +65,8 @@ void WindowPixels::read(HWND window, const RECT& area, Pixel* pixels, int stride
 void WindowPixels::fill(HWND window, const RECT& area, Pixel colour) {
   const Target target = targetOf(window);
   if (!target.child) return system_.backend().fillPixels(window, area, colour);
-  const RECT shown = intersectRects(moved(area, target.dx, target.dy), target.clip);
-  if (target.native != 0 && !rectIsEmpty(shown))
+  const RECT shown = (moved(area, target.dx, target.dy)).intersected(target.clip);
+  if (target.native != 0 && !shown.empty())
     system_.backend().fillPixels(target.native, shown, colour);
 }
 
