@@ -7,18 +7,10 @@ namespace tibo::sim {
 
 namespace {
 
-bool isEmpty(const win::RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-win::RECT overlap(const win::RECT& a, const win::RECT& b) {
-  const win::RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                    std::min(a.bottom, b.bottom)};
-  return isEmpty(r) ? win::RECT{} : r;
-}
-
 // The up to four pieces of `from` outside `hole`.
 void appendOutside(const win::RECT& from, const win::RECT& hole, std::vector<win::RECT>& out) {
-  const win::RECT cut = overlap(from, hole);
-  if (isEmpty(cut)) {
+  const win::RECT cut = from.intersected(hole);
+  if (cut.empty()) {
     out.push_back(from);
     return;
   }
@@ -31,35 +23,29 @@ void appendOutside(const win::RECT& from, const win::RECT& hole, std::vector<win
 }  // namespace
 
 Region::Region(const win::RECT& rect) {
-  if (!isEmpty(rect)) rects_.push_back(rect);
+  if (!rect.empty()) rects_.push_back(rect);
 }
 
 long Region::area() const {
   long total = 0;
-  for (const auto& r : rects_) total += static_cast<long>(r.right - r.left) * (r.bottom - r.top);
+  for (const auto& r : rects_) total += static_cast<long>(r.width()) * r.height();
   return total;
 }
 
 win::RECT Region::bounds() const {
   if (rects_.empty()) return {};
-  win::RECT b = rects_.front();
-  for (const auto& r : rects_) {
-    b.left = std::min(b.left, r.left);
-    b.top = std::min(b.top, r.top);
-    b.right = std::max(b.right, r.right);
-    b.bottom = std::max(b.bottom, r.bottom);
-  }
+  win::RECT b;
+  for (const auto& r : rects_) b = b.united(r);  // the pieces are never empty
   return b;
 }
 
 bool Region::contains(int x, int y) const {
-  return std::any_of(rects_.begin(), rects_.end(), [x, y](const win::RECT& r) {
-    return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-  });
+  return std::any_of(rects_.begin(), rects_.end(),
+                     [x, y](const win::RECT& r) { return r.contains(x, y); });
 }
 
 void Region::subtract(const win::RECT& rect) {
-  if (isEmpty(rect)) return;
+  if (rect.empty()) return;
   std::vector<win::RECT> rest;
   for (const auto& r : rects_) appendOutside(r, rect, rest);
   rects_ = std::move(rest);
@@ -72,20 +58,15 @@ void Region::subtract(const Region& other) {
 Region Region::intersected(const win::RECT& rect) const {
   Region result;
   for (const auto& r : rects_) {
-    const win::RECT cut = overlap(r, rect);
-    if (!isEmpty(cut)) result.rects_.push_back(cut);
+    const win::RECT cut = r.intersected(rect);
+    if (!cut.empty()) result.rects_.push_back(cut);
   }
   return result;
 }
 
 Region Region::offset(int dx, int dy) const {
   Region result = *this;
-  for (auto& r : result.rects_) {
-    r.left = static_cast<std::int16_t>(r.left + dx);
-    r.right = static_cast<std::int16_t>(r.right + dx);
-    r.top = static_cast<std::int16_t>(r.top + dy);
-    r.bottom = static_cast<std::int16_t>(r.bottom + dy);
-  }
+  for (auto& r : result.rects_) r = r.offset(dx, dy);
   return result;
 }
 

@@ -1,4 +1,5 @@
-// Areas of the simulated screen made of disjoint rectangles: what of a window shows, what a change uncovered.
+// Areas of the simulated screen made of disjoint rectangles: what of a window shows, what a change
+// uncovered.
 #pragma once
 
 #include <vector>

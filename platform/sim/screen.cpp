@@ -1,4 +1,5 @@
-// The simulated display: one framebuffer that every window draws into, its colours, the desktop pattern and the transfer log.
+// The simulated display: one framebuffer that every window draws into, its colours, the desktop
+// pattern and the transfer log.
 #include "platform/sim/screen.h"
 
 #include <algorithm>
@@ -22,23 +23,17 @@ long distance(Pixel a, Pixel b) {
   return dr * dr + dg * dg + db * db;
 }
 
-win::RECT moved(const win::RECT& r, win::POINT by) {
-  return win::RECT{static_cast<std::int16_t>(r.left + by.x), static_cast<std::int16_t>(r.top + by.y),
-                   static_cast<std::int16_t>(r.right + by.x),
-                   static_cast<std::int16_t>(r.bottom + by.y)};
-}
-
 // Calls visit(x, y, u, v) for every screen pixel (x, y) of `area` moved to the
 // screen by `origin` that lies in `clip`; (u, v) is its place within `area`.
 template <typename Visit>
 long forEachPixel(const win::RECT& area, win::POINT origin, const Region& clip, Visit visit) {
-  const win::RECT onScreen = moved(area, origin);
+  const win::RECT onScreen = area.offset(origin.x, origin.y);
   long count = 0;
   const Region parts = clip.intersected(onScreen);
   for (const win::RECT& part : parts.rects()) {
     for (int y = part.top; y < part.bottom; ++y)
       for (int x = part.left; x < part.right; ++x) visit(x, y, x - onScreen.left, y - onScreen.top);
-    count += static_cast<long>(part.right - part.left) * (part.bottom - part.top);
+    count += static_cast<long>(part.width()) * part.height();
   }
   return count;
 }
@@ -95,9 +90,7 @@ Screen::Screen(int width, int height, Display display)
     for (int x = 0; x < width_; ++x) at(x, y) = desktopPixel(x, y);
 }
 
-win::RECT Screen::bounds() const {
-  return win::RECT{0, 0, static_cast<std::int16_t>(width_), static_cast<std::int16_t>(height_)};
-}
+win::RECT Screen::bounds() const { return wrappedRect(0, 0, width_, height_); }
 
 Pixel Screen::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
@@ -111,8 +104,10 @@ void Screen::record(Access kind, win::HWND target, const win::RECT& area, long p
     return;
   }
   ++totals_.transfers;
-  if (kind == Access::Read) totals_.pixelsRead += pixels;
-  else totals_.pixelsWritten += pixels;
+  if (kind == Access::Read)
+    totals_.pixelsRead += pixels;
+  else
+    totals_.pixelsWritten += pixels;
 }
 
 void Screen::write(win::HWND target, const win::RECT& area, win::POINT origin, const Region& clip,
@@ -126,7 +121,7 @@ void Screen::write(win::HWND target, const win::RECT& area, win::POINT origin, c
 
 void Screen::read(win::HWND target, const win::RECT& area, win::POINT origin, const Region& clip,
                   Pixel* pixels, int stride) {
-  const int w = area.right - area.left, h = area.bottom - area.top;
+  const int w = area.width(), h = area.height();
   for (int v = 0; v < h; ++v)
     std::fill_n(pixels + static_cast<std::size_t>(v) * stride, std::max(w, 0), Pixel{0});
   const Region inside = clip.intersected(bounds());
@@ -147,9 +142,7 @@ void Screen::fill(win::HWND target, const win::RECT& area, win::POINT origin, co
 
 void Screen::drawIcon(win::HWND target, int x, int y, win::POINT origin, const Region& clip,
                       const win::IconResource& icon) {
-  const win::RECT area{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
-                       static_cast<std::int16_t>(x + icon.width),
-                       static_cast<std::int16_t>(y + icon.height)};
+  const win::RECT area = wrappedRect(x, y, x + icon.width, y + icon.height);
   const Region inside = clip.intersected(bounds());
   long count = 0;
   forEachPixel(area, origin, inside, [&](int sx, int sy, int u, int v) {

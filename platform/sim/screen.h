@@ -1,4 +1,5 @@
-// The simulated display: one framebuffer that every window draws into, its colours, the desktop pattern and the transfer log.
+// The simulated display: one framebuffer that every window draws into, its colours, the desktop
+// pattern and the transfer log.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +21,10 @@ struct Display {
   std::function<Pixel(Pixel)> nearest;
 
   static Display trueColour();
-  static Display monochrome();    // 2 colours: black and white, by brightness
-  static Display fourColour();    // black, dark grey, light grey, white
+  static Display monochrome();                         // 2 colours: black and white, by brightness
+  static Display fourColour();                         // black, dark grey, light grey, white
   static Display palette(std::vector<Pixel> colours);  // the nearest palette entry
-  static Display vga();           // the 16 colours of a VGA display
+  static Display vga();                                // the 16 colours of a VGA display
 
   Pixel show(Pixel wanted) const { return nearest ? nearest(wanted) : wanted & 0xFFFFFF; }
 };

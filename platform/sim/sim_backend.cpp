@@ -17,16 +17,6 @@ constexpr Pixel kActiveCaption = 0x000080;
 constexpr Pixel kInactiveCaption = 0xFFFFFF;
 constexpr Pixel kCaptionBox = 0xC0C0C0;
 
-std::int16_t s16(int v) { return static_cast<std::int16_t>(v); }
-
-RECT rectAt(int left, int top, int right, int bottom) {
-  return RECT{s16(left), s16(top), s16(right), s16(bottom)};
-}
-
-RECT offsetRect(const RECT& r, int dx, int dy) {
-  return rectAt(r.left + dx, r.top + dy, r.right + dx, r.bottom + dy);
-}
-
 bool sameRegion(const Region& a, const Region& b) {
   return a.area() == b.area() && difference(a, b).empty();
 }
@@ -76,8 +66,7 @@ const SimWindow* SimBackend::window(HWND handle) const {
 
 HWND SimBackend::windowAt(POINT at) const {
   for (HWND handle : zOrder_) {
-    const RECT& r = windows_.at(handle).windowRect;
-    if (at.x >= r.left && at.x < r.right && at.y >= r.top && at.y < r.bottom) return handle;
+    if (windows_.at(handle).windowRect.contains(at)) return handle;
   }
   return 0;
 }
@@ -103,8 +92,8 @@ POINT SimBackend::cursorPos() {
   const DWORD elapsed = now_ - pointerStart_;
   if (pointerDuration_ == 0 || elapsed >= pointerDuration_) return pointerTo_;
   const auto along = [&](int from, int to) {
-    return s16(from + static_cast<int>(static_cast<long long>(to - from) * elapsed /
-                                       static_cast<long long>(pointerDuration_)));
+    return wrap16(from + static_cast<int>(static_cast<long long>(to - from) * elapsed /
+                                          static_cast<long long>(pointerDuration_)));
   };
   return POINT{along(pointerFrom_.x, pointerTo_.x), along(pointerFrom_.y, pointerTo_.y)};
 }
@@ -123,9 +112,9 @@ SimBackend::Insets SimBackend::insetsFor(DWORD style) {
 
 RECT SimBackend::clientOf(const RECT& outer, DWORD style) {
   const Insets in = insetsFor(style);
-  return rectAt(outer.left + in.left, outer.top + in.top,
-                std::max(outer.left + in.left, outer.right - in.right),
-                std::max(outer.top + in.top, outer.bottom - in.bottom));
+  return wrappedRect(outer.left + in.left, outer.top + in.top,
+                     std::max(outer.left + in.left, outer.right - in.right),
+                     std::max(outer.top + in.top, outer.bottom - in.bottom));
 }
 
 int SimBackend::freeIconSlot() const {
@@ -141,7 +130,7 @@ RECT SimBackend::iconRect(int slot) const {
   const int column = slot % perRow, row = slot / perRow;
   const int left = column * kIconSlotWidth + (kIconSlotWidth - kIconSize) / 2;
   const int top = screen_.height() - (row + 1) * (kIconSize + kIconBottomGap) + kIconBottomGap / 2;
-  return rectAt(left, top, left + kIconSize, top + kIconSize);
+  return wrappedRect(left, top, left + kIconSize, top + kIconSize);
 }
 
 SimBackend::Layout SimBackend::computeLayout() const {
@@ -169,23 +158,24 @@ void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
   const Insets in = insetsFor(w.style);
   if (in.top > in.left) {
     const RECT caption =
-        rectAt(o.left + in.left, o.top + in.left, o.right - in.right, w.clientRect.top - 1);
+        wrappedRect(o.left + in.left, o.top + in.left, o.right - in.right, w.clientRect.top - 1);
     screen_.paintOwn(frame.intersected(caption),
                      w.handle == active_ ? kActiveCaption : kInactiveCaption);
-    const int box = caption.bottom - caption.top;
-    screen_.paintOwn(
-        frame.intersected(rectAt(caption.left, caption.top, caption.left + box, caption.bottom)),
-        kCaptionBox);
-    screen_.paintOwn(frame.intersected(rectAt(caption.right - 2 * box - 1, caption.top,
-                                              caption.right, caption.bottom)),
+    const int box = caption.height();
+    screen_.paintOwn(frame.intersected(wrappedRect(caption.left, caption.top, caption.left + box,
+                                                   caption.bottom)),
                      kCaptionBox);
-    screen_.paintOwn(
-        frame.intersected(rectAt(caption.left, caption.bottom, caption.right, caption.bottom + 1)),
-        kOutline);
+    screen_.paintOwn(frame.intersected(wrappedRect(caption.right - 2 * box - 1, caption.top,
+                                                   caption.right, caption.bottom)),
+                     kCaptionBox);
+    screen_.paintOwn(frame.intersected(wrappedRect(caption.left, caption.bottom, caption.right,
+                                                   caption.bottom + 1)),
+                     kOutline);
   }
-  for (const RECT& edge :
-       {rectAt(o.left, o.top, o.right, o.top + 1), rectAt(o.left, o.bottom - 1, o.right, o.bottom),
-        rectAt(o.left, o.top, o.left + 1, o.bottom), rectAt(o.right - 1, o.top, o.right, o.bottom)})
+  for (const RECT& edge : {wrappedRect(o.left, o.top, o.right, o.top + 1),
+                           wrappedRect(o.left, o.bottom - 1, o.right, o.bottom),
+                           wrappedRect(o.left, o.top, o.left + 1, o.bottom),
+                           wrappedRect(o.right - 1, o.top, o.right, o.bottom)})
     screen_.paintOwn(frame.intersected(edge), kOutline);
 }
 
@@ -208,17 +198,15 @@ void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedCli
   std::vector<std::pair<HWND, RECT>> invalid;
   for (HWND handle : zOrder_) {
     const SimWindow& w = windows_.at(handle);
-    const int width = w.clientRect.right - w.clientRect.left;
-    const int height = w.clientRect.bottom - w.clientRect.top;
     if (handle == changed && changedClientInvalid) {
-      invalid.emplace_back(handle, rectAt(0, 0, width, height));
+      invalid.emplace_back(handle, wrappedRect(0, 0, w.clientRect.width(), w.clientRect.height()));
       continue;
     }
     const Region uncovered =
         difference(regionOf(layout_.client, handle), regionOf(before.client, handle));
     if (!uncovered.empty())
       invalid.emplace_back(handle,
-                           offsetRect(uncovered.bounds(), -w.clientRect.left, -w.clientRect.top));
+                           uncovered.bounds().offset(-w.clientRect.left, -w.clientRect.top));
   }
   const Region desktopUncovered = difference(layout_.desktop, before.desktop);
   if (!desktopUncovered.empty()) win::exposed(desktop(), desktopUncovered.bounds());
@@ -260,8 +248,8 @@ void SimBackend::place(SimWindow& w, Placement placement, bool activateIt) {
       break;
     case Placement::Maximised: {
       const Insets in = insetsFor(w.style);
-      w.windowRect =
-          rectAt(-in.left, -in.bottom, screen_.width() + in.right, screen_.height() + in.bottom);
+      w.windowRect = wrappedRect(-in.left, -in.bottom, screen_.width() + in.right,
+                                 screen_.height() + in.bottom);
       w.clientRect = clientOf(w.windowRect, w.style);
       break;
     }
@@ -289,8 +277,8 @@ void SimBackend::moveWindow(HWND handle, int x, int y) {
   const Layout before = layout_;
   const int dx = x - w->windowRect.left, dy = y - w->windowRect.top;
   if (dx == 0 && dy == 0) return;
-  w->windowRect = offsetRect(w->windowRect, dx, dy);
-  w->clientRect = offsetRect(w->clientRect, dx, dy);
+  w->windowRect = w->windowRect.offset(dx, dy);
+  w->clientRect = w->clientRect.offset(dx, dy);
   if (w->placement == Placement::Normal) w->normalRect = w->windowRect;
   const RECT windowRect = w->windowRect, clientRect = w->clientRect;
   const int sizeType = sizeTypeOf(w->placement);
@@ -331,11 +319,11 @@ bool SimBackend::createWindow(win::NativeWindow& native) {
   w.style = native.style;
   w.owner = native.owner;
   w.placedBy = native.placedBy;
-  w.normalRect = w.windowRect = rectAt(x, y, x + width, y + height);
+  w.normalRect = w.windowRect = wrappedRect(x, y, x + width, y + height);
   if (native.isDialog) {
     const Insets in = insetsFor(w.style);
     w.normalRect = w.windowRect =
-        rectAt(x - in.left, y - in.top, x + width + in.right, y + height + in.bottom);
+        wrappedRect(x - in.left, y - in.top, x + width + in.right, y + height + in.bottom);
   }
   w.clientRect = clientOf(w.windowRect, w.style);
   native.windowRect = w.windowRect;

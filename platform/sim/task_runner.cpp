@@ -67,7 +67,8 @@ DWORD TaskRunner::deadlineOf(const SimTask& task) const {
 }
 
 bool TaskRunner::aloneUntil(const SimTask& self, DWORD deadline) const {
-  if (stopping_ || deadline == win::kNoDeadline || deadline > horizon_ || deadline <= backend_.now())
+  if (stopping_ || deadline == win::kNoDeadline || deadline > horizon_ ||
+      deadline <= backend_.now())
     return false;
   for (const auto& other : tasks_) {
     if (other.get() == &self) continue;
@@ -149,9 +150,8 @@ void TaskRunner::stopAll() {
   stopping_ = true;
   backend_.refuseNewWindows(true);
   for (int round = 0; round < kStopRounds; ++round) {
-    const bool allDone = std::all_of(tasks_.begin(), tasks_.end(), [](const auto& t) {
-      return t->state == TaskState::Finished;
-    });
+    const bool allDone = std::all_of(tasks_.begin(), tasks_.end(),
+                                     [](const auto& t) { return t->state == TaskState::Finished; });
     if (allDone) break;
     runReady();
   }

@@ -26,7 +26,7 @@ struct SimTask {
   win::Task* task = nullptr;  // while it runs
   win::HINSTANCE instance = 0;
   TaskState state = TaskState::Starting;
-  DWORD deadline = win::kNoDeadline;  // while waiting
+  DWORD deadline = win::kNoDeadline;        // while waiting
   std::deque<std::function<void()>> inbox;  // run on the task's thread when it next waits
   int exitCode = 0;
   std::condition_variable turn;

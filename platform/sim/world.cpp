@@ -31,14 +31,7 @@ SimOptions simOptionsOf(const WorldOptions& options) {
   return sim;
 }
 
-POINT pointAt(int x, int y) {
-  return POINT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
-}
-
-RECT rectAt(int left, int top, int right, int bottom) {
-  return RECT{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-              static_cast<std::int16_t>(right), static_cast<std::int16_t>(bottom)};
-}
+POINT pointAt(int x, int y) { return POINT{wrap16(x), wrap16(y)}; }
 
 win::LPARAM pointParam(int x, int y) {
   return win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y));
@@ -407,7 +400,7 @@ const World::ScriptHandler World::kScriptHandlers[] = {
        w.sendCommand(e.window, static_cast<win::WPARAM>(e.number));
      }},
     {Command::RepaintDesktop,
-     [](World& w, const ScriptEvent& e) { w.repaintArea(rectAt(e.x, e.y, e.x2, e.y2)); }},
+     [](World& w, const ScriptEvent& e) { w.repaintArea(wrappedRect(e.x, e.y, e.x2, e.y2)); }},
     {Command::ReplaceDesktopProc, [](World& w, const ScriptEvent&) { w.putForeignDesktopProc(); }},
     {Command::RestoreDesktopProc,
      [](World& w, const ScriptEvent&) { w.takeForeignDesktopProcAway(); }},
