@@ -17,26 +17,6 @@
 namespace tibo::x11 {
 
 namespace {
-bool isEmpty(const win::RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-win::RECT intersect(const win::RECT& a, const win::RECT& b) {
-  const win::RECT r = rectFrom(std::max(a.left, b.left), std::max(a.top, b.top),
-                               std::min(a.right, b.right), std::min(a.bottom, b.bottom));
-  return isEmpty(r) ? win::RECT{} : r;
-}
-
-win::RECT bounding(const win::RECT& a, const win::RECT& b) {
-  if (isEmpty(a)) return b;
-  if (isEmpty(b)) return a;
-  return rectFrom(std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                  std::max(a.bottom, b.bottom));
-}
-
-bool holds(const win::RECT& outer, const win::RECT& inner) {
-  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
-         inner.bottom <= outer.bottom;
-}
-
 // Round the drawing the window keeps this size while the drawing fits (the cat's frames do),
 // so that following the cat moves it without sizing it.
 constexpr int kAroundLeast = 32;
@@ -75,7 +55,7 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
     : display_(display),
       transfer_(transfer),
       extent_(extent),
-      screen_(rectFrom(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
+      screen_(clampedRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
       depth_(DefaultDepth(display, screen)) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
@@ -107,10 +87,10 @@ DesktopLayer::~DesktopLayer() {
 
 // Makes the memory reach over `area` too; what it did not hold is undrawn.
 void DesktopLayer::cover(const win::RECT& area) {
-  if (holds(bounds_, area)) return;
-  const win::RECT grown = bounding(bounds_, area);
-  const int grownWidth = grown.right - grown.left;
-  spare_.assign(static_cast<std::size_t>(grownWidth * (grown.bottom - grown.top)), kUndrawn);
+  if (bounds_.contains(area)) return;
+  const win::RECT grown = bounds_.united(area);
+  const int grownWidth = grown.width();
+  spare_.assign(static_cast<std::size_t>(grownWidth * grown.height()), kUndrawn);
   for (int y = bounds_.top; y < bounds_.bottom; ++y)
     std::memcpy(spare_.data() + (y - grown.top) * grownWidth + (bounds_.left - grown.left),
                 row(y) + bounds_.left, static_cast<std::size_t>(width()) * sizeof(Pixel));
@@ -118,12 +98,12 @@ void DesktopLayer::cover(const win::RECT& area) {
   bounds_ = grown;
 }
 
-void DesktopLayer::touched(const win::RECT& area) { changed_ = bounding(changed_, area); }
+void DesktopLayer::touched(const win::RECT& area) { changed_ = changed_.united(area); }
 
 void DesktopLayer::write(const win::RECT& area, const Pixel* pixels, int stride) {
-  if (isEmpty(area) || !pixels) return;
+  if (area.empty() || !pixels) return;
   cover(area);
-  const auto count = static_cast<std::size_t>(area.right - area.left);
+  const auto count = static_cast<std::size_t>(area.width());
   for (int y = area.top; y < area.bottom; ++y)
     std::memcpy(row(y) + area.left, pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride,
                 count * sizeof(Pixel));
@@ -131,7 +111,7 @@ void DesktopLayer::write(const win::RECT& area, const Pixel* pixels, int stride)
 }
 
 void DesktopLayer::fill(const win::RECT& area, Pixel colour) {
-  if (isEmpty(area)) return;
+  if (area.empty()) return;
   cover(area);
   for (int y = area.top; y < area.bottom; ++y)
     std::fill(row(y) + area.left, row(y) + area.right, colour);
@@ -139,21 +119,21 @@ void DesktopLayer::fill(const win::RECT& area, Pixel colour) {
 }
 
 void DesktopLayer::erase(const win::RECT& area) {
-  const win::RECT held = intersect(area, bounds_);
-  if (isEmpty(held)) return;
+  const win::RECT held = area.intersected(bounds_);
+  if (held.empty()) return;
   for (int y = held.top; y < held.bottom; ++y)
     std::fill(row(y) + held.left, row(y) + held.right, kUndrawn);
   touched(held);
 }
 
 void DesktopLayer::read(const win::RECT& area, Pixel* pixels, int stride) const {
-  const win::RECT held = intersect(area, bounds_);
+  const win::RECT held = area.intersected(bounds_);
   for (int y = area.top; y < area.bottom; ++y) {
     Pixel* to = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
-    std::fill_n(to, area.right - area.left, kUndrawn);
+    std::fill_n(to, area.width(), kUndrawn);
     if (y < held.top || y >= held.bottom) continue;
     std::memcpy(to + (held.left - area.left), row(y) + held.left,
-                static_cast<std::size_t>(held.right - held.left) * sizeof(Pixel));
+                static_cast<std::size_t>(held.width()) * sizeof(Pixel));
   }
 }
 
@@ -172,19 +152,19 @@ win::RECT DesktopLayer::drawnBounds() const {
     top = std::min(top, y);
     bottom = y + 1;
   }
-  return left < right ? rectFrom(left, top, right, bottom) : win::RECT{};
+  return left < right ? clampedRect(left, top, right, bottom) : win::RECT{};
 }
 
 // Keeps only `kept` (inside the memory): the memory stays as small as the drawing.
 void DesktopLayer::cropTo(const win::RECT& kept) {
   if (kept == bounds_) return;
-  if (isEmpty(kept)) {
+  if (kept.empty()) {
     bounds_ = win::RECT{};
     pixels_.clear();
     return;
   }
-  const int keptWidth = kept.right - kept.left;
-  spare_.resize(static_cast<std::size_t>(keptWidth * (kept.bottom - kept.top)));
+  const int keptWidth = kept.width();
+  spare_.resize(static_cast<std::size_t>(keptWidth * kept.height()));
   for (int y = kept.top; y < kept.bottom; ++y)
     std::memcpy(spare_.data() + (y - kept.top) * keptWidth, row(y) + kept.left,
                 static_cast<std::size_t>(keptWidth) * sizeof(Pixel));
@@ -196,27 +176,27 @@ void DesktopLayer::cropTo(const win::RECT& kept) {
 
 // The tick's requests go through xcb, around Xlib's list of requests (quiet_requests.h).
 void DesktopLayer::present() {
-  if (isEmpty(changed_)) return;
+  if (changed_.empty()) return;
   const win::RECT drawn = drawnBounds();
   cropTo(drawn);
   const win::RECT changed = changed_;
   changed_ = win::RECT{};
   xcb_connection_t* connection = xcbOf(display_);
   const auto window = static_cast<xcb_window_t>(window_);
-  if (isEmpty(drawn)) {
+  if (drawn.empty()) {
     if (mapped_) xcb_unmap_window(connection, window);
     mapped_ = false;
     return;
   }
   const win::RECT wanted = extent_ == Extent::AroundDrawing ? around(drawn) : screen_;
   const bool placedAnew = !mapped_ || wanted != placed_;
-  holdPicture(wanted.right - wanted.left, wanted.bottom - wanted.top);
+  holdPicture(wanted.width(), wanted.height());
   // The background first, so that what the server paints of a moved window is the new image.
-  const win::RECT shown = placedAnew ? drawn : intersect(changed, drawn);
+  const win::RECT shown = placedAnew ? drawn : changed.intersected(drawn);
   sendPixels(shown, wanted);
   // Moved (sized only when it must) and put on top again in one request.
-  const bool sized = !mapped_ || wanted.right - wanted.left != placed_.right - placed_.left ||
-                     wanted.bottom - wanted.top != placed_.bottom - placed_.top;
+  const bool sized =
+      !mapped_ || wanted.width() != placed_.width() || wanted.height() != placed_.height();
   std::uint32_t values[5];
   std::uint16_t mask = 0;
   int count = 0;
@@ -227,8 +207,8 @@ void DesktopLayer::present() {
   }
   if (sized) {
     mask |= XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-    values[count++] = static_cast<std::uint32_t>(wanted.right - wanted.left);
-    values[count++] = static_cast<std::uint32_t>(wanted.bottom - wanted.top);
+    values[count++] = static_cast<std::uint32_t>(wanted.width());
+    values[count++] = static_cast<std::uint32_t>(wanted.height());
   }
   mask |= XCB_CONFIG_WINDOW_STACK_MODE;
   values[count++] = XCB_STACK_MODE_ABOVE;
@@ -240,21 +220,21 @@ void DesktopLayer::present() {
     mapped_ = true;
   }
   // A moved window keeps its old pixels where it can: the changed part is painted afresh.
-  if (isEmpty(shown)) return;
+  if (shown.empty()) return;
   xcb_clear_area(connection, 0, window, static_cast<std::int16_t>(shown.left - placed_.left),
                  static_cast<std::int16_t>(shown.top - placed_.top),
-                 static_cast<std::uint16_t>(shown.right - shown.left),
-                 static_cast<std::uint16_t>(shown.bottom - shown.top));
+                 static_cast<std::uint16_t>(shown.width()),
+                 static_cast<std::uint16_t>(shown.height()));
 }
 
 // The window's place round `drawn`: at its top-left corner, at least the least size, inside
 // the screen.
 win::RECT DesktopLayer::around(const win::RECT& drawn) const {
-  const int width = std::max(drawn.right - drawn.left, kAroundLeast);
-  const int height = std::max(drawn.bottom - drawn.top, kAroundLeast);
+  const int width = std::max(drawn.width(), kAroundLeast);
+  const int height = std::max(drawn.height(), kAroundLeast);
   const int left = std::max<int>(screen_.left, std::min<int>(drawn.left, screen_.right - width));
   const int top = std::max<int>(screen_.top, std::min<int>(drawn.top, screen_.bottom - height));
-  return rectFrom(left, top, left + width, top + height);
+  return clampedRect(left, top, left + width, top + height);
 }
 
 // A background pixmap at least `width` by `height`, grown as needed and never shrunk.
@@ -310,9 +290,9 @@ void DesktopLayer::sendShape(const win::RECT& origin) {
 }
 
 void DesktopLayer::sendPixels(const win::RECT& area, const win::RECT& origin) {
-  if (isEmpty(area)) return;
-  transfer_.put(picture_, gc_, area.left - origin.left, area.top - origin.top,
-                area.right - area.left, area.bottom - area.top, row(area.top) + area.left, width());
+  if (area.empty()) return;
+  transfer_.put(picture_, gc_, area.left - origin.left, area.top - origin.top, area.width(),
+                area.height(), row(area.top) + area.left, width());
 }
 
 }  // namespace tibo::x11

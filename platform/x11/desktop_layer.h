@@ -64,7 +64,7 @@ class DesktopLayer {
   const Pixel* row(int y) const {
     return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left;
   }
-  int width() const { return bounds_.right - bounds_.left; }
+  int width() const { return bounds_.width(); }
 
   Display* display_;
   ScreenTransfer& transfer_;

@@ -12,8 +12,8 @@ constexpr Time kDoubleClickMs = 500;
 
 IconWindow::IconWindow(Display* display, int screen)
     : display_(display),
-      place_(rectFrom(0, DisplayHeight(display, screen) - kIconSize, kIconSize,
-                      DisplayHeight(display, screen))) {
+      place_(clampedRect(0, DisplayHeight(display, screen) - kIconSize, kIconSize,
+                         DisplayHeight(display, screen))) {
   const Window root = RootWindow(display_, screen);
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;  // a window manager that ignores iconify leaves it be

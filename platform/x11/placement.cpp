@@ -7,8 +7,6 @@
 namespace tibo::x11 {
 
 namespace {
-std::int16_t clamp16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
-
 // How much of the title bar's width must show for the user to take hold of it.
 constexpr int kReachableWidth = 48;
 
@@ -20,18 +18,14 @@ long distanceInto(int value, int low, int high) {
 }
 }  // namespace
 
-RECT rectFrom(int left, int top, int right, int bottom) {
-  return RECT{clamp16(left), clamp16(top), clamp16(right), clamp16(bottom)};
-}
-
 RECT withFrame(const RECT& client, const FrameExtents& frame) {
-  return rectFrom(client.left - frame.left, client.top - frame.top, client.right + frame.right,
-                  client.bottom + frame.bottom);
+  return clampedRect(client.left - frame.left, client.top - frame.top, client.right + frame.right,
+                     client.bottom + frame.bottom);
 }
 
 RECT iconRectAt(const RECT& lastClient) {
-  return rectFrom(lastClient.left, lastClient.top, lastClient.left + kIconSize,
-                  lastClient.top + kIconSize);
+  return clampedRect(lastClient.left, lastClient.top, lastClient.left + kIconSize,
+                     lastClient.top + kIconSize);
 }
 
 std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT& lastClient) {
@@ -46,8 +40,8 @@ std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT&
 }
 
 RECT reachablePlacement(const RECT& outer, int strip, const std::vector<RECT>& monitors) {
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
+  const int width = outer.width();
+  const int height = outer.height();
   const int needed = std::min(width, kReachableWidth);
   for (const RECT& m : monitors) {
     const int shown = std::min<int>(outer.right, m.right) - std::max<int>(outer.left, m.left);
@@ -68,7 +62,7 @@ RECT reachablePlacement(const RECT& outer, int strip, const std::vector<RECT>& m
   const RECT& m = *nearest;
   const int left = std::clamp<int>(outer.left, m.left, std::max<int>(m.left, m.right - width));
   const int top = std::clamp<int>(outer.top, m.top, std::max<int>(m.top, m.bottom - height));
-  return rectFrom(left, top, left + width, top + height);
+  return clampedRect(left, top, left + width, top + height);
 }
 
 }  // namespace tibo::x11

@@ -40,8 +40,6 @@ constexpr int kSizeIconic = 1;
 constexpr int kSizeMaximised = 2;
 constexpr int kIconSize = 32;
 
-// A rectangle from int coordinates, each clamped into the 16-bit range.
-RECT rectFrom(int left, int top, int right, int bottom);
 RECT withFrame(const RECT& client, const FrameExtents& frame);
 // An iconified window is a 32 by 32 icon where its client area was: the top-left corner of
 // `lastClient`, so the cat leaves from there.

@@ -179,7 +179,7 @@ void X11Backend::dispatchRoot(const XEvent& event) {
     const XExposeEvent& e = event.xexpose;
     if (HWND desktop = link_.desktopWindow()) {
       ++delivered_;
-      link_.exposed(desktop, rectFrom(e.x, e.y, e.x + e.width, e.y + e.height));
+      link_.exposed(desktop, clampedRect(e.x, e.y, e.x + e.width, e.y + e.height));
     }
   } else if (event.type == PropertyNotify &&
              (event.xproperty.atom == connection_->atoms().netActiveWindow ||
@@ -194,7 +194,7 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
       ++delivered_;
-      link_.exposed(window.handle, rectFrom(e.x, e.y, e.x + e.width, e.y + e.height));
+      link_.exposed(window.handle, clampedRect(e.x, e.y, e.x + e.width, e.y + e.height));
       break;
     }
     case ConfigureNotify:
@@ -451,7 +451,7 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     // The screen copy goes before the pointer question: the pointer's answer then tells that
     // the copy is done too, and the server may send the two answers apart.
     if (held)
-      readAhead_.askAhead(connection_->root(), rectFrom(0, 0, screenWidth(), screenHeight()));
+      readAhead_.askAhead(connection_->root(), clampedRect(0, 0, screenWidth(), screenHeight()));
     if (ask) {
       questionHeld_ = held;
       pointerQuery_.sendAhead(time);
@@ -536,7 +536,7 @@ POINT X11Backend::cursorPos() {
     answer = pointerQuery_.askNow();
   }
   if (answer) {
-    const RECT at = rectFrom(answer->x, answer->y, answer->x, answer->y);
+    const RECT at = clampedRect(answer->x, answer->y, answer->x, answer->y);
     const POINT seen{at.left, at.top};
     pointerWatch_.answered(pointerKnown_ && seen == lastPointer_);
     lastPointer_ = seen;
@@ -606,8 +606,8 @@ bool X11Backend::foreignActiveWindow(RECT* outer) {
       followForeign(None);
       return false;
     }
-    const RECT client =
-        rectFrom(rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height));
+    const RECT client = clampedRect(rootX, rootY, rootX + static_cast<int>(width),
+                                    rootY + static_cast<int>(height));
     foreign_.outer = withFrame(client, frameOf(foreign_.id, client));
     foreign_.known = true;
   }

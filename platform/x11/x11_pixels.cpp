@@ -8,20 +8,9 @@
 namespace tibo::x11 {
 
 namespace {
-RECT intersect(const RECT& a, const RECT& b) {
-  const RECT r = rectFrom(std::max(a.left, b.left), std::max(a.top, b.top),
-                          std::min(a.right, b.right), std::min(a.bottom, b.bottom));
-  return (r.left < r.right && r.top < r.bottom) ? r : RECT{};
-}
-
-bool isEmpty(const RECT& r) { return r.left >= r.right || r.top >= r.bottom; }
-
-int widthOf(const RECT& r) { return r.right - r.left; }
-int heightOf(const RECT& r) { return r.bottom - r.top; }
-
 void fillBlack(const RECT& area, Pixel* pixels, int stride) {
-  for (int y = 0; y < heightOf(area); ++y)
-    std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * stride, widthOf(area), Pixel{0});
+  for (int y = 0; y < area.height(); ++y)
+    std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * stride, area.width(), Pixel{0});
 }
 }  // namespace
 
@@ -33,22 +22,22 @@ void fillBlack(const RECT& area, Pixel* pixels, int stride) {
 std::optional<X11Backend::Clip> X11Backend::clipFor(HWND target, const RECT& area,
                                                     bool forReading) {
   if (isDesktop(target)) {
-    const RECT visible = intersect(area, rectFrom(0, 0, screenWidth(), screenHeight()));
-    if (isEmpty(visible)) return std::nullopt;
+    const RECT visible = area.intersected(clampedRect(0, 0, screenWidth(), screenHeight()));
+    if (visible.empty()) return std::nullopt;
     return Clip{connection_->root(), rootGc_, visible};
   }
   const TopLevel* window = find(target);
   if (!window) return std::nullopt;
-  RECT visible = intersect(area, rectFrom(0, 0, window->width, window->height));
+  RECT visible = area.intersected(clampedRect(0, 0, window->width, window->height));
   if (forReading) {
     // The server reads only viewable windows, and only where they are on the screen.
     if (!window->seen.mapped || window->seen.iconic) return std::nullopt;
     const RECT& client = window->seen.client;
-    const RECT screen = rectFrom(-client.left, -client.top, screenWidth() - client.left,
-                                 screenHeight() - client.top);
-    visible = intersect(visible, screen);
+    const RECT screen = clampedRect(-client.left, -client.top, screenWidth() - client.left,
+                                    screenHeight() - client.top);
+    visible = visible.intersected(screen);
   }
-  if (isEmpty(visible)) return std::nullopt;
+  if (visible.empty()) return std::nullopt;
   return Clip{window->id, windowGc_, visible};
 }
 
@@ -62,12 +51,12 @@ void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
   const Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (isDesktop(target) && layer_) return layer_->write(v, first, stride);
-  transfer_.put(clip->drawable, clip->gc, v.left, v.top, widthOf(v), heightOf(v), first, stride);
+  transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
   if (isDesktop(target)) drewOnRoot(v);
 }
 
 void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
-  if (!pixels || isEmpty(area)) return;
+  if (!pixels || area.empty()) return;
   const std::optional<Clip> clip = clipFor(target, area, true);
   if (!clip) return fillBlack(area, pixels, stride);
   const RECT& v = clip->visible;
@@ -77,7 +66,7 @@ void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int st
   if (isDesktop(target) && layer_) return layer_->read(v, first, stride);
   if (isDesktop(target) && readAhead_.read(v, first, stride)) return;
   hold_.release();  // the read is a round trip: nothing may wait in the server for the tick
-  if (!transfer_.get(clip->drawable, v.left, v.top, widthOf(v), heightOf(v), first, stride))
+  if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }
 
@@ -88,7 +77,7 @@ void X11Backend::fillPixels(HWND target, const RECT& area, Pixel colour) {
   if (isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
   XSetForeground(display(), clip->gc, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, clip->gc, v.left, v.top,
-                 static_cast<unsigned>(widthOf(v)), static_cast<unsigned>(heightOf(v)));
+                 static_cast<unsigned>(v.width()), static_cast<unsigned>(v.height()));
   if (isDesktop(target)) drewOnRoot(v);
 }
 
@@ -100,7 +89,7 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
     return;
   }
   if (isDesktop(target) && layer_) return drawIconOnLayer(x, y, icon);
-  const RECT area = rectFrom(x, y, x + icon.width, y + icon.height);
+  const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const IconPictures::Pictures& pictures = icons_.of(icon);
@@ -117,42 +106,38 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
 // The icon's opaque pixels over what was drawn on the desktop.
 void X11Backend::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
   if (!icon.argb) return;
-  const RECT area = rectFrom(x, y, x + icon.width, y + icon.height);
+  const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(link_.desktopWindow(), area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
-  std::vector<Pixel> pixels(static_cast<std::size_t>(widthOf(v) * heightOf(v)));
-  layer_->read(v, pixels.data(), widthOf(v));
+  std::vector<Pixel> pixels(static_cast<std::size_t>(v.width() * v.height()));
+  layer_->read(v, pixels.data(), v.width());
   for (int row = v.top; row < v.bottom; ++row)
     for (int column = v.left; column < v.right; ++column) {
       const std::uint32_t argb = icon.argb[(row - y) * icon.width + (column - x)];
       if ((argb >> 24) != 0)
-        pixels[static_cast<std::size_t>((row - v.top) * widthOf(v) + (column - v.left))] =
+        pixels[static_cast<std::size_t>((row - v.top) * v.width() + (column - v.left))] =
             format_.nearest(argb & 0xFFFFFF);
     }
-  layer_->write(v, pixels.data(), widthOf(v));
+  layer_->write(v, pixels.data(), v.width());
 }
 
 // The area drawn on the root: read ahead of need from now on, and wiped at the end.
 void X11Backend::drewOnRoot(const RECT& area) {
   readAhead_.drewAt(area);
-  rootDrawn_ = isEmpty(rootDrawn_) ? area
-                                   : rectFrom(std::min(rootDrawn_.left, area.left),
-                                              std::min(rootDrawn_.top, area.top),
-                                              std::max(rootDrawn_.right, area.right),
-                                              std::max(rootDrawn_.bottom, area.bottom));
+  rootDrawn_ = rootDrawn_.united(area);  // `area` is never empty
 }
 
 // What the program drew on the root stays there when it ends, over the desktop and the
 // windows: a window put over it for a moment makes everything under it repaint.
 void X11Backend::wipeRootDrawing() {
-  if (isEmpty(rootDrawn_)) return;
+  if (rootDrawn_.empty()) return;
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixmap = None;
   const Window cover = XCreateWindow(
       display(), connection_->root(), rootDrawn_.left, rootDrawn_.top,
-      static_cast<unsigned>(widthOf(rootDrawn_)), static_cast<unsigned>(heightOf(rootDrawn_)), 0,
+      static_cast<unsigned>(rootDrawn_.width()), static_cast<unsigned>(rootDrawn_.height()), 0,
       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
   XMapRaised(display(), cover);
   XDestroyWindow(display(), cover);
@@ -163,11 +148,11 @@ void X11Backend::wipeRootDrawing() {
 // The root's own background, only where no window covers it; no Expose is asked for, since
 // the core delivers the erase to the desktop's procedure itself.
 void X11Backend::paintDesktop(const RECT& area) {
-  const RECT visible = intersect(area, rectFrom(0, 0, screenWidth(), screenHeight()));
-  if (isEmpty(visible)) return;  // a zero size would clear to the edge
+  const RECT visible = area.intersected(clampedRect(0, 0, screenWidth(), screenHeight()));
+  if (visible.empty()) return;  // a zero size would clear to the edge
   if (layer_) return layer_->erase(visible);
   XClearArea(display(), connection_->root(), visible.left, visible.top,
-             static_cast<unsigned>(widthOf(visible)), static_cast<unsigned>(heightOf(visible)),
+             static_cast<unsigned>(visible.width()), static_cast<unsigned>(visible.height()),
              False);
   readAhead_.drewAt(visible);
 }

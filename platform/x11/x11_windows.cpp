@@ -48,12 +48,12 @@ std::vector<RECT> monitorsOf(Display* display, Window root, int width, int heigh
     int count = 0;
     if (XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count)) {
       for (int i = 0; i < count; ++i)
-        monitors.push_back(
-            rectFrom(info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height));
+        monitors.push_back(clampedRect(info[i].x, info[i].y, info[i].x + info[i].width,
+                                       info[i].y + info[i].height));
       XRRFreeMonitors(info);
     }
   }
-  if (monitors.empty()) monitors.push_back(rectFrom(0, 0, width, height));
+  if (monitors.empty()) monitors.push_back(clampedRect(0, 0, width, height));
   return monitors;
 }
 
@@ -104,8 +104,8 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   Display* d = display();
   const Atoms& atoms = connection_->atoms();
   const bool placedByUs = native.requested.left != win::CW_USEDEFAULT;
-  int outerWidth = sizeFrom(native.requested.right - native.requested.left, screenWidth());
-  int outerHeight = sizeFrom(native.requested.bottom - native.requested.top, screenHeight());
+  int outerWidth = sizeFrom(native.requested.width(), screenWidth());
+  int outerHeight = sizeFrom(native.requested.height(), screenHeight());
   int left = placedByUs ? native.requested.left : 0;
   int top = placedByUs ? native.requested.top : 0;
 
@@ -136,7 +136,7 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   // A placement saved on another screen comes up where the user can reach its title bar.
   if (placedByUs && !window->dialog) {
     const RECT reachable =
-        reachablePlacement(rectFrom(left, top, left + outerWidth, top + outerHeight),
+        reachablePlacement(clampedRect(left, top, left + outerWidth, top + outerHeight),
                            frame.top > 0 ? frame.top : kTitleStrip,
                            monitorsOf(d, connection_->root(), screenWidth(), screenHeight()));
     if (reachable.left != left || reachable.top != top) {
@@ -204,9 +204,9 @@ bool X11Backend::createWindow(win::NativeWindow& native) {
   setWindowTitle(id, native.title);
   setIcon(*window, window->programIcon);
 
-  native.windowRect = rectFrom(left, top, left + outerWidth, top + outerHeight);
-  native.clientRect = rectFrom(left + frame.left, top + frame.top, left + frame.left + width,
-                               top + frame.top + height);
+  native.windowRect = clampedRect(left, top, left + outerWidth, top + outerHeight);
+  native.clientRect = clampedRect(left + frame.left, top + frame.top, left + frame.left + width,
+                                  top + frame.top + height);
   window->seen.client = native.clientRect;
   window->seen.frame = frame;
   window->lastShownClient = native.clientRect;
@@ -322,7 +322,7 @@ void X11Backend::readPlacement(TopLevel& window) {
 
   ObservedPlacement& seen = window.seen;
   seen.mapped = attributes.map_state == IsViewable;
-  seen.client = rectFrom(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
+  seen.client = clampedRect(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
   std::vector<long> wmState = connection_->longs(window.id, atoms.wmState, atoms.wmState);
   bool hidden = false, vertical = false, horizontal = false;
   for (long state : connection_->longs(window.id, atoms.netWmState, XA_ATOM)) {

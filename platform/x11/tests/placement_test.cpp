@@ -61,7 +61,7 @@ TEST(Placement, NothingIsReportedBetweenStates) {
 }
 
 TEST(Placement, RectanglesStayInsideTheSixteenBitRange) {
-  EXPECT_EQ(rectFrom(-40000, 5, 40000, 6), (RECT{-32768, 5, 32767, 6}));
+  EXPECT_EQ(clampedRect(-40000, 5, 40000, 6), (RECT{-32768, 5, 32767, 6}));
   EXPECT_EQ(iconRectAt(RECT{32760, 0, 32767, 10}), (RECT{32760, 0, 32767, 32}));
 }
 
