@@ -7,18 +7,18 @@
 namespace tibo::host {
 
 Point HostSurroundings::pointerIn(WindowRef window) {
-  win::POINT p;
+  Point p;
   win::GetCursorPos(&p);
   win::ScreenToClient(window, &p);
-  return {p.x, p.y};
+  return p;
 }
 
 std::optional<Rect> HostSurroundings::activeWindowRect() {
   win::HWND active = win::GetActiveWindow();
   if (active == 0) return std::nullopt;
-  win::RECT r;
+  Rect r;
   win::GetWindowRect(active, &r);
-  return Rect{r.left, r.top, r.right, r.bottom};
+  return r;
 }
 
 WindowRef HostSurroundings::desktopWindow() { return instance_.desktopWindow; }

@@ -161,7 +161,7 @@ bool registerMainClass(win::HINSTANCE instance) {
 void refreshGeometry(Instance& self, win::HWND window) {
   win::RECT client;
   win::GetClientRect(window, &client);
-  self.world.playArea = {client.left, client.top, client.right, client.bottom};
+  self.world.playArea = client;
   self.world.centre = {wrap16((client.left + client.right) / 2),
                        wrap16((client.top + client.bottom) / 2)};
   win::GetWindowRect(window, &self.placement.windowRect);

@@ -20,8 +20,8 @@ Instance* recordOf(void* record) {
 void startFirstInstance(Instance& self) {
   settings::loadWindowPlacement(self.settings);
   const win::RECT& r = self.placement.windowRect;
-  self.width = r.right - r.left;
-  self.height = r.bottom - r.top;
+  self.width = r.width();
+  self.height = r.height();
 }
 
 // The class belongs to the first instance. A later instance that runs in a

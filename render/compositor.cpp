@@ -56,8 +56,8 @@ void restoreUnderOldImage(const Renderer& renderer, const World& world, win::HDC
   if (!win::IntersectRect(&kept, &old, &renderer.saveUnder.rect)) return;
   int x = world.drawnPos.x - kMargin + kept.left;
   int y = world.drawnPos.y - kMargin + kept.top;
-  win::BitBlt(dc, x, y, kept.right - kept.left, kept.bottom - kept.top,
-              renderer.graphics.saveUnderSurface, kept.left, kept.top, win::SRCCOPY);
+  win::BitBlt(dc, x, y, kept.width(), kept.height(), renderer.graphics.saveUnderSurface, kept.left,
+              kept.top, win::SRCCOPY);
 }
 
 void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos) {
@@ -102,8 +102,8 @@ void copyToScreen(const Renderer& renderer, win::HDC dc) {
   if (!win::IntersectRect(&src, &c.srcRect, &whole)) return;
   int x = c.dstRect.left + (src.left - c.srcRect.left);
   int y = c.dstRect.top + (src.top - c.srcRect.top);
-  win::BitBlt(dc, x, y, src.right - src.left, src.bottom - src.top, renderer.graphics.workSurface,
-              src.left, src.top, win::SRCCOPY);
+  win::BitBlt(dc, x, y, src.width(), src.height(), renderer.graphics.workSurface, src.left, src.top,
+              win::SRCCOPY);
 }
 
 }  // namespace

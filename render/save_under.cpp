@@ -5,12 +5,6 @@ namespace tibo::render {
 
 namespace {
 
-win::RECT makeRect(int left, int top, int right, int bottom) {
-  win::RECT r;
-  win::SetRect(&r, left, top, right, bottom);
-  return r;
-}
-
 void repaintDesktop(const win::RECT& area) {
   const win::HWND desktop = win::GetDesktopWindow();
   win::InvalidateRect(desktop, &area, win::TRUE);
@@ -26,8 +20,8 @@ void readStrip(const Renderer& renderer, win::HDC dc, win::RECT buffer, win::REC
   if (!win::IntersectRect(&kept, &buffer, &validBuffer)) return;
   screen.left = static_cast<std::int16_t>(screen.left + (kept.left - buffer.left));
   screen.top = static_cast<std::int16_t>(screen.top + (kept.top - buffer.top));
-  win::BitBlt(renderer.graphics.saveUnderSurface, kept.left, kept.top, kept.right - kept.left,
-              kept.bottom - kept.top, dc, screen.left, screen.top, win::SRCCOPY);
+  win::BitBlt(renderer.graphics.saveUnderSurface, kept.left, kept.top, kept.width(), kept.height(),
+              dc, screen.left, screen.top, win::SRCCOPY);
 }
 
 void readColumns(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int dx) {
@@ -77,7 +71,7 @@ SaveUnderArea saveUnderGeometry(const Rect& playArea, int x, int y) {
   }
   if (x + 48 > playArea.right) w -= x + 48 - playArea.right;
   if (y + 48 > playArea.bottom) h -= y + 48 - playArea.bottom;
-  return {makeRect(left, top, left + w, top + h), makeRect(bl, bt, bl + w, bt + h)};
+  return {wrappedRect(left, top, left + w, top + h), wrappedRect(bl, bt, bl + w, bt + h)};
 }
 
 void desktopErased(Renderer& renderer) { renderer.saveUnder.valid = false; }
@@ -101,7 +95,7 @@ void scrollSaveUnder(Renderer& renderer, const World& world, win::HDC dc, Point 
   win::OffsetRect(&moved, dx, dy);
   win::RECT kept;
   win::IntersectRect(&kept, &moved, &renderer.saveUnder.rect);
-  win::RECT whole = makeRect(0, 0, kSurfaceSize, kSurfaceSize);
+  win::RECT whole = wrappedRect(0, 0, kSurfaceSize, kSurfaceSize);
   win::ScrollDC(renderer.graphics.saveUnderSurface, -dx, -dy, &kept, &whole, 0, nullptr);
   if (dx != 0) readColumns(renderer, dc, area, dx);
   if (dy != 0) readRows(renderer, dc, area, dy);

@@ -1,4 +1,5 @@
-// The pointer drawn into a picture of the simulated screen, in the shape the window system shows there.
+// The pointer drawn into a picture of the simulated screen, in the shape the window system shows
+// there.
 #include "app/sim/pointer_overlay.h"
 
 #include <algorithm>
@@ -11,23 +12,9 @@ namespace {
 
 // The arrow, one character a pixel: '#' black, 'o' white, '.' the screen shows through.
 constexpr std::array<std::string_view, 17> kArrowArt = {
-    "#...........",
-    "##..........",
-    "#o#.........",
-    "#oo#........",
-    "#ooo#.......",
-    "#oooo#......",
-    "#ooooo#.....",
-    "#oooooo#....",
-    "#ooooooo#...",
-    "#oooooooo#..",
-    "#ooooo#####.",
-    "#oo#oo#.....",
-    "#o#.#oo#....",
-    "##..#oo#....",
-    "#....#oo#...",
-    ".....#oo#...",
-    "......##....",
+    "#...........", "##..........", "#o#.........", "#oo#........", "#ooo#.......", "#oooo#......",
+    "#ooooo#.....", "#oooooo#....", "#ooooooo#...", "#oooooooo#..", "#ooooo#####.", "#oo#oo#.....",
+    "#o#.#oo#....", "##..#oo#....", "#....#oo#...", ".....#oo#...", "......##....",
 };
 
 constexpr int kCursorSize = 32;
@@ -47,7 +34,8 @@ constexpr CursorPlanes arrowPlanes() {
       const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
       if (kArrowArt[y][x] == '.') continue;
       planes.andPlane[byte] = static_cast<std::uint8_t>(planes.andPlane[byte] & ~bit);
-      if (kArrowArt[y][x] == 'o') planes.xorPlane[byte] = static_cast<std::uint8_t>(planes.xorPlane[byte] | bit);
+      if (kArrowArt[y][x] == 'o')
+        planes.xorPlane[byte] = static_cast<std::uint8_t>(planes.xorPlane[byte] | bit);
     }
   }
   return planes;
@@ -55,15 +43,16 @@ constexpr CursorPlanes arrowPlanes() {
 
 constexpr CursorPlanes kArrowPlanes = arrowPlanes();
 
-bool inside(const win::RECT& r, win::POINT p) {
-  return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
-}
-
 }  // namespace
 
 const win::CursorResource& arrowCursor() {
-  static const win::CursorResource arrow{"arrow", kCursorSize, kCursorSize, 0, 0,
-                                         kArrowPlanes.andPlane.data(), kArrowPlanes.xorPlane.data()};
+  static const win::CursorResource arrow{"arrow",
+                                         kCursorSize,
+                                         kCursorSize,
+                                         0,
+                                         0,
+                                         kArrowPlanes.andPlane.data(),
+                                         kArrowPlanes.xorPlane.data()};
   return arrow;
 }
 
@@ -79,7 +68,7 @@ const win::CursorResource& cursorAt(sim::World& world, win::POINT at) {
   if (window == 0) {
     cursor = backend.desktopCursor();
   } else if (const sim::SimWindow* w = backend.window(window);
-             w && w->placement != sim::Placement::Minimised && inside(w->clientRect, at)) {
+             w && w->placement != sim::Placement::Minimised && w->clientRect.contains(at)) {
     cursor = w->cursor;
   }
   return cursor ? *cursor : arrowCursor();
@@ -96,7 +85,8 @@ void drawCursor(Picture& picture, const win::CursorResource& cursor, win::POINT 
       const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
       const std::uint32_t keep = (cursor.andPlane[byte] & bit) ? 0xFFFFFF : 0;
       const std::uint32_t flip = (cursor.xorPlane[byte] & bit) ? 0xFFFFFF : 0;
-      std::uint32_t& pixel = picture.pixels[static_cast<std::size_t>(screenY) * picture.width + screenX];
+      std::uint32_t& pixel =
+          picture.pixels[static_cast<std::size_t>(screenY) * picture.width + screenX];
       pixel = ((pixel & keep) ^ flip) & 0xFFFFFF;
     }
   }

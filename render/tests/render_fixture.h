@@ -46,7 +46,7 @@ class RenderFixture : public ::testing::Test {
     onTask([this] {
       RECT client;
       GetClientRect(window, &client);
-      cat.playArea = {client.left, client.top, client.right, client.bottom};
+      cat.playArea = client;
       cat.windowState = WindowState::Normal;
     });
   }
@@ -54,7 +54,7 @@ class RenderFixture : public ::testing::Test {
     onTask([this] {
       RECT client;
       GetClientRect(GetDesktopWindow(), &client);
-      cat.playArea = {client.left, client.top, client.right, client.bottom};
+      cat.playArea = client;
       cat.windowState = WindowState::DesktopMode;
     });
   }
