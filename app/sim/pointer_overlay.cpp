@@ -68,7 +68,7 @@ const win::CursorResource& cursorAt(sim::World& world, win::POINT at) {
   if (window == 0) {
     cursor = backend.desktopCursor();
   } else if (const sim::SimWindow* w = backend.window(window);
-             w && w->placement != sim::Placement::Minimised && w->clientRect.contains(at)) {
+             w && w->sizeType != win::SIZEICONIC && w->clientRect.contains(at)) {
     cursor = w->cursor;
   }
   return cursor ? *cursor : arrowCursor();

@@ -29,6 +29,18 @@ constexpr COLORREF colorrefFromPixel(Pixel p) {
   return RGB(static_cast<BYTE>(p >> 16), static_cast<BYTE>(p >> 8), static_cast<BYTE>(p));
 }
 
+// An icon's size, and an iconified window's: it shows as its icon.
+constexpr int kIconSize = 32;
+
+// Where a top-level window is, as a backend reports it to the core: WM_MOVE and WM_SIZE follow
+// from it.
+struct Placement {
+  RECT windowRect;            // frame included, screen coordinates
+  RECT clientRect;            // screen coordinates
+  int sizeType = SIZENORMAL;  // SIZENORMAL, SIZEICONIC or SIZEFULLSCREEN
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
 struct MenuItem {
   UINT id = 0;
   std::string text;  // empty for a separator

@@ -11,8 +11,6 @@ namespace tibo::win {
 
 namespace {
 
-constexpr int kIconSize = 32;
-
 std::int16_t narrow(int value) {
   return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
 }

@@ -27,17 +27,6 @@ const Region& regionOf(const std::map<HWND, Region>& map, HWND handle) {
   return it == map.end() ? kNone : it->second;
 }
 
-int sizeTypeOf(Placement placement) {
-  switch (placement) {
-    case Placement::Minimised:
-      return win::SIZEICONIC;
-    case Placement::Maximised:
-      return win::SIZEFULLSCREEN;
-    default:
-      return win::SIZENORMAL;
-  }
-}
-
 }  // namespace
 
 SimBackend::SimBackend(const SimOptions& options)
@@ -128,9 +117,10 @@ int SimBackend::freeIconSlot() const {
 RECT SimBackend::iconRect(int slot) const {
   const int perRow = std::max(1, screen_.width() / kIconSlotWidth);
   const int column = slot % perRow, row = slot / perRow;
-  const int left = column * kIconSlotWidth + (kIconSlotWidth - kIconSize) / 2;
-  const int top = screen_.height() - (row + 1) * (kIconSize + kIconBottomGap) + kIconBottomGap / 2;
-  return wrappedRect(left, top, left + kIconSize, top + kIconSize);
+  const int left = column * kIconSlotWidth + (kIconSlotWidth - win::kIconSize) / 2;
+  const int top =
+      screen_.height() - (row + 1) * (win::kIconSize + kIconBottomGap) + kIconBottomGap / 2;
+  return wrappedRect(left, top, left + win::kIconSize, top + win::kIconSize);
 }
 
 SimBackend::Layout SimBackend::computeLayout() const {
@@ -184,7 +174,7 @@ void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedCli
   layout_ = computeLayout();
   for (HWND handle : zOrder_) {
     const SimWindow& w = windows_.at(handle);
-    if (w.placement == Placement::Minimised) continue;
+    if (w.sizeType == win::SIZEICONIC) continue;
     const bool activation = (handle == active_) != (handle == previousActive);
     const Region& now = regionOf(layout_.whole, handle);
     if (activation || !sameRegion(regionOf(before.whole, handle), now)) drawFrame(w, now);
@@ -221,32 +211,32 @@ void SimBackend::bringToTop(HWND handle) {
 void SimBackend::activateNext(HWND leaving) {
   active_ = 0;
   for (HWND handle : zOrder_)
-    if (handle != leaving && windows_.at(handle).placement != Placement::Minimised) {
+    if (handle != leaving && windows_.at(handle).sizeType != win::SIZEICONIC) {
       active_ = handle;
       return;
     }
 }
 
-void SimBackend::place(SimWindow& w, Placement placement, bool activateIt) {
+void SimBackend::place(SimWindow& w, int sizeType, bool activateIt) {
   const Layout before = layout_;
   const HWND previousActive = active_;
   const HWND handle = w.handle;
   const RECT oldClient = w.clientRect;
   const bool wasVisible = w.visible;
-  if (placement != Placement::Minimised) w.iconSlot = -1;
-  switch (placement) {
-    case Placement::Normal:
+  if (sizeType != win::SIZEICONIC) w.iconSlot = -1;
+  switch (sizeType) {
+    case win::SIZENORMAL:
       w.windowRect = w.normalRect;
       w.clientRect = clientOf(w.normalRect, w.style);
       break;
-    case Placement::Minimised:
+    case win::SIZEICONIC:
       // An icon already on the desktop stays where it is (it may have been dragged).
-      if (w.placement != Placement::Minimised || w.iconSlot < 0 || !wasVisible) {
+      if (w.sizeType != win::SIZEICONIC || w.iconSlot < 0 || !wasVisible) {
         if (w.iconSlot < 0) w.iconSlot = freeIconSlot();
         w.windowRect = w.clientRect = iconRect(w.iconSlot);
       }
       break;
-    case Placement::Maximised: {
+    case win::SIZEFULLSCREEN: {
       const Insets in = insetsFor(w.style);
       w.windowRect = wrappedRect(-in.left, -in.bottom, screen_.width() + in.right,
                                  screen_.height() + in.bottom);
@@ -254,7 +244,7 @@ void SimBackend::place(SimWindow& w, Placement placement, bool activateIt) {
       break;
     }
   }
-  w.placement = placement;
+  w.sizeType = sizeType;
   w.visible = true;
   if (!wasVisible) zOrder_.insert(zOrder_.begin(), handle);
   if (activateIt) {
@@ -266,22 +256,22 @@ void SimBackend::place(SimWindow& w, Placement placement, bool activateIt) {
   const bool clientChanged = !wasVisible || !(oldClient == w.clientRect);
   const RECT windowRect = w.windowRect, clientRect = w.clientRect;
   applyLayout(before, handle, clientChanged, previousActive);
-  win::placementChanged(handle, windowRect, clientRect, sizeTypeOf(placement));
+  win::placementChanged(handle, windowRect, clientRect, sizeType);
 }
 
 // ---- What a user does ----
 
 void SimBackend::moveWindow(HWND handle, int x, int y) {
   SimWindow* w = find(handle);
-  if (!w || !w->visible || w->placement == Placement::Maximised) return;
+  if (!w || !w->visible || w->sizeType == win::SIZEFULLSCREEN) return;
   const Layout before = layout_;
   const int dx = x - w->windowRect.left, dy = y - w->windowRect.top;
   if (dx == 0 && dy == 0) return;
   w->windowRect = w->windowRect.offset(dx, dy);
   w->clientRect = w->clientRect.offset(dx, dy);
-  if (w->placement == Placement::Normal) w->normalRect = w->windowRect;
+  if (w->sizeType == win::SIZENORMAL) w->normalRect = w->windowRect;
   const RECT windowRect = w->windowRect, clientRect = w->clientRect;
-  const int sizeType = sizeTypeOf(w->placement);
+  const int sizeType = w->sizeType;
   applyLayout(before, handle, true, active_);
   std::optional<win::TaskScope> scope;
   if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
@@ -358,20 +348,20 @@ void SimBackend::showWindow(HWND handle, int command) {
       return;
     }
     case win::SW_SHOWMINIMIZED:
-      place(*w, Placement::Minimised, true);
+      place(*w, win::SIZEICONIC, true);
       return;
     case win::SW_MINIMIZE:
-      place(*w, Placement::Minimised, false);
+      place(*w, win::SIZEICONIC, false);
       return;
     case win::SW_SHOWMAXIMIZED:
-      place(*w, Placement::Maximised, true);
+      place(*w, win::SIZEFULLSCREEN, true);
       return;
     case win::SW_SHOWNORMAL:
     case win::SW_RESTORE:
-      place(*w, Placement::Normal, true);
+      place(*w, win::SIZENORMAL, true);
       return;
     default:
-      place(*w, w->placement, true);
+      place(*w, w->sizeType, true);
       return;
   }
 }

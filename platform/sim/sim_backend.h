@@ -29,8 +29,6 @@ class TaskHost {
   virtual void wait(win::Task& task, DWORD deadline) = 0;
 };
 
-enum class Placement { Normal, Minimised, Maximised };
-
 // A top-level window as the simulated window system keeps it.
 struct SimWindow {
   HWND handle = 0;
@@ -38,7 +36,7 @@ struct SimWindow {
   std::string title;
   DWORD style = 0;
   bool visible = false;
-  Placement placement = Placement::Normal;
+  int sizeType = win::SIZENORMAL;                // restored, minimised (iconic) or maximised
   RECT normalRect;                               // the outer rectangle when restored
   win::ChosenBy placedBy = win::ChosenBy::User;  // whose choice the placement asked for was
   RECT windowRect;                               // outer rectangle now, screen coordinates
@@ -71,7 +69,6 @@ class SimBackend : public win::Backend {
   // Frame of a sizeable window and height of a caption, in pixels.
   static constexpr int kBorder = 4;
   static constexpr int kCaption = 18;
-  static constexpr int kIconSize = 32;
   static constexpr int kIconSlotWidth = 64;  // icons stand left to right in slots this wide
   static constexpr int kIconBottomGap = 16;  // room under an icon for its title
 
@@ -161,7 +158,7 @@ class SimBackend : public win::Backend {
   void applyLayout(const Layout& before, HWND changed, bool changedClientInvalid,
                    HWND previousActive);
   void drawFrame(const SimWindow& window, const Region& visible);
-  void place(SimWindow& window, Placement placement, bool activateIt);
+  void place(SimWindow& window, int sizeType, bool activateIt);
   void bringToTop(HWND window);
   void activateNext(HWND leaving);
   int freeIconSlot() const;

@@ -32,11 +32,11 @@ std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT&
   // Some window managers keep iconified windows mapped, so the iconic marks decide.
   if (seen.iconic) {
     const RECT icon = iconRectAt(lastClient);
-    return Placement{icon, icon, kSizeIconic};
+    return Placement{icon, icon, win::SIZEICONIC};
   }
   if (!seen.mapped) return std::nullopt;
   return Placement{withFrame(seen.client, seen.frame), seen.client,
-                   seen.maximised ? kSizeMaximised : kSizeRestored};
+                   seen.maximised ? win::SIZEFULLSCREEN : win::SIZENORMAL};
 }
 
 RECT reachablePlacement(const RECT& outer, int strip, const std::vector<RECT>& monitors) {

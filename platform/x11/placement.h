@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/win.h"
 
 namespace tibo::x11 {
@@ -27,18 +28,8 @@ struct ObservedPlacement {
   FrameExtents frame;
 };
 
-// The placement the program is told: WM_MOVE and WM_SIZE follow from it.
-struct Placement {
-  RECT windowRect;
-  RECT clientRect;
-  int sizeType = 0;  // 0 restored, 1 iconified, 2 maximised
-  friend bool operator==(const Placement&, const Placement&) = default;
-};
-
-constexpr int kSizeRestored = 0;
-constexpr int kSizeIconic = 1;
-constexpr int kSizeMaximised = 2;
-constexpr int kIconSize = 32;
+using win::kIconSize;
+using win::Placement;
 
 RECT withFrame(const RECT& client, const FrameExtents& frame);
 // An iconified window is a 32 by 32 icon where its client area was: the top-left corner of

@@ -338,9 +338,9 @@ void X11Backend::refreshPlacements() {
     const std::optional<Placement> now =
         placementFor(window->seen, ownIcon ? window->ownIcon->place() : window->lastShownClient);
     if (!now || now == window->reported) continue;
-    if (now->sizeType != kSizeIconic) window->lastShownClient = now->clientRect;
-    const bool leftIcon = window->reported && window->reported->sizeType == kSizeIconic &&
-                          now->sizeType != kSizeIconic;
+    if (now->sizeType != win::SIZEICONIC) window->lastShownClient = now->clientRect;
+    const bool leftIcon = window->reported && window->reported->sizeType == win::SIZEICONIC &&
+                          now->sizeType != win::SIZEICONIC;
     const bool first = !window->reported;
     window->reported = now;
     if (leftIcon) setIcon(*window, window->programIcon);

@@ -525,7 +525,7 @@ void X11Backend::showWindow(HWND handle, int command) {
   TopLevel* window = find(handle);
   if (!window) return;
   const bool managed = connection_->windowManagerRunning();
-  auto shown = [](const Placement& p) { return p.sizeType != kSizeIconic; };
+  auto shown = [](const Placement& p) { return p.sizeType != win::SIZEICONIC; };
   switch (command) {
     case win::SW_HIDE:
       XWithdrawWindow(display(), window->id, connection_->screen());
@@ -535,7 +535,7 @@ void X11Backend::showWindow(HWND handle, int command) {
       return;
     case win::SW_SHOWMINIMIZED:
     case win::SW_MINIMIZE: {
-      const auto iconic = [](const Placement& p) { return p.sizeType == kSizeIconic; };
+      const auto iconic = [](const Placement& p) { return p.sizeType == win::SIZEICONIC; };
       minimise(*window, managed);
       settle(handle, iconic);
       // A window manager that leaves the window shown ignores iconify: the program's own icon
@@ -552,7 +552,7 @@ void X11Backend::showWindow(HWND handle, int command) {
     }
     case win::SW_SHOWMAXIMIZED:
       maximise(*window, managed);
-      settle(handle, [](const Placement& p) { return p.sizeType == kSizeMaximised; });
+      settle(handle, [](const Placement& p) { return p.sizeType == win::SIZEFULLSCREEN; });
       return;
     case win::SW_RESTORE:
       restore(*window, managed, true);
@@ -560,7 +560,7 @@ void X11Backend::showWindow(HWND handle, int command) {
       return;
     case win::SW_SHOWNORMAL:
       restore(*window, managed, false);
-      settle(handle, [](const Placement& p) { return p.sizeType == kSizeRestored; });
+      settle(handle, [](const Placement& p) { return p.sizeType == win::SIZENORMAL; });
       return;
     default:  // SW_SHOW and the rest: shown as it is
       if (window->withdrawn) {

@@ -22,7 +22,7 @@ ObservedPlacement shownAt(RECT client, bool maximised = false) {
 TEST(Placement, RestoredWindowReportsItsFrameAndClientArea) {
   const auto placement = placementFor(shownAt(RECT{51, 80, 289, 295}), RECT{});
   ASSERT_TRUE(placement);
-  EXPECT_EQ(placement->sizeType, kSizeRestored);
+  EXPECT_EQ(placement->sizeType, win::SIZENORMAL);
   EXPECT_EQ(placement->clientRect, (RECT{51, 80, 289, 295}));
   EXPECT_EQ(placement->windowRect, (RECT{50, 60, 290, 300}));
 }
@@ -30,7 +30,7 @@ TEST(Placement, RestoredWindowReportsItsFrameAndClientArea) {
 TEST(Placement, MaximisedWindowReportsSizeTypeTwo) {
   const auto placement = placementFor(shownAt(RECT{1, 20, 639, 475}, true), RECT{});
   ASSERT_TRUE(placement);
-  EXPECT_EQ(placement->sizeType, kSizeMaximised);
+  EXPECT_EQ(placement->sizeType, win::SIZEFULLSCREEN);
   EXPECT_EQ(placement->windowRect, (RECT{0, 0, 640, 480}));
 }
 
@@ -40,7 +40,7 @@ TEST(Placement, IconifiedWindowIsAnIconWhereItsClientAreaWas) {
   seen.client = RECT{300, 300, 400, 400};  // stale: the server still tells the old geometry
   const auto placement = placementFor(seen, RECT{51, 80, 289, 295});
   ASSERT_TRUE(placement);
-  EXPECT_EQ(placement->sizeType, kSizeIconic);
+  EXPECT_EQ(placement->sizeType, win::SIZEICONIC);
   EXPECT_EQ(placement->clientRect, (RECT{51, 80, 83, 112}));
   EXPECT_EQ(placement->windowRect, placement->clientRect);
 }
@@ -51,7 +51,7 @@ TEST(Placement, IconicMarksWinOverAMappedWindow) {
   seen.iconic = true;
   const auto placement = placementFor(seen, RECT{10, 10, 20, 20});
   ASSERT_TRUE(placement);
-  EXPECT_EQ(placement->sizeType, kSizeIconic);
+  EXPECT_EQ(placement->sizeType, win::SIZEICONIC);
   EXPECT_EQ(placement->clientRect, (RECT{10, 10, 42, 42}));
 }
 
