@@ -19,8 +19,8 @@ struct Instance final : settings::SettingsHolder {
   World world;
   RandomSource random;
   render::Renderer renderer;
-  settings::Placement placement;
-  settings::SettingsFields settings{world, render::blackCatSetting(renderer), placement};
+  settings::WindowPosition position;
+  settings::SettingsFields settings{world, render::blackCatSetting(renderer), position};
   HostSurroundings surroundings{*this};
 
   win::HINSTANCE instanceHandle = 0;

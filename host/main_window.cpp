@@ -164,7 +164,7 @@ void refreshGeometry(Instance& self, win::HWND window) {
   self.world.playArea = client;
   self.world.centre = {wrap16((client.left + client.right) / 2),
                        wrap16((client.top + client.bottom) / 2)};
-  win::GetWindowRect(window, &self.placement.windowRect);
+  win::GetWindowRect(window, &self.position.windowRect);
 }
 
 void applySizeChange(Instance& self, win::HWND window, win::WPARAM sizeType) {

@@ -19,7 +19,7 @@ Instance* recordOf(void* record) {
 
 void startFirstInstance(Instance& self) {
   settings::loadWindowPlacement(self.settings);
-  const win::RECT& r = self.placement.windowRect;
+  const win::RECT& r = self.position.windowRect;
   self.width = r.width();
   self.height = r.height();
 }
@@ -33,8 +33,8 @@ void startLaterInstance(Instance& self, win::HINSTANCE previous) {
   std::int16_t previousOrdinal = 0;
   win::GetInstanceData(previous, &previousOrdinal, sizeof previousOrdinal);
   self.instanceOrdinal = static_cast<std::int16_t>(previousOrdinal + 1);
-  self.placement.windowRect.left = win::CW_USEDEFAULT;
-  self.placement.windowRect.top = win::CW_USEDEFAULT;
+  self.position.windowRect.left = win::CW_USEDEFAULT;
+  self.position.windowRect.top = win::CW_USEDEFAULT;
   self.width = kLaterInstanceSize;
   self.height = kLaterInstanceSize;
 }
@@ -52,9 +52,8 @@ int showCommandFor(WindowState state) {
 
 win::HWND createMainWindow(Instance& self) {
   return win::CreateWindow(kClassName, "Tibo", win::WS_OVERLAPPEDWINDOW,
-                           self.placement.windowRect.left, self.placement.windowRect.top,
-                           self.width, self.height, 0, 0, self.instanceHandle, nullptr,
-                           self.placement.chosenBy);
+                           self.position.windowRect.left, self.position.windowRect.top, self.width,
+                           self.height, 0, 0, self.instanceHandle, nullptr, self.position.chosenBy);
 }
 
 int runMessageLoop() {

@@ -7,7 +7,8 @@ namespace tibo::settings {
 
 namespace {
 
-constexpr std::int16_t kStateNormal = static_cast<std::int16_t>(WindowState::Normal);
+// A window state as the profile's number: any 16-bit value reads back as it was written.
+constexpr std::int16_t profileNumber(WindowState state) { return static_cast<std::int16_t>(state); }
 
 std::int16_t profileInt(const char* key, int defaultValue) {
   return static_cast<std::int16_t>(win::GetProfileInt(kSection, key, defaultValue));
@@ -49,10 +50,12 @@ std::pair<std::int16_t, int> readNumber(const char* text, int at) {
 }
 
 void loadWindowPlacement(SettingsFields& fields) {
-  Placement& p = fields.placement;
-  std::int16_t state = profileInt("state", 1);
-  if (state == 0 || state > 4) state = 1;
-  fields.world.windowState = static_cast<WindowState>(state);
+  WindowPosition& p = fields.position;
+  const std::int16_t number = profileInt("state", profileNumber(WindowState::DesktopMode));
+  // 0 and numbers past the last state are the first state; other values stay as they are.
+  const bool known = number != 0 && number <= profileNumber(WindowState::Maximised);
+  const WindowState state = known ? static_cast<WindowState>(number) : WindowState::DesktopMode;
+  fields.world.windowState = state;
   p.lastSavedState = state;
 
   char buffer[kPositionBuffer];
@@ -81,13 +84,13 @@ void loadWindowPlacement(SettingsFields& fields) {
 }
 
 void saveWindowPlacement(SettingsFields& fields) {
-  Placement& p = fields.placement;
-  auto state = static_cast<std::int16_t>(fields.world.windowState);
+  WindowPosition& p = fields.position;
+  const WindowState state = fields.world.windowState;
   if (state != p.lastSavedState) {
     p.lastSavedState = state;
-    writeNumber("state", state);
+    writeNumber("state", profileNumber(state));
   }
-  if (state != kStateNormal) return;
+  if (state != WindowState::Normal) return;
   clampSettings(fields);
   if (p.windowRect == p.loadedRect || p.windowRect == p.placedRect) return;
   char text[4 * 7 + 4];
@@ -98,7 +101,7 @@ void saveWindowPlacement(SettingsFields& fields) {
 }
 
 void windowPlaced(SettingsFields& fields) {
-  fields.placement.placedRect = fields.placement.windowRect;
+  fields.position.placedRect = fields.position.windowRect;
 }
 
 void loadSettings(SettingsFields& fields) {
@@ -117,7 +120,7 @@ void saveSettings(SettingsFields& fields) {
 
 void clampSettings(SettingsFields& fields) {
   World& w = fields.world;
-  win::RECT& r = fields.placement.windowRect;
+  win::RECT& r = fields.position.windowRect;
   w.spleen = bounded(w.spleen, 0, 100);
   w.egoism = bounded(w.egoism, 1, 100);
   r.left = bounded(r.left, -200, win::GetSystemMetrics(win::SM_CXSCREEN));

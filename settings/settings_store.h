@@ -14,11 +14,12 @@ inline constexpr win::RECT kDefaultRect{10, 100, 250, 350};
 inline constexpr const char* kDefaultPosition = "10,100,250,350";
 inline constexpr int kPositionBuffer = 40;
 
-// What the store remembers of the placement besides the World's windowState.
-struct Placement {
-  std::int16_t lastSavedState = 3;  // the state last read from or written to the profile
-  win::RECT windowRect;             // the main window's rectangle in screen coordinates
-  win::RECT loadedRect;             // the position last read from or written to the profile
+// What the store remembers of the window's position besides the World's windowState.
+struct WindowPosition {
+  // The state last read from or written to the profile; it may hold a value no state has.
+  WindowState lastSavedState = WindowState::Normal;
+  win::RECT windowRect;  // the main window's rectangle in screen coordinates
+  win::RECT loadedRect;  // the position last read from or written to the profile
   // Where the window system put the window when it was created: where it could be reached,
   // which need not be where the profile said. Not the user's choice, so not saved.
   win::RECT placedRect;
@@ -32,13 +33,13 @@ struct Placement {
 struct SettingsFields {
   World& world;
   std::int16_t& blackCat;
-  Placement& placement;
+  WindowPosition& position;
 };
 
-// Also sets `placement.chosenBy`: the user's where the profile held a position that reads as one.
+// Also sets `position.chosenBy`: the user's where the profile held a position that reads as one.
 void loadWindowPlacement(SettingsFields& fields);
 void saveWindowPlacement(SettingsFields& fields);
-// The window has just been created at `placement.windowRect`.
+// The window has just been created at `position.windowRect`.
 void windowPlaced(SettingsFields& fields);
 void loadSettings(SettingsFields& fields);
 void saveSettings(SettingsFields& fields);

@@ -164,7 +164,7 @@ TEST_F(MainWindowTest, AMoveChangesTheRectangleButWritesNothing) {
   startRestored();
   std::string before = profile();
   ASSERT_TRUE(sim->move(sim::WindowRef::instance(1), 150, 120));
-  EXPECT_EQ(instance(1).placement.windowRect.left, 150);
+  EXPECT_EQ(instance(1).position.windowRect.left, 150);
   EXPECT_EQ(profile(), before);
 }
 

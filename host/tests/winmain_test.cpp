@@ -103,7 +103,7 @@ TEST_F(WinMainTest, WithoutAPositionKeyTheShownWindowHasTheProgramsDefault) {
 TEST_F(WinMainTest, BlanksAfterTheCommasReadAsNumbersWithoutDigits) {
   writeProfile("[Tibo]\nstate=3\nposition=10, 100, 250, 350\n");
   startTibo();
-  EXPECT_EQ(instance(1).placement.loadedRect.left, 10);
+  EXPECT_EQ(instance(1).position.loadedRect.left, 10);
   EXPECT_EQ(simWindow(1).normalRect.left, 10);
   EXPECT_EQ(simWindow(1).normalRect.top, 0);
   EXPECT_EQ(simWindow(1).normalRect.right, 100);

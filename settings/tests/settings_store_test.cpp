@@ -18,10 +18,9 @@ struct NumberCase {
 };
 
 constexpr NumberCase kNumberCases[] = {
-    {"10,100", 0, 10, 3},   {"10,100", 3, 100, 6},   {"-50,20", 0, -50, 4},
-    {"", 0, 0, 0},          {" 5", 0, 0, 1},         {"5-", 0, 5, 2},
-    {"--5", 0, 0, 2},       {"70000,", 0, 4464, 6},  {"-32768", 0, -32768, 6},
-    {"12abc", 0, 12, 3},    {"-", 0, 0, 1},
+    {"10,100", 0, 10, 3},     {"10,100", 3, 100, 6}, {"-50,20", 0, -50, 4}, {"", 0, 0, 0},
+    {" 5", 0, 0, 1},          {"5-", 0, 5, 2},       {"--5", 0, 0, 2},      {"70000,", 0, 4464, 6},
+    {"-32768", 0, -32768, 6}, {"12abc", 0, 12, 3},   {"-", 0, 0, 1},
 };
 
 TEST(ReadNumber, ReadsDigitsInSixteenBitsAndStepsOverOneSeparator) {
@@ -46,8 +45,8 @@ TEST(ClampSettings, BoundsEachFieldByItself) {
   sim::World world;  // a 640 by 480 screen
   World cat;
   std::int16_t black = 7;
-  Placement placement;
-  SettingsFields fields{cat, black, placement};
+  WindowPosition position;
+  SettingsFields fields{cat, black, position};
   const struct {
     std::int16_t spleen, egoism;
     win::RECT rect;
@@ -61,11 +60,11 @@ TEST(ClampSettings, BoundsEachFieldByItself) {
   for (const auto& c : cases) {
     cat.spleen = c.spleen;
     cat.egoism = c.egoism;
-    placement.windowRect = c.rect;
+    position.windowRect = c.rect;
     world.call([&] { clampSettings(fields); });
     EXPECT_EQ(cat.spleen, c.wantSpleen);
     EXPECT_EQ(cat.egoism, c.wantEgoism);
-    EXPECT_EQ(placement.windowRect, c.want);
+    EXPECT_EQ(position.windowRect, c.want);
     EXPECT_EQ(black, 7) << "black is never bounded";
   }
 }
