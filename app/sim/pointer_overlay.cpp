@@ -56,12 +56,12 @@ const win::CursorResource& arrowCursor() {
   return arrow;
 }
 
-Picture screenPicture(sim::World& world) {
+Picture screenPicture(sim::Simulation& world) {
   const sim::Screen& screen = world.screen();
   return Picture{screen.width(), screen.height(), screen.pixels()};
 }
 
-const win::CursorResource& cursorAt(sim::World& world, win::POINT at) {
+const win::CursorResource& cursorAt(sim::Simulation& world, win::POINT at) {
   sim::SimBackend& backend = world.backend();
   const win::HWND window = backend.windowAt(at);
   const win::CursorResource* cursor = nullptr;

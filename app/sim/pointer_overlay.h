@@ -1,11 +1,12 @@
-// The pointer drawn into a picture of the simulated screen, in the shape the window system shows there.
+// The pointer drawn into a picture of the simulated screen, in the shape the window system shows
+// there.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/resources.h"
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 
 namespace tibo::simtool {
 
@@ -17,11 +18,11 @@ struct Picture {
 };
 
 // The screen as it is now.
-Picture screenPicture(sim::World& world);
+Picture screenPicture(sim::Simulation& world);
 
 // The cursor shown at a screen point: a window's own cursor over its client area, the
 // desktop's cursor over the desktop, and the arrow where neither has one.
-const win::CursorResource& cursorAt(sim::World& world, win::POINT at);
+const win::CursorResource& cursorAt(sim::Simulation& world, win::POINT at);
 
 // Draws `cursor` with its hot spot at `at`, by the cursor's AND and XOR planes.
 void drawCursor(Picture& picture, const win::CursorResource& cursor, win::POINT at);

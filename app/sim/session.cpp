@@ -1,4 +1,5 @@
-// One run of tibo-sim: the real program in a simulated world, driven by a script, with its pictures.
+// One run of tibo-sim: the real program in a simulated world, driven by a script, with its
+// pictures.
 #include "app/sim/session.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 #include "assets/program_resources.h"
 #include "host/winmain.h"
 #include "platform/png/png_writer.h"
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 
 namespace tibo::simtool {
 
@@ -24,7 +25,8 @@ namespace {
 namespace fs = std::filesystem;
 using win::DWORD;
 
-constexpr DWORD kLongestAnimation = 60 * 60 * 1000;  // every frame is a copy of the screen to compare
+constexpr DWORD kLongestAnimation =
+    60 * 60 * 1000;  // every frame is a copy of the screen to compare
 
 std::optional<std::string> readWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -81,9 +83,11 @@ class Session {
       return fail(kBadInput, "cannot read " + options_.scriptPath);
     }
     std::string error;
-    if (!sim::parseScript(text, &script, &error)) return fail(kBadInput, scriptName() + ": " + error);
-    std::stable_sort(script.events.begin(), script.events.end(),
-                     [](const sim::ScriptEvent& a, const sim::ScriptEvent& b) { return a.time < b.time; });
+    if (!sim::parseScript(text, &script, &error))
+      return fail(kBadInput, scriptName() + ": " + error);
+    std::stable_sort(
+        script.events.begin(), script.events.end(),
+        [](const sim::ScriptEvent& a, const sim::ScriptEvent& b) { return a.time < b.time; });
     return kDone;
   }
 
@@ -101,7 +105,8 @@ class Session {
     fs::create_directories(options_.outDir, made);
     if (made || !fs::is_directory(options_.outDir))
       return fail(kCannotWrite, "cannot make the folder " + options_.outDir);
-    if (!writeWholeFile(profilePath, profile)) return fail(kCannotWrite, "cannot write " + profilePath.string());
+    if (!writeWholeFile(profilePath, profile))
+      return fail(kCannotWrite, "cannot write " + profilePath.string());
     return kDone;
   }
 
@@ -120,12 +125,12 @@ class Session {
     const std::map<DWORD, Stop> stops = stopsUntil(end);
 
     const win::ResourceTable resources = assets::programResources();
-    sim::WorldOptions worldOptions;
+    sim::SimulationOptions worldOptions;
     worldOptions.screenWidth = options_.screenWidth;
     worldOptions.screenHeight = options_.screenHeight;
     worldOptions.profilePath = profilePath.string();
     worldOptions.calendarStart = options_.seedTime;
-    auto world = std::make_unique<sim::World>(worldOptions);
+    auto world = std::make_unique<sim::Simulation>(worldOptions);
     world->logAccesses(false);  // a long run keeps only the totals
     if (!options_.animationPath.empty())
       animation_ = std::make_unique<ApngWriter>(options_.screenWidth, options_.screenHeight,
@@ -136,7 +141,8 @@ class Session {
     // its time is in, and a script's screenshot once the events before it are.
     auto stop = stops.begin();
     const auto takeStopsBefore = [&](DWORD time, bool including) {
-      for (; stop != stops.end() && (stop->first < time || (including && stop->first == time)); ++stop)
+      for (; stop != stops.end() && (stop->first < time || (including && stop->first == time));
+           ++stop)
         if (!takeStop(*world, stop->first, stop->second)) return false;
       return true;
     };
@@ -156,7 +162,8 @@ class Session {
 
     if (animation_) {
       const fs::path path = inOutDir(options_.animationPath);
-      if (!animation_->write(path.string())) return fail(kCannotWrite, "cannot write " + path.string());
+      if (!animation_->write(path.string()))
+        return fail(kCannotWrite, "cannot write " + path.string());
       out_ << path.string() << "\n";
     }
     return kDone;
@@ -179,14 +186,14 @@ class Session {
     return stops;
   }
 
-  bool takeStop(sim::World& world, DWORD time, const Stop& stop) {
+  bool takeStop(sim::Simulation& world, DWORD time, const Stop& stop) {
     world.runUntil(time);
     const Picture now = picture(world);
     if (stop.frame) animation_->addPicture(now.pixels);
     return !stop.shot || writeShot(now, inOutDir("shot-" + std::to_string(time) + ".png"));
   }
 
-  Picture picture(sim::World& world) const {
+  Picture picture(sim::Simulation& world) const {
     Picture p = screenPicture(world);
     if (options_.drawPointer) {
       const win::POINT at = world.backend().cursorPos();
@@ -207,7 +214,7 @@ class Session {
   }
 
   // A message box in a run is worth knowing of: the program has something to say.
-  void reportMessageBoxes(sim::World& world) {
+  void reportMessageBoxes(sim::Simulation& world) {
     for (const sim::MessageBoxRecord& box : world.messageBoxes()) {
       std::string text = box.text;
       for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))

@@ -15,7 +15,7 @@
 #include "host/instance.h"
 #include "host/winmain.h"
 #include "platform/core/gdi_state.h"
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 
 namespace tibo::host::testing {
 
@@ -33,9 +33,9 @@ class HostFixture : public ::testing::Test {
     std::filesystem::remove_all(folder_);
   }
 
-  void makeWorld(sim::WorldOptions options = {}) {
+  void makeWorld(sim::SimulationOptions options = {}) {
     options.profilePath = profilePath;
-    sim = std::make_unique<sim::World>(options);
+    sim = std::make_unique<sim::Simulation>(options);
   }
 
   void writeProfile(const std::string& text) { std::ofstream(profilePath) << text; }
@@ -100,7 +100,7 @@ class HostFixture : public ::testing::Test {
   }
 
   std::string profilePath;
-  std::unique_ptr<sim::World> sim;
+  std::unique_ptr<sim::Simulation> sim;
 
  private:
   std::string folder_;

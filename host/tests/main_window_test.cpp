@@ -72,7 +72,7 @@ TEST_F(MainWindowTest, MenuCommandsIgnoreTheLowFourBitsAndOthersGoToTheDefault) 
 // Two worlds alike in all but a foreign timer on the window run alike.
 TEST(MainWindowTimer, AForeignTimerIsKilledAndDoesNotTick) {
   ResourceTable resources = assets::programResources();
-  sim::World plain, withTimer;
+  sim::Simulation plain, withTimer;
   plain.start("tibo", resources, WinMain);
   withTimer.start("tibo", resources, WinMain);
   int timersBefore = withTimer.backend().timersInUse();

@@ -219,7 +219,7 @@ TEST_F(WinMainTest, ARefusedCloseInDesktopModeComesBackMinimisedAtTheScreenCorne
 }
 
 TEST_F(WinMainTest, WithNoTimerFreeTheInstanceSaysSoAndEndsCleanly) {
-  sim::WorldOptions options;
+  sim::SimulationOptions options;
   options.timerLimit = 1;
   makeWorld(options);
   writeProfile("[Tibo]\nstate=3\n");

@@ -14,14 +14,14 @@
 
 namespace tibo::sim {
 
-class World;
+class Simulation;
 
 using win::DWORD;
 using win::HWND;
 using win::POINT;
 using win::RECT;
 
-// Where tasks wait: the world's scheduler, which hands the running turn between tasks.
+// Where tasks wait: the simulation's scheduler, which hands the running turn between tasks.
 class TaskHost {
  public:
   virtual ~TaskHost() = default;
@@ -60,7 +60,7 @@ struct SimOptions {
   int screenWidth = 640;
   int screenHeight = 480;
   Display display = Display::trueColour();
-  int timerLimit = 16;              // timers in the whole world at once
+  int timerLimit = 16;              // timers in the whole simulation at once
   DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
 };
 
@@ -79,9 +79,9 @@ class SimBackend : public win::Backend {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  // The world this backend belongs to, for procedures that only have the system.
-  void setWorld(World* world) { world_ = world; }
-  World* world() const { return world_; }
+  // The simulation this backend belongs to, for procedures that only have the system.
+  void setSimulation(Simulation* simulation) { simulation_ = simulation; }
+  Simulation* simulation() const { return simulation_; }
 
   // ---- The clock and the pointer ----
   void setNow(DWORD time) { now_ = time; }
@@ -104,7 +104,7 @@ class SimBackend : public win::Backend {
   int timersInUse() const { return timersInUse_; }
   void setTimerLimit(int limit) { timerLimit_ = limit; }
   int timerLimit() const { return timerLimit_; }
-  // While refused, no window can be created (used while the world shuts down).
+  // While refused, no window can be created (used while the simulation shuts down).
   void refuseNewWindows(bool refuse) { refuseWindows_ = refuse; }
   // The visible part of a window's client area (screen coordinates).
   Region visibleClient(HWND window) const;
@@ -169,7 +169,7 @@ class SimBackend : public win::Backend {
   Screen screen_;
   win::System* system_ = nullptr;
   TaskHost* host_ = nullptr;
-  World* world_ = nullptr;
+  Simulation* simulation_ = nullptr;
   std::map<HWND, SimWindow> windows_;
   std::vector<HWND> zOrder_;
   Layout layout_;

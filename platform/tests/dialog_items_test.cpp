@@ -35,7 +35,7 @@ class DialogItemsTest : public ::testing::Test {
     return result;
   }
 
-  sim::World world;
+  sim::Simulation world;
   TestApp app;
 };
 

@@ -1,4 +1,5 @@
-// The simulated window system's own behaviour: icons, maximising, frames and activation, exposures, displays.
+// The simulated window system's own behaviour: icons, maximising, frames and activation, exposures,
+// displays.
 #include <gtest/gtest.h>
 
 #include "platform/tests/test_app.h"
@@ -7,10 +8,10 @@ namespace tibo::testing {
 namespace {
 
 using sim::SimBackend;
-using sim::World;
+using sim::Simulation;
 using sim::WindowRef;
 
-RECT windowRectOf(World& world, HWND window) {
+RECT windowRectOf(Simulation& world, HWND window) {
   RECT r;
   world.call([&] { GetWindowRect(window, &r); });
   return r;
@@ -20,7 +21,7 @@ TEST(SimBackend, MinimisedWindowsBecomeIconsLeftToRightAlongTheBottom) {
   TestApp a, b, c;
   b.title = "B";
   c.title = "C";
-  World world;
+  Simulation world;
   startApp(world, a);
   startApp(world, b);
   startApp(world, c);
@@ -48,10 +49,10 @@ TEST(SimBackend, MinimisedWindowsBecomeIconsLeftToRightAlongTheBottom) {
 
 TEST(SimBackend, AMaximisedWindowsClientAreaFillsTheScreenBelowItsCaption) {
   TestApp app;
-  sim::WorldOptions options;
+  sim::SimulationOptions options;
   options.screenWidth = 800;
   options.screenHeight = 600;
-  World world(options);
+  Simulation world(options);
   startApp(world, app);
   world.maximise(WindowRef::instance(1));
   RECT client;
@@ -72,7 +73,7 @@ TEST(SimBackend, TheActiveWindowHasTheActiveCaptionAndActivationRaisesAWindow) {
   TestApp lower, upper;
   upper.title = "Upper";
   upper.x = 150;
-  World world;
+  Simulation world;
   startApp(world, lower);
   startApp(world, upper);
   const Pixel navy = 0x000080, white = 0xFFFFFF;
@@ -91,7 +92,7 @@ TEST(SimBackend, TheActiveWindowHasTheActiveCaptionAndActivationRaisesAWindow) {
 
 TEST(SimBackend, MovingAWindowRepaintsTheDesktopItUncovers) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   // Dirty the desktop where the window stands, under it, through the desktop DC.
   scribbleOnDesktop(world, RECT{100, 80, 300, 230});
@@ -106,7 +107,7 @@ TEST(SimBackend, HidingAWindowActivatesTheNextAndKeepsItsRectangle) {
   TestApp lower, upper;
   upper.title = "Upper";
   upper.x = 150;
-  World world;
+  Simulation world;
   startApp(world, lower);
   startApp(world, upper);
   world.runOnTask(2, [&] { ShowWindow(upper.window, SW_HIDE); });
@@ -130,9 +131,9 @@ struct DisplayCase {
 class SimDisplays : public ::testing::TestWithParam<DisplayCase> {};
 
 TEST_P(SimDisplays, ReportTheirColoursAndShowTheNearest) {
-  sim::WorldOptions options;
+  sim::SimulationOptions options;
   options.display = GetParam().display;
-  World world(options);
+  Simulation world(options);
   world.call([&] {
     const HDC dc = GetDC(GetDesktopWindow());
     EXPECT_EQ(GetDeviceCaps(dc, NUMCOLORS), GetParam().colours);
@@ -159,13 +160,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SimBackend, EveryDisplayShowsTheDesktopPatternWithBothLightAndDark) {
   for (const sim::Display& display : {sim::Display::monochrome(), sim::Display::fourColour()}) {
-    sim::WorldOptions options;
+    sim::SimulationOptions options;
     options.display = display;
-    World world(options);
+    Simulation world(options);
     EXPECT_NE(world.screenPixel(0, 0), world.screenPixel(4, 0));
     EXPECT_EQ(world.screenPixel(0, 0), world.desktopPixel(0, 0));
   }
-  World world;
+  Simulation world;
   // In true colour neighbours differ, so that a pixel out of place shows.
   EXPECT_NE(world.desktopPixel(10, 10), world.desktopPixel(11, 10));
   EXPECT_NE(world.desktopPixel(10, 10), world.desktopPixel(10, 11));

@@ -1,4 +1,5 @@
-// A small windowed program for the window-system tests: one top-level window whose procedure records what it sees.
+// A small windowed program for the window-system tests: one top-level window whose procedure
+// records what it sees.
 #pragma once
 
 #include <functional>
@@ -7,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/system.h"
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 #include "platform/win.h"
 
 namespace tibo::testing {
@@ -28,8 +29,8 @@ struct TestApp {
   std::string title = "Test";
   int x = 100, y = 80, width = 200, height = 150;
   int show = SW_SHOWNORMAL;
-  HBRUSH background = 0;   // class brush
-  DWORD quitCode = 7;      // WM_DESTROY posts the quit with it
+  HBRUSH background = 0;  // class brush
+  DWORD quitCode = 7;     // WM_DESTROY posts the quit with it
   HWND window = 0;
   HINSTANCE instance = 0;
   std::vector<Seen> seen;
@@ -94,15 +95,15 @@ inline const ResourceTable& noResources() {
 }
 
 // Starts `app` as an instance of "testapp" in `world`; returns its ordinal.
-inline int startApp(sim::World& world, TestApp& app, const std::string& program = "testapp") {
-  return world.start(program, noResources(), [&app](HINSTANCE instance, HINSTANCE previous,
-                                                    const char*, int) {
-    return runTestApp(app, instance, previous);
-  });
+inline int startApp(sim::Simulation& world, TestApp& app, const std::string& program = "testapp") {
+  return world.start(program, noResources(),
+                     [&app](HINSTANCE instance, HINSTANCE previous, const char*, int) {
+                       return runTestApp(app, instance, previous);
+                     });
 }
 
 // Paints `area` red through the desktop's DC, over whatever the screen shows there.
-inline void scribbleOnDesktop(sim::World& world, RECT area) {
+inline void scribbleOnDesktop(sim::Simulation& world, RECT area) {
   world.call([area] {
     const HDC dc = GetDC(GetDesktopWindow());
     const HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));

@@ -34,7 +34,7 @@ class ChildWindowTest : public ::testing::Test {
     return out;
   }
 
-  sim::World world;
+  sim::Simulation world;
   TestApp app;
   HWND child = 0;
   RECT client;

@@ -7,14 +7,14 @@
 namespace tibo::testing {
 namespace {
 
+using sim::Simulation;
 using sim::WindowRef;
-using sim::World;
 
 constexpr UINT kUser = 0x0400;
 
 TEST(UserMessage, PostedMessagesComeFirstInOrderThenPaintThenTimers) {
   TestApp other, app;
-  World world;
+  Simulation world;
   app.title = "App";
   // When both timers expire, the other task runs first and leaves work for the app.
   other.onMessage = [&app](HWND window, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -39,7 +39,7 @@ TEST(UserMessage, PostedMessagesComeFirstInOrderThenPaintThenTimers) {
 
 TEST(UserMessage, QuitEndsTheLoopWithItsCodeAfterThePostedMessages) {
   TestApp app;
-  World world;
+  Simulation world;
   const int ordinal = startApp(world, app);
   world.runOnTask(ordinal, [&app] {
     PostMessage(app.window, kUser, 0, 0);
@@ -52,7 +52,7 @@ TEST(UserMessage, QuitEndsTheLoopWithItsCodeAfterThePostedMessages) {
 
 TEST(UserMessage, TimersExpireEveryIntervalOnTheVirtualClock) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   const DWORD start = world.now();
   world.runOnTask(1, [&app] {
@@ -71,7 +71,7 @@ TEST(UserMessage, TimersExpireEveryIntervalOnTheVirtualClock) {
 
 TEST(UserMessage, SettingATimerAgainRestartsItInTheSameSlot) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.runOnTask(1, [&app] { SetTimer(app.window, 1, 100, 0); });
   world.runFor(50);
@@ -87,7 +87,7 @@ TEST(UserMessage, SettingATimerAgainRestartsItInTheSameSlot) {
 // that what it draws is there as the window appears; later ones keep the period from there.
 TEST(UserMessage, AWindowFirstShownHasItsTimersExpireAtOnceAndOnlyThen) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   const DWORD start = world.now();
   world.runOnTask(1, [&app] { SetTimer(app.window, 1, 120, 0); });
@@ -102,10 +102,10 @@ TEST(UserMessage, AWindowFirstShownHasItsTimersExpireAtOnceAndOnlyThen) {
 }
 
 TEST(UserMessage, TheTimerPoolIsSharedByTheWholeWorldAndBounded) {
-  sim::WorldOptions options;
+  sim::SimulationOptions options;
   options.timerLimit = 2;
   TestApp first, second;
-  World world(options);
+  Simulation world(options);
   startApp(world, first);
   startApp(world, second);
   UINT results[4] = {};
@@ -138,7 +138,7 @@ LRESULT timerCallback(HWND window, UINT message, WPARAM id, LPARAM) {
 
 TEST(UserMessage, ATimerWithACallbackCallsItInsteadOfTheWindowProcedure) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.runOnTask(
       1, [&app] { SetTimer(app.window, 5, 100, MakeProcInstance(timerCallback, app.instance)); });
@@ -152,7 +152,7 @@ TEST(UserMessage, ATimerWithACallbackCallsItInsteadOfTheWindowProcedure) {
 
 TEST(UserMessage, KeysGoToTheActiveWindowAndTranslateToCharacters) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   app.seen.clear();
   EXPECT_TRUE(world.key("a"));
@@ -172,7 +172,7 @@ TEST(UserMessage, AClickActivatesTheWindowUnderItAndArrivesInClientCoordinates) 
   TestApp below, above;
   above.title = "Above";
   above.x = 400;
-  World world;
+  Simulation world;
   startApp(world, below);
   startApp(world, above);
   ASSERT_EQ(world.call([] { return GetActiveWindow(); }), above.window);
@@ -193,7 +193,7 @@ TEST(UserMessage, AClickActivatesTheWindowUnderItAndArrivesInClientCoordinates) 
 }
 
 TEST(UserMessage, CallsOutsideATaskAreHarmless) {
-  World world;
+  Simulation world;
   world.call([] {
     MSG msg;
     EXPECT_EQ(GetMessage(&msg, 0, 0, 0), FALSE);

@@ -1,4 +1,5 @@
-// Update regions and painting on the simulated system: invalidation, BeginPaint's erase, and window and desktop DCs.
+// Update regions and painting on the simulated system: invalidation, BeginPaint's erase, and window
+// and desktop DCs.
 #include <gtest/gtest.h>
 
 #include "platform/tests/test_app.h"
@@ -6,7 +7,7 @@
 namespace tibo::testing {
 namespace {
 
-using sim::World;
+using sim::Simulation;
 using sim::WindowRef;
 
 struct PaintSeen {
@@ -37,7 +38,7 @@ struct PaintingApp : TestApp {
 
 TEST(UserPaint, InvalidationsUniteClipToTheClientAndKeepTheirErase) {
   PaintingApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   RECT client;
   world.call([&] { GetClientRect(app.window, &client); });
@@ -57,7 +58,7 @@ TEST(UserPaint, InvalidationsUniteClipToTheClientAndKeepTheirErase) {
 TEST(UserPaint, AnEraseAnsweredNonZeroLeavesFEraseFalse) {
   PaintingApp app;
   app.eraseAnswer = 1;
-  World world;
+  Simulation world;
   startApp(world, app);
   app.paints.clear();
   world.runOnTask(1, [&app] { InvalidateRect(app.window, nullptr, TRUE); });
@@ -67,7 +68,7 @@ TEST(UserPaint, AnEraseAnsweredNonZeroLeavesFEraseFalse) {
 
 TEST(UserPaint, ValidatedAreasAreNotPaintedAndUpdateWindowSendsNothingThen) {
   PaintingApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   app.paints.clear();
   world.runOnTask(1, [&app] {
@@ -85,7 +86,7 @@ TEST(UserPaint, ValidatedAreasAreNotPaintedAndUpdateWindowSendsNothingThen) {
 
 TEST(UserPaint, TheClassBrushErasesTheClientArea) {
   PaintingApp app;
-  World world;
+  Simulation world;
   app.background = world.call([] { return CreateSolidBrush(RGB(0, 200, 0)); });
   startApp(world, app);
   POINT inside{3, 4};
@@ -99,7 +100,7 @@ TEST(UserPaint, WindowDrawingIsClippedToTheVisibleClientAreaAndTheDesktopDrawsOv
   TestApp lower, upper;
   upper.title = "Upper";
   upper.x = 150;  // overlaps the right part of the lower window
-  World world;
+  Simulation world;
   startApp(world, lower);
   startApp(world, upper);
   const Pixel upperBefore = world.screenPixel(200, 150);
@@ -111,7 +112,7 @@ TEST(UserPaint, WindowDrawingIsClippedToTheVisibleClientAreaAndTheDesktopDrawsOv
     ReleaseDC(lower.window, dc);
     DeleteObject(blue);
   });
-  EXPECT_EQ(world.screenPixel(120, 150), 0x0000FFu);  // the lower window's own visible part
+  EXPECT_EQ(world.screenPixel(120, 150), 0x0000FFu);    // the lower window's own visible part
   EXPECT_EQ(world.screenPixel(200, 150), upperBefore);  // the window above is untouched
   EXPECT_EQ(world.screenPixel(20, 20), world.desktopPixel(20, 20));  // outside the window
   ASSERT_FALSE(world.accessLog().empty());
@@ -131,7 +132,7 @@ TEST(UserPaint, UncoveringAWindowInvalidatesOnlyTheUncoveredPart) {
   TestApp upper;
   upper.title = "Upper";
   upper.x = 150;
-  World world;
+  Simulation world;
   startApp(world, lower);
   startApp(world, upper);
   lower.paints.clear();

@@ -1,4 +1,5 @@
-// Procedure addresses on the simulated system: replacing window procedures, the desktop hook chain, instance records and data.
+// Procedure addresses on the simulated system: replacing window procedures, the desktop hook chain,
+// instance records and data.
 #include <gtest/gtest.h>
 
 #include "platform/tests/test_app.h"
@@ -6,7 +7,7 @@
 namespace tibo::testing {
 namespace {
 
-using sim::World;
+using sim::Simulation;
 using sim::WindowRef;
 
 // One instance of a program that hooks the desktop, as the cat's first instance does.
@@ -24,7 +25,7 @@ LRESULT hookProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   return CallWindowProc(self->previous, window, message, wParam, lParam);
 }
 
-int startHooker(World& world, Hooker& hooker) {
+int startHooker(Simulation& world, Hooker& hooker) {
   hooker.beforeLoop = [&hooker] {
     const HWND desktop = GetDesktopWindow();
     hooker.previous = static_cast<FARPROC>(GetWindowLong(desktop, GWL_WNDPROC));
@@ -36,7 +37,7 @@ int startHooker(World& world, Hooker& hooker) {
 
 TEST(UserProcs, WindowProcedureIdsAreStableAndReplaceable) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.runOnTask(1, [&app] {
     const std::int32_t original = GetWindowLong(app.window, GWL_WNDPROC);
@@ -60,7 +61,7 @@ TEST(UserProcs, WindowProcedureIdsAreStableAndReplaceable) {
 
 TEST(UserProcs, TheDesktopHookSeesTheEraseInsideUpdateWindow) {
   Hooker hooker;
-  World world;
+  Simulation world;
   startHooker(world, hooker);
   std::vector<UINT> duringUpdate;
   world.runOnTask(1, [&] {
@@ -79,7 +80,7 @@ TEST(UserProcs, RepaintsCausedElsewhereReachTheHookWithItsOwnRecord) {
   other.className = "Other";
   other.title = "Other";
   other.x = 300;
-  World world;
+  Simulation world;
   startHooker(world, hooker);
   startApp(world, other);
   hooker.hookSaw.clear();
@@ -94,7 +95,7 @@ TEST(UserProcs, RepaintsCausedElsewhereReachTheHookWithItsOwnRecord) {
 
 TEST(UserProcs, TheDesktopPaintsItsPatternOnlyWhereItShows) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   // Scribble over the whole screen through the desktop, then let the desktop repaint.
   scribbleOnDesktop(world, RECT{0, 0, 640, 480});
@@ -106,13 +107,12 @@ TEST(UserProcs, TheDesktopPaintsItsPatternOnlyWhereItShows) {
 
 TEST(UserProcs, AnotherProgramsProcedureChainsInFrontAndIsPutBack) {
   Hooker hooker;
-  World world;
+  Simulation world;
   startHooker(world, hooker);
   world.replaceDesktopProc();
   EXPECT_TRUE(world.desktopProcReplaced());
-  const FARPROC current = world.call([] {
-    return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC));
-  });
+  const FARPROC current = world.call(
+      [] { return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC)); });
   EXPECT_NE(current, hooker.hook);
   hooker.hookSaw.clear();
   world.repaintDesktop(RECT{0, 0, 8, 8});
@@ -128,7 +128,7 @@ TEST(UserProcs, AnotherProgramsProcedureChainsInFrontAndIsPutBack) {
 
 TEST(UserProcs, AnEndedTasksProcedureInstancesAreFreed) {
   Hooker hooker;
-  World world;
+  Simulation world;
   const int ordinal = startHooker(world, hooker);
   world.runOnTask(ordinal, [&] {
     SetWindowLong(GetDesktopWindow(), GWL_WNDPROC, static_cast<std::int32_t>(hooker.previous));
@@ -136,19 +136,20 @@ TEST(UserProcs, AnEndedTasksProcedureInstancesAreFreed) {
   world.close(WindowRef::instance(ordinal));
   ASSERT_FALSE(world.running(ordinal));
   hooker.hookSaw.clear();
-  EXPECT_EQ(world.call([&] { return CallWindowProc(hooker.hook, GetDesktopWindow(), WM_PAINT, 0, 0); }), 0);
+  EXPECT_EQ(
+      world.call([&] { return CallWindowProc(hooker.hook, GetDesktopWindow(), WM_PAINT, 0, 0); }),
+      0);
   EXPECT_TRUE(hooker.hookSaw.empty());
 }
 
 TEST(UserProcs, ADesktopHookLeftByAnEndedTaskGivesWayToTheDesktopsOwnProcedure) {
   Hooker hooker;
-  World world;
+  Simulation world;
   const int ordinal = startHooker(world, hooker);
   world.close(WindowRef::instance(ordinal));  // ends with its hook still on the desktop
   ASSERT_FALSE(world.running(ordinal));
-  const FARPROC now = world.call([] {
-    return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC));
-  });
+  const FARPROC now = world.call(
+      [] { return static_cast<FARPROC>(GetWindowLong(GetDesktopWindow(), GWL_WNDPROC)); });
   EXPECT_NE(now, hooker.hook);
   EXPECT_EQ(now, hooker.previous);
   scribbleOnDesktop(world, RECT{0, 0, 10, 10});
@@ -158,7 +159,7 @@ TEST(UserProcs, ADesktopHookLeftByAnEndedTaskGivesWayToTheDesktopsOwnProcedure) 
 
 TEST(UserProcs, ALaterInstanceReadsTheDataTheFirstPublished) {
   TestApp first, second, stranger;
-  World world;
+  Simulation world;
   std::int16_t published = 41, read = 0;
   HINSTANCE previousSeen = 0;
   first.beforeLoop = [&] { SetInstanceData(first.instance, &published, sizeof published); };
@@ -180,7 +181,7 @@ TEST(UserProcs, ALaterInstanceReadsTheDataTheFirstPublished) {
 
 TEST(UserProcs, InstanceRecordsFollowTheCodeThatRuns) {
   TestApp first, second;
-  World world;
+  Simulation world;
   second.title = "Second";
   startApp(world, first);
   startApp(world, second);

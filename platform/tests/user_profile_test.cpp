@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/profile_file.h"
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 
 namespace tibo::testing {
 namespace {
@@ -28,8 +28,8 @@ class UserProfile : public ::testing::Test {
     std::filesystem::remove(path_);
     std::filesystem::remove(path_.string() + ".lock");
   }
-  sim::WorldOptions options() const {
-    sim::WorldOptions o;
+  sim::SimulationOptions options() const {
+    sim::SimulationOptions o;
     o.profilePath = path_.string();
     return o;
   }
@@ -37,7 +37,7 @@ class UserProfile : public ::testing::Test {
 };
 
 TEST_F(UserProfile, MissingKeysGiveTheDefaults) {
-  sim::World world(options());
+  sim::Simulation world(options());
   world.call([] {
     EXPECT_EQ(GetProfileInt("Tibo", "spleen", 10), 10u);
     char text[16];
@@ -47,7 +47,7 @@ TEST_F(UserProfile, MissingKeysGiveTheDefaults) {
 }
 
 TEST_F(UserProfile, WrittenValuesAreReadBackAndLandInTheFile) {
-  sim::World world(options());
+  sim::Simulation world(options());
   world.call([] {
     EXPECT_EQ(WriteProfileString("Tibo", "state", "4"), TRUE);
     EXPECT_EQ(WriteProfileString("Tibo", "position", "1 2 3 4"), TRUE);
@@ -63,7 +63,7 @@ TEST_F(UserProfile, WrittenValuesAreReadBackAndLandInTheFile) {
 }
 
 TEST_F(UserProfile, NullArgumentsAndAWorldWithoutProfileAreHarmless) {
-  sim::World world;  // no profile path
+  sim::Simulation world;  // no profile path
   world.call([] {
     EXPECT_EQ(GetProfileInt(nullptr, "state", 3), 3u);
     EXPECT_EQ(WriteProfileString("Tibo", nullptr, "x"), FALSE);
@@ -81,7 +81,7 @@ TEST_F(UserProfile, AProfileTooLargeToSaveIsSaidOnceOnStandardError) {
   const std::string big(ProfileFile::kMaxFileSize - 100, ';');
   for (const std::string& before : {"[Tibo]\n" + big + big, "[Tibo]\n" + big}) {
     std::ofstream(path_) << before;
-    sim::World world(options());
+    sim::Simulation world(options());
     ::testing::internal::CaptureStderr();
     world.call([] {
       EXPECT_EQ(WriteProfileString("Tibo", "position", std::string(200, '1').c_str()), FALSE);
@@ -98,7 +98,7 @@ TEST_F(UserProfile, AProfileTooLargeToSaveIsSaidOnceOnStandardError) {
 }
 
 TEST_F(UserProfile, OtherRefusedWritesSayNothing) {
-  sim::World world(options());
+  sim::Simulation world(options());
   ::testing::internal::CaptureStderr();
   world.call([] {
     EXPECT_EQ(WriteProfileString("Tibo", "state", "1\n[Other]"), FALSE);

@@ -1,4 +1,5 @@
-// Top-level windows on the simulated system: message order, placement, destruction, classes, geometry, menus.
+// Top-level windows on the simulated system: message order, placement, destruction, classes,
+// geometry, menus.
 #include <gtest/gtest.h>
 
 #include "platform/core/user_state.h"
@@ -7,7 +8,7 @@
 namespace tibo::testing {
 namespace {
 
-using sim::World;
+using sim::Simulation;
 using sim::WindowRef;
 
 // The messages a window reacts to in these tests; the others are left out of the comparisons.
@@ -22,7 +23,7 @@ std::vector<UINT> placementAndPaint(const TestApp& app) {
 
 TEST(UserWindow, CreatingAndShowingSendsCreateMoveSizeThenPaintWithErase) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   EXPECT_EQ(placementAndPaint(app),
             (std::vector<UINT>{WM_CREATE, WM_MOVE, WM_SIZE, WM_PAINT, WM_ERASEBKGND}));
@@ -30,7 +31,7 @@ TEST(UserWindow, CreatingAndShowingSendsCreateMoveSizeThenPaintWithErase) {
 
 struct OrderCase {
   const char* name;
-  std::function<void(World&, TestApp&)> act;
+  std::function<void(Simulation&, TestApp&)> act;
   std::vector<UINT> expected;
 };
 
@@ -38,7 +39,7 @@ class MessageOrder : public ::testing::TestWithParam<OrderCase> {};
 
 TEST_P(MessageOrder, IsThatOfTheWindowSystem) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   app.seen.clear();
   GetParam().act(world, app);
@@ -48,35 +49,40 @@ TEST_P(MessageOrder, IsThatOfTheWindowSystem) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, MessageOrder,
     ::testing::Values(
-        OrderCase{"Minimise", [](World& w, TestApp&) { w.minimise(WindowRef::instance(1)); },
+        OrderCase{"Minimise",
+                  [](Simulation& w, TestApp&) { w.minimise(WindowRef::instance(1)); },
                   {WM_SYSCOMMAND, WM_MOVE, WM_SIZE, WM_PAINT, WM_ERASEBKGND}},
-        OrderCase{"Maximise", [](World& w, TestApp&) { w.maximise(WindowRef::instance(1)); },
+        OrderCase{"Maximise",
+                  [](Simulation& w, TestApp&) { w.maximise(WindowRef::instance(1)); },
                   {WM_SYSCOMMAND, WM_MOVE, WM_SIZE, WM_PAINT, WM_ERASEBKGND}},
         OrderCase{"RestoreAfterMinimise",
-                  [](World& w, TestApp& app) {
+                  [](Simulation& w, TestApp& app) {
                     w.minimise(WindowRef::instance(1));
                     app.seen.clear();
                     w.restore(WindowRef::instance(1));
                   },
                   {WM_SYSCOMMAND, WM_MOVE, WM_SIZE, WM_PAINT, WM_ERASEBKGND}},
-        OrderCase{"Move", [](World& w, TestApp&) { w.move(WindowRef::titled("Test"), 10, 20); },
+        OrderCase{"Move",
+                  [](Simulation& w, TestApp&) { w.move(WindowRef::titled("Test"), 10, 20); },
                   {WM_MOVE, WM_PAINT, WM_ERASEBKGND}},
         OrderCase{"MoveToWhereItIs",
-                  [](World& w, TestApp& app) { w.move(WindowRef::of(app.window), 100, 80); }, {}},
+                  [](Simulation& w, TestApp& app) { w.move(WindowRef::of(app.window), 100, 80); },
+                  {}},
         OrderCase{"Paint",
-                  [](World& w, TestApp& app) {
+                  [](Simulation& w, TestApp& app) {
                     w.runOnTask(1, [&app] { InvalidateRect(app.window, nullptr, TRUE); });
                   },
                   {WM_PAINT, WM_ERASEBKGND}},
         OrderCase{"PaintWithoutErase",
-                  [](World& w, TestApp& app) {
+                  [](Simulation& w, TestApp& app) {
                     w.runOnTask(1, [&app] { InvalidateRect(app.window, nullptr, FALSE); });
                   },
                   {WM_PAINT}},
-        OrderCase{"Close", [](World& w, TestApp&) { w.close(WindowRef::instance(1)); },
+        OrderCase{"Close",
+                  [](Simulation& w, TestApp&) { w.close(WindowRef::instance(1)); },
                   {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}},
         OrderCase{"Destroy",
-                  [](World& w, TestApp& app) {
+                  [](Simulation& w, TestApp& app) {
                     w.runOnTask(1, [&app] { DestroyWindow(app.window); });
                   },
                   {WM_DESTROY}}),
@@ -84,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(UserWindow, SizeTypesAndParametersFollowThePlacement) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   struct Step {
     const char* name;
@@ -123,7 +129,7 @@ TEST(UserWindow, SizeTypesAndParametersFollowThePlacement) {
 
 TEST(UserWindow, RestoreReturnsToTheLastNormalRectangle) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.move(WindowRef::instance(1), 30, 40);
   world.maximise(WindowRef::instance(1));
@@ -136,7 +142,7 @@ TEST(UserWindow, RestoreReturnsToTheLastNormalRectangle) {
 
 TEST(UserWindow, CreateAnsweredWithMinusOneDestroysAndGivesNoWindow) {
   TestApp app;
-  World world;
+  Simulation world;
   app.onMessage = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
     if (m == WM_CREATE) return -1;
     return std::nullopt;
@@ -150,7 +156,7 @@ TEST(UserWindow, CreateAnsweredWithMinusOneDestroysAndGivesNoWindow) {
 
 TEST(UserWindow, DestroyingKillsTimersRepaintsTheDesktopAndASecondCallIsHarmless) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.runOnTask(1, [&app] { SetTimer(app.window, 1, 100, 0); });
   EXPECT_EQ(world.backend().timersInUse(), 1);
@@ -171,7 +177,7 @@ TEST(UserWindow, DestroyingKillsTimersRepaintsTheDesktopAndASecondCallIsHarmless
 
 TEST(UserWindow, ClassNamesAreUniqueAndLaterInstancesUseTheFirstOnesClass) {
   TestApp first, second;
-  World world;
+  Simulation world;
   startApp(world, first);
   const int secondOrdinal = startApp(world, second);
   ASSERT_NE(second.window, 0);  // made with the class that the first instance registered
@@ -190,7 +196,7 @@ TEST(UserWindow, ClassNamesAreUniqueAndLaterInstancesUseTheFirstOnesClass) {
 
 TEST(UserWindow, AClassGoesWithTheLastInstanceOfItsProgram) {
   TestApp first, next;
-  World world;
+  Simulation world;
   const int ordinal = startApp(world, first);
   world.close(WindowRef::instance(ordinal));
   ASSERT_EQ(world.exitCode(ordinal), 7);
@@ -200,7 +206,7 @@ TEST(UserWindow, AClassGoesWithTheLastInstanceOfItsProgram) {
 
 TEST(UserWindow, GeometryConvertsBetweenClientAndScreen) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.call([&] {
     RECT window, client, desktop;
@@ -229,7 +235,7 @@ TEST(UserWindow, GeometryConvertsBetweenClientAndScreen) {
 }
 
 TEST(UserWindow, BadHandlesAreHarmless) {
-  World world;
+  Simulation world;
   world.call([] {
     RECT r{1, 2, 3, 4};
     GetClientRect(999, &r);
@@ -245,7 +251,7 @@ TEST(UserWindow, BadHandlesAreHarmless) {
 
 TEST(UserWindow, TitleAndSystemMenuReachTheWindowSystem) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   world.runOnTask(1, [&app] {
     SetWindowText(app.window, "Test 2");
@@ -267,7 +273,7 @@ TEST(UserWindow, TitleAndSystemMenuReachTheWindowSystem) {
 
 TEST(UserWindow, ASystemMenuCommandReachesTheWindowAndUnknownOnesDoNothing) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   app.seen.clear();
   world.menu(WindowRef::instance(1), 16);
@@ -278,7 +284,7 @@ TEST(UserWindow, ASystemMenuCommandReachesTheWindowAndUnknownOnesDoNothing) {
 
 TEST(UserWindow, MessageBoxesAreRecordedAndAnswered) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   int answers[2] = {};
   world.runOnTask(1, [&] { answers[0] = MessageBox(app.window, "Hello", "Tibo says", MB_OK); });
@@ -299,10 +305,9 @@ TEST(UserWindow, ClassCursorsShowOverTheirClassesWindowsAndTheDesktopHasItsOwn) 
   static const CursorResource cursors[] = {{"MOUSE", 32, 32, 15, 12, plane, plane}};
   static const ResourceTable resources{{}, cursors};
   TestApp app;
-  World world;
-  world.start("testapp", resources, [&app](HINSTANCE i, HINSTANCE p, const char*, int) {
-    return runTestApp(app, i, p);
-  });
+  Simulation world;
+  world.start("testapp", resources,
+              [&app](HINSTANCE i, HINSTANCE p, const char*, int) { return runTestApp(app, i, p); });
   WORD previous = 1, back = 0;
   HCURSOR mouse = 0;
   world.runOnTask(1, [&] {

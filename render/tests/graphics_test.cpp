@@ -11,15 +11,15 @@ namespace tibo::render::testing {
 namespace {
 
 // A display that shows every wanted colour as one fixed colour.
-sim::WorldOptions showingOnly(sim::Pixel shown) {
-  sim::WorldOptions options;
+sim::SimulationOptions showingOnly(sim::Pixel shown) {
+  sim::SimulationOptions options;
   options.display.colours = 256;
   options.display.nearest = [shown](sim::Pixel) { return shown; };
   return options;
 }
 
-sim::WorldOptions withColours(int colours) {
-  sim::WorldOptions options;
+sim::SimulationOptions withColours(int colours) {
+  sim::SimulationOptions options;
   options.display = colours == 2 ? sim::Display::monochrome() : sim::Display::fourColour();
   options.display.colours = colours;
   return options;
@@ -27,7 +27,7 @@ sim::WorldOptions withColours(int colours) {
 
 class GraphicsTest : public RenderFixture {
  protected:
-  explicit GraphicsTest(sim::WorldOptions options = defaultOptions())
+  explicit GraphicsTest(sim::SimulationOptions options = defaultOptions())
       : RenderFixture(std::move(options)) {}
 
   COLORREF chosenWithSeed(std::uint16_t seed, int* draws) {

@@ -12,7 +12,7 @@
 #include "engine/world.h"
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 #include "platform/win.h"
 #include "render/compositor.h"
 #include "render/graphics.h"
@@ -23,12 +23,12 @@ namespace tibo::render::testing {
 
 using namespace tibo::win;
 
-inline sim::WorldOptions defaultOptions() { return {}; }
+inline sim::SimulationOptions defaultOptions() { return {}; }
 
 // The program under test runs as task 1; the test drives it with onTask().
 class RenderFixture : public ::testing::Test {
  protected:
-  explicit RenderFixture(sim::WorldOptions options = defaultOptions()) : sim(options) {}
+  explicit RenderFixture(sim::SimulationOptions options = defaultOptions()) : sim(options) {}
 
   void SetUp() override {
     sim.start("render-test", resources,
@@ -93,7 +93,7 @@ class RenderFixture : public ::testing::Test {
     return sim.call([this] { return gdiCounts(sim.system()); });
   }
 
-  sim::World sim;
+  sim::Simulation sim;
   ResourceTable resources = assets::programResources();
   World cat;
   RandomSource random;

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 
 namespace tibo::settings {
 namespace {
@@ -42,7 +42,7 @@ TEST(NumberText, IsPlainSignedDecimal) {
 }
 
 TEST(ClampSettings, BoundsEachFieldByItself) {
-  sim::World world;  // a 640 by 480 screen
+  sim::Simulation world;  // a 640 by 480 screen
   World cat;
   std::int16_t black = 7;
   WindowPosition position;

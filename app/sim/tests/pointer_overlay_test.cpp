@@ -1,4 +1,5 @@
-// Checks the pointer drawn into pictures: the cursor planes' four cases, clipping, and which cursor shows where.
+// Checks the pointer drawn into pictures: the cursor planes' four cases, clipping, and which cursor
+// shows where.
 #include "app/sim/pointer_overlay.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ TEST(PointerOverlayTest, CursorPlanesKeepBlackenWhitenAndInvertAndStayInsideTheP
 
   Picture picture{8, 2, std::vector<std::uint32_t>(16, kGround)};
   drawCursor(picture, cursor, {3, 1});  // hot spot (1, 0): the row starts at x = 2
-  const std::uint32_t row1[8] = {kGround, kGround, kGround, 0, 0xFFFFFF, 0xEDCBA9, kGround, kGround};
+  const std::uint32_t row1[8] = {kGround,  kGround,  kGround, 0,
+                                 0xFFFFFF, 0xEDCBA9, kGround, kGround};
   for (int x = 0; x < 8; ++x) {
     EXPECT_EQ(picture.pixels[static_cast<std::size_t>(x)], kGround) << x;
     EXPECT_EQ(picture.pixels[static_cast<std::size_t>(8 + x)], row1[x]) << x;
@@ -41,9 +43,9 @@ TEST(PointerOverlayTest, CursorPlanesKeepBlackenWhitenAndInvertAndStayInsideTheP
 
   Picture arrow{4, 4, std::vector<std::uint32_t>(16, kGround)};
   drawCursor(arrow, arrowCursor(), {0, 0});
-  EXPECT_EQ(arrow.pixels[0], 0u);             // the tip is the hot spot, outlined black
+  EXPECT_EQ(arrow.pixels[0], 0u);                 // the tip is the hot spot, outlined black
   EXPECT_EQ(arrow.pixels[2 * 4 + 1], 0xFFFFFFu);  // white inside
-  EXPECT_EQ(arrow.pixels[3], kGround);        // the screen shows beside it
+  EXPECT_EQ(arrow.pixels[3], kGround);            // the screen shows beside it
 }
 
 TEST(PointerOverlayTest, TheWindowsCursorShowsOverItsClientAreaAndTheDesktopsOverTheDesktop) {
@@ -52,12 +54,13 @@ TEST(PointerOverlayTest, TheWindowsCursorShowsOverItsClientAreaAndTheDesktopsOve
   std::ofstream(folder / "tibo.ini") << "[Tibo]\nstate=3\nposition=100,100,300,300\n";
   const win::ResourceTable resources = assets::programResources();
   {
-    sim::WorldOptions options;
+    sim::SimulationOptions options;
     options.profilePath = (folder / "tibo.ini").string();
-    sim::World world(options);
+    sim::Simulation world(options);
     world.start("tibo", resources, host::WinMain);
     const auto name = [&world](int x, int y) {
-      return std::string_view(cursorAt(world, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}).name);
+      return std::string_view(
+          cursorAt(world, {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}).name);
     };
     EXPECT_EQ(name(200, 200), "TIBO_CUR");  // the class cursor of the program's window
     EXPECT_EQ(name(200, 110), "arrow");     // its caption

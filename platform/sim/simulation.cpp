@@ -1,6 +1,6 @@
-// A simulated world: one window system, its screen and clock, the tasks running on it and the
+// A simulation: one window system, its screen and clock, the tasks running on it and the
 // scripted user.
-#include "platform/sim/world.h"
+#include "platform/sim/simulation.h"
 
 #include <cctype>
 #include <fstream>
@@ -17,11 +17,11 @@ win::LRESULT foreignDesktopProcedure(HWND window, win::UINT message, win::WPARAM
                                      win::LPARAM lParam) {
   win::System* system = win::currentSystem();
   auto* backend = system ? dynamic_cast<SimBackend*>(&system->backend()) : nullptr;
-  World* world = backend ? backend->world() : nullptr;
-  return world ? world->foreignDesktopMessage(window, message, wParam, lParam) : 0;
+  Simulation* simulation = backend ? backend->simulation() : nullptr;
+  return simulation ? simulation->foreignDesktopMessage(window, message, wParam, lParam) : 0;
 }
 
-SimOptions simOptionsOf(const WorldOptions& options) {
+SimOptions simOptionsOf(const SimulationOptions& options) {
   SimOptions sim;
   sim.screenWidth = options.screenWidth;
   sim.screenHeight = options.screenHeight;
@@ -39,16 +39,16 @@ win::LPARAM pointParam(int x, int y) {
 
 }  // namespace
 
-World::World(WorldOptions options)
+Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
       backend_(simOptionsOf(options_)),
       system_(backend_, options_.profilePath),
       runner_(system_, backend_) {
   backend_.attach(system_, runner_);
-  backend_.setWorld(this);
+  backend_.setSimulation(this);
 }
 
-World::~World() {
+Simulation::~Simulation() {
   // The other program goes first, so that the tasks find the desktop as they left it.
   takeForeignDesktopProcAway();
   runner_.stopAll();
@@ -56,37 +56,37 @@ World::~World() {
 
 // ---- Tasks ----
 
-int World::start(const std::string& program, const win::ResourceTable& resources,
-                 win::TaskMain main) {
+int Simulation::start(const std::string& program, const win::ResourceTable& resources,
+                      win::TaskMain main) {
   lastProgram_ = ProgramToStart{program, &resources, main};
   const int ordinal = runner_.spawn(program, resources, std::move(main));
   settle();
   return ordinal;
 }
 
-int World::startAgain() {
+int Simulation::startAgain() {
   if (!lastProgram_) return 0;
   const ProgramToStart program = *lastProgram_;
   return start(program.program, *program.resources, program.main);
 }
 
-bool World::running(int ordinal) const {
+bool Simulation::running(int ordinal) const {
   const SimTask* task = runner_.byOrdinal(ordinal);
   return task && task->state != TaskState::Finished;
 }
 
-std::optional<int> World::exitCode(int ordinal) const {
+std::optional<int> Simulation::exitCode(int ordinal) const {
   const SimTask* task = runner_.byOrdinal(ordinal);
   if (!task || task->state != TaskState::Finished) return std::nullopt;
   return task->exitCode;
 }
 
-win::HINSTANCE World::instance(int ordinal) const {
+win::HINSTANCE Simulation::instance(int ordinal) const {
   const SimTask* task = runner_.byOrdinal(ordinal);
   return task && task->state != TaskState::Finished ? task->instance : 0;
 }
 
-bool World::runOnTask(int ordinal, std::function<void()> action) {
+bool Simulation::runOnTask(int ordinal, std::function<void()> action) {
   if (!runner_.post(ordinal, std::move(action))) return false;
   settle();
   return true;
@@ -94,18 +94,18 @@ bool World::runOnTask(int ordinal, std::function<void()> action) {
 
 // ---- Clock ----
 
-bool World::paintDesktopIfNeeded() {
+bool Simulation::paintDesktopIfNeeded() {
   win::TaskScope scope(system_, nullptr);
   const HWND desktop = system_.user().desktop;
   const win::WindowRecord* record = win::findWindow(system_, desktop);
   if (!record || !record->hasUpdate) return false;
   win::UpdateWindow(desktop);
-  // A desktop procedure that does not paint must not stop the world.
+  // A desktop procedure that does not paint must not stop the simulation.
   win::ValidateRect(desktop, nullptr);
   return true;
 }
 
-bool World::runDueEvent() {
+bool Simulation::runDueEvent() {
   if (pending_.empty() || pending_.begin()->first > now()) return false;
   const ScriptEvent event = pending_.begin()->second;
   pending_.erase(pending_.begin());
@@ -113,7 +113,7 @@ bool World::runDueEvent() {
   return true;
 }
 
-void World::runUntil(DWORD time) {
+void Simulation::runUntil(DWORD time) {
   if (win::currentTask() != nullptr) return;  // never from inside a task: it has the turn
   for (;;) {
     DWORD horizon = time;
@@ -135,7 +135,7 @@ void World::runUntil(DWORD time) {
 
 // ---- The user ----
 
-HWND World::find(const WindowRef& ref) {
+HWND Simulation::find(const WindowRef& ref) {
   if (ref.handle) return win::findWindow(system_, ref.handle) ? ref.handle : 0;
   const win::HINSTANCE owner = ref.ordinal ? instance(ref.ordinal) : 0;
   if (ref.ordinal && owner == 0) return 0;
@@ -148,12 +148,12 @@ HWND World::find(const WindowRef& ref) {
   return best ? best->handle : 0;
 }
 
-std::string World::title(HWND window) const {
+std::string Simulation::title(HWND window) const {
   const SimWindow* w = backend_.window(window);
   return w ? w->title : std::string();
 }
 
-int World::ownerOrdinal(HWND window) {
+int Simulation::ownerOrdinal(HWND window) {
   const win::WindowRecord* record = win::findWindow(system_, window);
   if (!record) return 0;
   for (int ordinal = 1; ordinal <= runner_.count(); ++ordinal)
@@ -161,7 +161,7 @@ int World::ownerOrdinal(HWND window) {
   return 0;
 }
 
-bool World::sendCommand(const WindowRef& ref, win::WPARAM command) {
+bool Simulation::sendCommand(const WindowRef& ref, win::WPARAM command) {
   const HWND window = find(ref);
   if (!window) return false;
   // As the window system's own menu does: the command arrives through the task's queue. A
@@ -173,7 +173,7 @@ bool World::sendCommand(const WindowRef& ref, win::WPARAM command) {
 
 // ---- What the user does, without settling ----
 
-void World::clickAt(POINT at) {
+void Simulation::clickAt(POINT at) {
   backend_.setPointer(at);
   const HWND window = backend_.windowAt(at);
   if (!window) return;
@@ -186,7 +186,7 @@ void World::clickAt(POINT at) {
   win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
 }
 
-bool World::pressKey(const std::string& name) {
+bool Simulation::pressKey(const std::string& name) {
   const auto chord = keyChord(name);
   if (!chord) return false;
   win::TaskScope scope(system_, nullptr);
@@ -204,7 +204,7 @@ bool World::pressKey(const std::string& name) {
   return true;
 }
 
-void World::typeText(const std::string& text) {
+void Simulation::typeText(const std::string& text) {
   win::TaskScope scope(system_, nullptr);
   const HWND window = backend_.activeWindow();
   if (!window || !win::IsWindowEnabled(window)) return;
@@ -220,7 +220,7 @@ void World::typeText(const std::string& text) {
   }
 }
 
-void World::dragBetween(POINT from, POINT to) {
+void Simulation::dragBetween(POINT from, POINT to) {
   const HWND window = backend_.windowAt(from);
   backend_.setPointer(to);
   win::TaskScope scope(system_, nullptr);
@@ -234,24 +234,24 @@ void World::dragBetween(POINT from, POINT to) {
   win::PostMessage(window, win::WM_LBUTTONUP, 0, end);
 }
 
-void World::moveOnItsTask(HWND window, int x, int y) {
+void Simulation::moveOnItsTask(HWND window, int x, int y) {
   // The window's procedure hears of the move on its own task's thread.
   if (window)
     runner_.post(ownerOrdinal(window), [this, window, x, y] { backend_.moveWindow(window, x, y); });
 }
 
-void World::activateWindow(HWND window) {
+void Simulation::activateWindow(HWND window) {
   win::TaskScope scope(system_, nullptr);
   backend_.activate(window);
 }
 
-void World::repaintArea(const RECT& area) {
+void Simulation::repaintArea(const RECT& area) {
   win::TaskScope scope(system_, nullptr);
   win::InvalidateRect(win::GetDesktopWindow(), &area, win::TRUE);
   win::UpdateWindow(win::GetDesktopWindow());
 }
 
-void World::putForeignDesktopProc() {
+void Simulation::putForeignDesktopProc() {
   if (foreignProc_) return;
   win::TaskScope scope(system_, nullptr);
   foreignProc_ = win::MakeProcInstance(foreignDesktopProcedure, 0);
@@ -259,7 +259,7 @@ void World::putForeignDesktopProc() {
       win::GetDesktopWindow(), win::GWL_WNDPROC, static_cast<std::int32_t>(foreignProc_)));
 }
 
-void World::takeForeignDesktopProcAway() {
+void Simulation::takeForeignDesktopProcAway() {
   if (!foreignProc_) return;
   win::TaskScope scope(system_, nullptr);
   win::SetWindowLong(win::GetDesktopWindow(), win::GWL_WNDPROC,
@@ -269,71 +269,77 @@ void World::takeForeignDesktopProcAway() {
   foreignPrevious_ = 0;
 }
 
-void World::spawnLastProgram() {
+void Simulation::spawnLastProgram() {
   if (lastProgram_)
     runner_.spawn(lastProgram_->program, *lastProgram_->resources, lastProgram_->main);
 }
 
-win::LRESULT World::foreignDesktopMessage(HWND window, win::UINT message, win::WPARAM wParam,
-                                          win::LPARAM lParam) {
+win::LRESULT Simulation::foreignDesktopMessage(HWND window, win::UINT message, win::WPARAM wParam,
+                                               win::LPARAM lParam) {
   foreignMessages_.push_back(message);
   return win::CallWindowProc(foreignPrevious_, window, message, wParam, lParam);
 }
 
 // ---- The user (each acts now, then settles) ----
 
-void World::pointer(int x, int y) {
+void Simulation::pointer(int x, int y) {
   backend_.setPointer(pointAt(x, y));
   settle();
 }
 
-void World::path(int x1, int y1, int x2, int y2, DWORD duration) {
+void Simulation::path(int x1, int y1, int x2, int y2, DWORD duration) {
   backend_.setPointerPath(pointAt(x1, y1), pointAt(x2, y2), duration);
   settle();
 }
 
-void World::click(int x, int y) {
+void Simulation::click(int x, int y) {
   clickAt(pointAt(x, y));
   settle();
 }
 
-bool World::key(const std::string& name) {
+bool Simulation::key(const std::string& name) {
   if (!pressKey(name)) return false;
   settle();
   return true;
 }
 
-void World::type(const std::string& text) {
+void Simulation::type(const std::string& text) {
   typeText(text);
   settle();
 }
 
-void World::drag(int x1, int y1, int x2, int y2) {
+void Simulation::drag(int x1, int y1, int x2, int y2) {
   dragBetween(pointAt(x1, y1), pointAt(x2, y2));
   settle();
 }
 
-void World::setClipboard(const std::string& text) { backend_.setClipboard(text); }
+void Simulation::setClipboard(const std::string& text) { backend_.setClipboard(text); }
 
-bool World::minimise(const WindowRef& window) { return commandSettled(window, win::SC_MINIMIZE); }
+bool Simulation::minimise(const WindowRef& window) {
+  return commandSettled(window, win::SC_MINIMIZE);
+}
 
-bool World::restore(const WindowRef& window) { return commandSettled(window, win::SC_RESTORE); }
+bool Simulation::restore(const WindowRef& window) {
+  return commandSettled(window, win::SC_RESTORE);
+}
 
-bool World::maximise(const WindowRef& window) { return commandSettled(window, win::SC_MAXIMIZE); }
+bool Simulation::maximise(const WindowRef& window) {
+  return commandSettled(window, win::SC_MAXIMIZE);
+}
 
-bool World::close(const WindowRef& window) { return commandSettled(window, win::SC_CLOSE); }
+bool Simulation::close(const WindowRef& window) { return commandSettled(window, win::SC_CLOSE); }
 
-bool World::menu(const WindowRef& window, int id) {
+bool Simulation::menu(const WindowRef& window, int id) {
   return commandSettled(window, static_cast<win::WPARAM>(id));
 }
 
-bool World::commandSettled(const WindowRef& window, win::WPARAM command) {
+bool Simulation::commandSettled(const WindowRef& window, win::WPARAM command) {
   const bool sent = sendCommand(window, command);
   settle();
   return sent;
 }
 
-bool World::move(const WindowRef& window, int x, int y) {
+bool Simulation::move(const WindowRef& window, int x, int y) {
   const HWND handle = find(window);
   if (!handle) return false;
   moveOnItsTask(handle, x, y);
@@ -341,7 +347,7 @@ bool World::move(const WindowRef& window, int x, int y) {
   return true;
 }
 
-bool World::activate(const WindowRef& window) {
+bool Simulation::activate(const WindowRef& window) {
   const HWND handle = find(window);
   if (!handle) return false;
   activateWindow(handle);
@@ -349,88 +355,96 @@ bool World::activate(const WindowRef& window) {
   return true;
 }
 
-void World::repaintDesktop(const RECT& area) {
+void Simulation::repaintDesktop(const RECT& area) {
   repaintArea(area);
   settle();
 }
 
-void World::replaceDesktopProc() {
+void Simulation::replaceDesktopProc() {
   putForeignDesktopProc();
   settle();
 }
 
-void World::restoreDesktopProc() {
+void Simulation::restoreDesktopProc() {
   takeForeignDesktopProcAway();
   settle();
 }
 
-void World::answerMessageBoxes(int answer) { backend_.setMessageBoxAnswer(answer); }
+void Simulation::answerMessageBoxes(int answer) { backend_.setMessageBoxAnswer(answer); }
 
-bool World::screenshot(const std::string& path) const { return backend_.screen().savePng(path); }
+bool Simulation::screenshot(const std::string& path) const {
+  return backend_.screen().savePng(path);
+}
 
 // ---- Scripts ----
 
 // What each script command does, from the event's fields.
-const World::ScriptHandler World::kScriptHandlers[] = {
+const Simulation::ScriptHandler Simulation::kScriptHandlers[] = {
     {Command::Pointer,
-     [](World& w, const ScriptEvent& e) { w.backend_.setPointer(pointAt(e.x, e.y)); }},
+     [](Simulation& w, const ScriptEvent& e) { w.backend_.setPointer(pointAt(e.x, e.y)); }},
     {Command::Path,
-     [](World& w, const ScriptEvent& e) {
+     [](Simulation& w, const ScriptEvent& e) {
        w.backend_.setPointerPath(pointAt(e.x, e.y), pointAt(e.x2, e.y2), e.duration);
      }},
-    {Command::Click, [](World& w, const ScriptEvent& e) { w.clickAt(pointAt(e.x, e.y)); }},
-    {Command::Key, [](World& w, const ScriptEvent& e) { w.pressKey(e.text); }},
-    {Command::Type, [](World& w, const ScriptEvent& e) { w.typeText(e.text); }},
+    {Command::Click, [](Simulation& w, const ScriptEvent& e) { w.clickAt(pointAt(e.x, e.y)); }},
+    {Command::Key, [](Simulation& w, const ScriptEvent& e) { w.pressKey(e.text); }},
+    {Command::Type, [](Simulation& w, const ScriptEvent& e) { w.typeText(e.text); }},
     {Command::Drag,
-     [](World& w, const ScriptEvent& e) { w.dragBetween(pointAt(e.x, e.y), pointAt(e.x2, e.y2)); }},
-    {Command::Clipboard, [](World& w, const ScriptEvent& e) { w.backend_.setClipboard(e.text); }},
+     [](Simulation& w, const ScriptEvent& e) {
+       w.dragBetween(pointAt(e.x, e.y), pointAt(e.x2, e.y2));
+     }},
+    {Command::Clipboard,
+     [](Simulation& w, const ScriptEvent& e) { w.backend_.setClipboard(e.text); }},
     {Command::Minimise,
-     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_MINIMIZE); }},
+     [](Simulation& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_MINIMIZE); }},
     {Command::Restore,
-     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_RESTORE); }},
+     [](Simulation& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_RESTORE); }},
     {Command::Maximise,
-     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_MAXIMIZE); }},
+     [](Simulation& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_MAXIMIZE); }},
     {Command::Move,
-     [](World& w, const ScriptEvent& e) { w.moveOnItsTask(w.find(e.window), e.x, e.y); }},
+     [](Simulation& w, const ScriptEvent& e) { w.moveOnItsTask(w.find(e.window), e.x, e.y); }},
     {Command::Close,
-     [](World& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_CLOSE); }},
-    {Command::Activate, [](World& w, const ScriptEvent& e) { w.activateWindow(w.find(e.window)); }},
+     [](Simulation& w, const ScriptEvent& e) { w.sendCommand(e.window, win::SC_CLOSE); }},
+    {Command::Activate,
+     [](Simulation& w, const ScriptEvent& e) { w.activateWindow(w.find(e.window)); }},
     {Command::Menu,
-     [](World& w, const ScriptEvent& e) {
+     [](Simulation& w, const ScriptEvent& e) {
        w.sendCommand(e.window, static_cast<win::WPARAM>(e.number));
      }},
     {Command::RepaintDesktop,
-     [](World& w, const ScriptEvent& e) { w.repaintArea(wrappedRect(e.x, e.y, e.x2, e.y2)); }},
-    {Command::ReplaceDesktopProc, [](World& w, const ScriptEvent&) { w.putForeignDesktopProc(); }},
+     [](Simulation& w, const ScriptEvent& e) { w.repaintArea(wrappedRect(e.x, e.y, e.x2, e.y2)); }},
+    {Command::ReplaceDesktopProc,
+     [](Simulation& w, const ScriptEvent&) { w.putForeignDesktopProc(); }},
     {Command::RestoreDesktopProc,
-     [](World& w, const ScriptEvent&) { w.takeForeignDesktopProcAway(); }},
-    {Command::Start, [](World& w, const ScriptEvent&) { w.spawnLastProgram(); }},
+     [](Simulation& w, const ScriptEvent&) { w.takeForeignDesktopProcAway(); }},
+    {Command::Start, [](Simulation& w, const ScriptEvent&) { w.spawnLastProgram(); }},
     {Command::MessageBoxAnswer,
-     [](World& w, const ScriptEvent& e) { w.backend_.setMessageBoxAnswer(e.number); }},
+     [](Simulation& w, const ScriptEvent& e) { w.backend_.setMessageBoxAnswer(e.number); }},
     {Command::Screenshot,
-     [](World& w,
-        const ScriptEvent& e) { w.screenshots_.emplace_back(e.text, w.screenshot(e.text)); }},
+     [](Simulation& w, const ScriptEvent& e) {
+       w.screenshots_.emplace_back(e.text, w.screenshot(e.text));
+     }},
 };
 
-void World::execute(const ScriptEvent& event) {
+void Simulation::execute(const ScriptEvent& event) {
   for (const ScriptHandler& handler : kScriptHandlers)
     if (handler.command == event.command) return handler.run(*this, event);
 }
 
-void World::schedule(const ScriptEvent& event) { pending_.emplace(event.time, event); }
+void Simulation::schedule(const ScriptEvent& event) { pending_.emplace(event.time, event); }
 
-void World::play(const Script& script) {
+void Simulation::play(const Script& script) {
   for (const ScriptEvent& event : script.events) schedule(event);
 }
 
-bool World::playText(const std::string& text, std::string* error) {
+bool Simulation::playText(const std::string& text, std::string* error) {
   Script script;
   if (!parseScript(text, &script, error)) return false;
   play(script);
   return true;
 }
 
-bool World::playFile(const std::string& path, std::string* error) {
+bool Simulation::playFile(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot read " + path;

@@ -1,4 +1,5 @@
-// The simulated world: tasks taking turns, the clock jumping between deadlines, scripts, screenshots and shutdown.
+// The simulated world: tasks taking turns, the clock jumping between deadlines, scripts,
+// screenshots and shutdown.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,7 +11,7 @@
 namespace tibo::testing {
 namespace {
 
-using sim::World;
+using sim::Simulation;
 using sim::WindowRef;
 
 TEST(SimWorld, TwoInstancesRunSideBySideAsInstancesOfOneProgram) {
@@ -18,7 +19,7 @@ TEST(SimWorld, TwoInstancesRunSideBySideAsInstancesOfOneProgram) {
   first.x = second.x = CW_USEDEFAULT;
   HINSTANCE secondsPrevious = 0;
   second.beforeLoop = [&] { secondsPrevious = currentTask()->previous; };
-  World world;
+  Simulation world;
   EXPECT_EQ(startApp(world, first), 1);
   EXPECT_EQ(startApp(world, second), 2);
   EXPECT_TRUE(world.running(1));
@@ -51,7 +52,7 @@ TEST(SimWorld, AnHourOfTicksRunsTickForTickAndTheClockEndsWhereAsked) {
     if (m == WM_TIMER) ++ticks;
     return std::nullopt;
   };
-  World world;
+  Simulation world;
   startApp(world, app);
   world.runOnTask(1, [&app] { SetTimer(app.window, 1, 120, 0); });
   app.seen.clear();
@@ -65,7 +66,7 @@ TEST(SimWorld, AnHourOfTicksRunsTickForTickAndTheClockEndsWhereAsked) {
 TEST(SimWorld, ATimerThatOneTaskSetsOnAnothersWindowFiresOnTime) {
   TestApp first, second;
   second.x = 300;
-  World world;
+  Simulation world;
   startApp(world, first);
   startApp(world, second);
   world.runOnTask(1, [&] {
@@ -82,7 +83,7 @@ TEST(SimWorld, ATimerThatOneTaskSetsOnAnothersWindowFiresOnTime) {
 
 TEST(SimWorld, WithNothingToDoTheClockJumpsStraightToTheEnd) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   app.seen.clear();
   world.runUntil(5000000);
@@ -92,14 +93,15 @@ TEST(SimWorld, WithNothingToDoTheClockJumpsStraightToTheEnd) {
 
 TEST(SimWorld, ScriptEventsHappenAtTheirTimes) {
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   std::string error;
-  ASSERT_TRUE(world.playText("at 1000 minimise 1\n"
-                             "at 2500 restore \"Test\"\n"
-                             "at 4000 pointer 10 20\n"
-                             "at 5000 path 0 0 100 50 1000\n",
-                             &error))
+  ASSERT_TRUE(
+      world.playText("at 1000 minimise 1\n"
+                     "at 2500 restore \"Test\"\n"
+                     "at 4000 pointer 10 20\n"
+                     "at 5000 path 0 0 100 50 1000\n",
+                     &error))
       << error;
   EXPECT_EQ(world.pendingEvents(), 4);
   world.runFor(3000);
@@ -122,7 +124,7 @@ TEST(SimWorld, ScriptEventsHappenAtTheirTimes) {
 TEST(SimWorld, AScriptedStartMakesAnotherInstance) {
   TestApp app;
   std::vector<HWND> windows;
-  World world;
+  Simulation world;
   world.start("testapp", noResources(), [&](HINSTANCE i, HINSTANCE p, const char*, int) {
     TestApp local;
     local.x = CW_USEDEFAULT;
@@ -140,7 +142,7 @@ TEST(SimWorld, AScriptedStartMakesAnotherInstance) {
 std::vector<std::string> runScripted(const std::string& script) {
   TestApp first, second;
   second.x = 300;
-  World world;
+  Simulation world;
   startApp(world, first);
   startApp(world, second);
   world.runOnTask(1, [&] { SetTimer(first.window, 1, 70, 0); });
@@ -173,7 +175,7 @@ TEST(SimWorld, ScreenshotsAreWrittenAsPng) {
   const auto dir = std::filesystem::temp_directory_path() / "sim_world_test_shots";
   std::filesystem::create_directories(dir);
   TestApp app;
-  World world;
+  Simulation world;
   startApp(world, app);
   const std::string direct = (dir / "direct.png").string();
   ASSERT_TRUE(world.screenshot(direct));
@@ -182,7 +184,8 @@ TEST(SimWorld, ScreenshotsAreWrittenAsPng) {
   in.read(signature, 8);
   EXPECT_EQ(std::string(signature + 1, 3), "PNG");
   const std::string scripted = (dir / "scripted.png").string();
-  world.playText("at 50 screenshot \"" + scripted + "\"\nat 60 screenshot /no/such/folder/x.png", nullptr);
+  world.playText("at 50 screenshot \"" + scripted + "\"\nat 60 screenshot /no/such/folder/x.png",
+                 nullptr);
   world.runFor(100);
   ASSERT_EQ(world.screenshots().size(), 2u);
   EXPECT_TRUE(world.screenshots()[0].second);
@@ -207,7 +210,7 @@ int stubbornMain(HINSTANCE instance, HINSTANCE, const char*, int) {
 TEST(SimWorld, DestroyingTheWorldEndsEveryTaskEvenAStubbornOne) {
   TestApp app;
   {
-    World world;
+    Simulation world;
     startApp(world, app);
     world.start("stubborn", noResources(), stubbornMain);
     world.runOnTask(1, [&app] { SetTimer(app.window, 1, 120, 0); });
@@ -220,10 +223,9 @@ TEST(SimWorld, DestroyingTheWorldEndsEveryTaskEvenAStubbornOne) {
 }
 
 TEST(SimWorld, ATaskThatEndsAtOnceLeavesNothingBehind) {
-  World world;
-  const int ordinal = world.start("quick", noResources(), [](HINSTANCE, HINSTANCE, const char*, int) {
-    return 3;
-  });
+  Simulation world;
+  const int ordinal =
+      world.start("quick", noResources(), [](HINSTANCE, HINSTANCE, const char*, int) { return 3; });
   EXPECT_EQ(world.exitCode(ordinal), 3);
   EXPECT_TRUE(world.system().tasks().empty());
   world.runFor(100);

@@ -1,13 +1,13 @@
-// A simulated world: one window system, its screen and clock, the tasks running on it and the
+// A simulation: one window system, its screen and clock, the tasks running on it and the
 // scripted user.
 //
-// Everything of a world lives in its World object. Tasks are threads, of which
+// Everything of a simulation lives in its Simulation object. Tasks are threads, of which
 // exactly one runs at a time: a task runs until it waits in GetMessage or ends;
-// when every task waits, the world runs the script events that are due and then
+// when every task waits, the simulation runs the script events that are due and then
 // moves its clock on to the next deadline. The same tasks and the same script
 // give the same run, message for message and pixel for pixel.
 //
-// Call the World from one thread (the test's), never from inside a task.
+// Call the Simulation from one thread (the test's), never from inside a task.
 #pragma once
 
 #include <functional>
@@ -24,30 +24,30 @@
 
 namespace tibo::sim {
 
-struct WorldOptions {
+struct SimulationOptions {
   int screenWidth = 640;
   int screenHeight = 480;
   Display display = Display::trueColour();
-  int timerLimit = 16;      // timers in the whole world at once
+  int timerLimit = 16;      // timers in the whole simulation at once
   std::string profilePath;  // the INI file behind the profile calls; empty: none (defaults only)
   DWORD calendarStart = 631152000;  // what GetCalendarTime says at clock 0
 };
 
-class World {
+class Simulation {
  public:
-  explicit World(WorldOptions options = {});
-  ~World();  // asks the tasks to end (every GetMessage returns FALSE) and joins them
-  World(const World&) = delete;
-  World& operator=(const World&) = delete;
+  explicit Simulation(SimulationOptions options = {});
+  ~Simulation();  // asks the tasks to end (every GetMessage returns FALSE) and joins them
+  Simulation(const Simulation&) = delete;
+  Simulation& operator=(const Simulation&) = delete;
 
   win::System& system() { return system_; }
   SimBackend& backend() { return backend_; }
   Screen& screen() { return backend_.screen(); }
 
   // ---- Tasks ----
-  // Starts an instance of `program` and runs the world (without moving the clock) until every
-  // task waits; returns its ordinal (1 for the first task of the world, and so on). The
-  // resources must outlive the world.
+  // Starts an instance of `program` and runs the simulation (without moving the clock) until every
+  // task waits; returns its ordinal (1 for the first task of the simulation, and so on). The
+  // resources must outlive the simulation.
   int start(const std::string& program, const win::ResourceTable& resources, win::TaskMain main);
   // Another instance of the program started last (the script's `start`); 0 if none was.
   int startAgain();
@@ -58,7 +58,7 @@ class World {
   // Runs `action` on the task's thread, as a message that it handles, then settles; false if
   // the task is not running.
   bool runOnTask(int ordinal, std::function<void()> action);
-  // Runs `query` on the caller's thread with this world's system current (no task): for
+  // Runs `query` on the caller's thread with this simulation's system current (no task): for
   // looking at windows and drawing, not for making windows.
   template <typename Query>
   auto call(Query query) {
@@ -130,7 +130,7 @@ class World {
   // A script command's handler: reads the event's fields and acts.
   struct ScriptHandler {
     Command command;
-    void (*run)(World& world, const ScriptEvent& event);
+    void (*run)(Simulation& simulation, const ScriptEvent& event);
   };
   static const ScriptHandler kScriptHandlers[];
 
@@ -153,7 +153,7 @@ class World {
   bool runDueEvent();
   bool paintDesktopIfNeeded();
 
-  WorldOptions options_;
+  SimulationOptions options_;
   SimBackend backend_;
   win::System system_;
   TaskRunner runner_;
