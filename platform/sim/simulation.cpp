@@ -21,16 +21,6 @@ win::LRESULT foreignDesktopProcedure(HWND window, win::UINT message, win::WPARAM
   return simulation ? simulation->foreignDesktopMessage(window, message, wParam, lParam) : 0;
 }
 
-SimOptions simOptionsOf(const SimulationOptions& options) {
-  SimOptions sim;
-  sim.screenWidth = options.screenWidth;
-  sim.screenHeight = options.screenHeight;
-  sim.display = options.display;
-  sim.timerLimit = options.timerLimit;
-  sim.calendarStart = options.calendarStart;
-  return sim;
-}
-
 POINT pointAt(int x, int y) { return POINT{wrap16(x), wrap16(y)}; }
 
 win::LPARAM pointParam(int x, int y) {
@@ -41,7 +31,7 @@ win::LPARAM pointParam(int x, int y) {
 
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
-      backend_(simOptionsOf(options_)),
+      backend_(options_),
       system_(backend_, options_.profilePath),
       runner_(system_, backend_) {
   backend_.attach(system_, runner_);

@@ -24,13 +24,9 @@
 
 namespace tibo::sim {
 
-struct SimulationOptions {
-  int screenWidth = 640;
-  int screenHeight = 480;
-  Display display = Display::trueColour();
-  int timerLimit = 16;      // timers in the whole simulation at once
+// The window system's options, and the profile behind it.
+struct SimulationOptions : SimOptions {
   std::string profilePath;  // the INI file behind the profile calls; empty: none (defaults only)
-  DWORD calendarStart = 631152000;  // what GetCalendarTime says at clock 0
 };
 
 class Simulation {
