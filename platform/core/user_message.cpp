@@ -8,12 +8,6 @@ namespace tibo::win {
 
 namespace {
 
-constexpr WPARAM kKeyBack = 0x08;
-constexpr WPARAM kKeyTab = 0x09;
-constexpr WPARAM kKeyReturn = 0x0D;
-constexpr WPARAM kKeyEscape = 0x1B;
-constexpr WPARAM kKeySpace = 0x20;
-
 struct Filter {
   HWND window;
   UINT first;
@@ -84,11 +78,11 @@ WPARAM characterOf(WPARAM key) {
   if (key >= 'A' && key <= 'Z') return static_cast<WPARAM>(key - 'A' + 'a');
   if (key >= '0' && key <= '9') return key;
   switch (key) {
-    case kKeyBack:
-    case kKeyTab:
-    case kKeyReturn:
-    case kKeyEscape:
-    case kKeySpace:
+    case VK_BACK:
+    case VK_TAB:
+    case VK_RETURN:
+    case VK_ESCAPE:
+    case VK_SPACE:
       return key;
     default:
       return 0;
