@@ -99,10 +99,8 @@ class SimBackend : public win::Backend {
   HWND windowAt(POINT at) const;  // the shown top-level window under a screen point, or 0
   const win::CursorResource* desktopCursor() const { return desktopCursor_; }
   const std::vector<MessageBoxRecord>& messageBoxes() const { return messageBoxes_; }
-  void clearMessageBoxes() { messageBoxes_.clear(); }
   void setMessageBoxAnswer(int answer) { messageBoxAnswer_ = answer; }
   int timersInUse() const { return timersInUse_; }
-  void setTimerLimit(int limit) { timerLimit_ = limit; }
   int timerLimit() const { return timerLimit_; }
   // While refused, no window can be created (used while the simulation shuts down).
   void refuseNewWindows(bool refuse) { refuseWindows_ = refuse; }

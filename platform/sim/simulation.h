@@ -106,7 +106,6 @@ class Simulation {
   const std::vector<AccessRecord>& accessLog() const { return backend_.screen().log(); }
   void clearAccessLog() { backend_.screen().clearLog(); }
   void logAccesses(bool on) { backend_.screen().setLogging(on); }  // totals are kept either way
-  const AccessTotals& accessTotals() const { return backend_.screen().totals(); }
   const std::vector<MessageBoxRecord>& messageBoxes() const { return backend_.messageBoxes(); }
   // The messages that the replacement desktop procedure (replaceDesktopProc) has seen.
   const std::vector<win::UINT>& foreignDesktopMessages() const { return foreignMessages_; }

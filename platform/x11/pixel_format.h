@@ -32,7 +32,6 @@ class PixelFormat {
   // The default visual of `screen`, reading the colormap of an indexed one.
   static PixelFormat ofScreen(Display* display, int screen);
 
-  bool isTrueColour() const { return trueColour_; }
   // True colour: 32767, so programs see a colourful display; indexed: the number of entries.
   int colourCount() const;
   Pixel nearest(Pixel wanted) const { return decode(encode(wanted)); }
