@@ -6,8 +6,8 @@
 namespace tibo::win {
 
 void Backend::readPixels(HWND, const RECT& area, Pixel* pixels, int stride) {
-  for (int y = 0; y < area.bottom - area.top; ++y)
-    for (int x = 0; x < area.right - area.left; ++x) pixels[y * stride + x] = 0;
+  for (int y = 0; y < area.height(); ++y)
+    for (int x = 0; x < area.width(); ++x) pixels[y * stride + x] = 0;
 }
 
 bool Backend::createWindow(NativeWindow& window) {

@@ -49,8 +49,8 @@ void paintPushButton(ControlCanvas& canvas, const std::string& text, const Butto
   canvas.text(x, y, text, kDialogText, inside);
   if (hasFocus) {
     const int width =
-        std::min<int>(static_cast<int>(textWidth) + 2 * kFocusGap + 2, inside.right - inside.left);
-    const int height = std::min(canvas.font().height() + 2, inside.bottom - inside.top);
+        std::min<int>(static_cast<int>(textWidth) + 2 * kFocusGap + 2, inside.width());
+    const int height = std::min(canvas.font().height() + 2, inside.height());
     canvas.dottedFrame(
         rectAround((w - width) / 2 + shift, (h - height) / 2 + shift, width, height));
   }

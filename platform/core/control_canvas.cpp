@@ -48,8 +48,7 @@ void ControlCanvas::fill(const RECT& area, Pixel colour) {
   if (!pixels_) return;
   const RECT r = clipped(area, width_, height_);
   for (int y = r.top; y < r.bottom; ++y)
-    std::fill_n(pixels_ + static_cast<std::ptrdiff_t>(y) * width_ + r.left, r.right - r.left,
-                colour);
+    std::fill_n(pixels_ + static_cast<std::ptrdiff_t>(y) * width_ + r.left, r.width(), colour);
 }
 
 void ControlCanvas::frame(const RECT& area, Pixel colour, int thickness) {

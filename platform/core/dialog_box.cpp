@@ -43,14 +43,14 @@ HWND buildDialog(System& system, const DialogResource& dialog, HINSTANCE instanc
                                  system.backend().screenWidth(), system.backend().screenHeight());
   const HWND window =
       CreateWindow(kDialogClass, "", dialog.style & ~WS_VISIBLE, place.left, place.top,
-                   place.right - place.left, place.bottom - place.top, owner, 0, instance, nullptr);
+                   place.width(), place.height(), owner, 0, instance, nullptr);
   if (window == 0) return 0;
   system.user().dialogs[window] = DialogState{proc, owner, defaultButtonOf(dialog), false, 0};
   for (const DialogItem& item : dialog.items) {
     const RECT at = placeItem(item, units);
-    const HWND control = CreateWindow(item.className, item.text, item.style | WS_CHILD, at.left,
-                                      at.top, at.right - at.left, at.bottom - at.top, window,
-                                      static_cast<HMENU>(item.id), instance, nullptr);
+    const HWND control =
+        CreateWindow(item.className, item.text, item.style | WS_CHILD, at.left, at.top, at.width(),
+                     at.height(), window, static_cast<HMENU>(item.id), instance, nullptr);
     if (control == 0) {
       DestroyWindow(window);
       return 0;

@@ -288,8 +288,8 @@ void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRec
   if (sized && !first && (classStyle & (CS_HREDRAW | CS_VREDRAW))) invalidateAll(window);
   const LPARAM origin =
       MAKELPARAM(static_cast<WORD>(clientRect.left), static_cast<WORD>(clientRect.top));
-  const LPARAM size = MAKELPARAM(static_cast<WORD>(clientRect.right - clientRect.left),
-                                 static_cast<WORD>(clientRect.bottom - clientRect.top));
+  const LPARAM size =
+      MAKELPARAM(static_cast<WORD>(clientRect.width()), static_cast<WORD>(clientRect.height()));
   if (moved) SendMessage(window, WM_MOVE, 0, origin);
   if (sized && findWindow(*system, window))
     SendMessage(window, WM_SIZE, static_cast<WPARAM>(sizeType), size);

@@ -55,7 +55,7 @@ void WindowPixels::read(HWND window, const RECT& area, Pixel* pixels, int stride
   if (!target.child) return system_.backend().readPixels(window, area, pixels, stride);
   const RECT there = moved(area, target.dx, target.dy);
   const RECT shown = there.intersected(target.clip);
-  if (!(shown == there)) blacken(pixels, stride, area.right - area.left, area.bottom - area.top);
+  if (!(shown == there)) blacken(pixels, stride, area.width(), area.height());
   if (target.native == 0 || shown.empty()) return;
   Pixel* first = pixels + static_cast<std::ptrdiff_t>(shown.top - there.top) * stride +
                  (shown.left - there.left);
