@@ -27,8 +27,7 @@ ButtonData* dataOf(HWND window) {
 bool focused(HWND window) { return GetFocus() == window; }
 
 RECT rectAround(int left, int top, int width, int height) {
-  return RECT{static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
-              static_cast<std::int16_t>(left + width), static_cast<std::int16_t>(top + height)};
+  return wrappedRect(left, top, left + width, top + height);
 }
 
 void paintPushButton(ControlCanvas& canvas, const std::string& text, const ButtonData& data,

@@ -53,25 +53,22 @@ void ControlCanvas::fill(const RECT& area, Pixel colour) {
 
 void ControlCanvas::frame(const RECT& area, Pixel colour, int thickness) {
   for (int i = 0; i < thickness; ++i) {
-    const auto l = static_cast<std::int16_t>(area.left + i);
-    const auto t = static_cast<std::int16_t>(area.top + i);
-    const auto r = static_cast<std::int16_t>(area.right - i);
-    const auto b = static_cast<std::int16_t>(area.bottom - i);
-    fill(RECT{l, t, r, static_cast<std::int16_t>(t + 1)}, colour);
-    fill(RECT{l, static_cast<std::int16_t>(b - 1), r, b}, colour);
-    fill(RECT{l, t, static_cast<std::int16_t>(l + 1), b}, colour);
-    fill(RECT{static_cast<std::int16_t>(r - 1), t, r, b}, colour);
+    const int l = area.left + i, t = area.top + i, r = area.right - i, b = area.bottom - i;
+    fill(wrappedRect(l, t, r, t + 1), colour);
+    fill(wrappedRect(l, b - 1, r, b), colour);
+    fill(wrappedRect(l, t, l + 1, b), colour);
+    fill(wrappedRect(r - 1, t, r, b), colour);
   }
 }
 
 void ControlCanvas::bevel(const RECT& area, bool pressed) {
   const Pixel top = pressed ? kButtonShadow : kButtonLight;
   const Pixel bottom = pressed ? kButtonLight : kButtonShadow;
-  const std::int16_t l = area.left, t = area.top, r = area.right, b = area.bottom;
-  fill(RECT{l, t, r, static_cast<std::int16_t>(t + 1)}, top);
-  fill(RECT{l, t, static_cast<std::int16_t>(l + 1), b}, top);
-  fill(RECT{l, static_cast<std::int16_t>(b - 1), r, b}, bottom);
-  fill(RECT{static_cast<std::int16_t>(r - 1), t, r, b}, bottom);
+  const int l = area.left, t = area.top, r = area.right, b = area.bottom;
+  fill(wrappedRect(l, t, r, t + 1), top);
+  fill(wrappedRect(l, t, l + 1, b), top);
+  fill(wrappedRect(l, b - 1, r, b), bottom);
+  fill(wrappedRect(r - 1, t, r, b), bottom);
 }
 
 void ControlCanvas::dottedFrame(const RECT& area) {

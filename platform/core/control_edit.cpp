@@ -99,12 +99,10 @@ void paintEdit(HWND window) {
   const std::size_t first = std::min(field.data->first, text.size());
   ControlCanvas canvas(window);
   const int w = canvas.width(), h = canvas.height();
-  const RECT all{0, 0, static_cast<std::int16_t>(w), static_cast<std::int16_t>(h)};
+  const RECT all = wrappedRect(0, 0, w, h);
   canvas.fill(all, kDialogFace);
   canvas.frame(all, kDialogText, kBorder);
-  const RECT inner{static_cast<std::int16_t>(kBorder + 1), static_cast<std::int16_t>(kBorder + 1),
-                   static_cast<std::int16_t>(w - kBorder - 1),
-                   static_cast<std::int16_t>(h - kBorder - 1)};
+  const RECT inner = wrappedRect(kBorder + 1, kBorder + 1, w - kBorder - 1, h - kBorder - 1);
   const TextFont& font = canvas.font();
   const int top = (h - font.height()) / 2;
   int x = kInsetX;
@@ -112,21 +110,15 @@ void paintEdit(HWND window) {
   for (std::size_t i = first; i < text.size() && x < inner.right; ++i) {
     const int cw = font.width(static_cast<unsigned char>(text[i]));
     const bool selected = focused && i >= selFirst && i < selEnd;
-    if (selected)
-      canvas.fill(
-          RECT{static_cast<std::int16_t>(x), static_cast<std::int16_t>(top),
-               static_cast<std::int16_t>(x + cw), static_cast<std::int16_t>(top + font.height())},
-          kSelection);
+    if (selected) canvas.fill(wrappedRect(x, top, x + cw, top + font.height()), kSelection);
     canvas.text(x, top, std::string_view(&text[i], 1), selected ? kSelectedText : kDialogText,
                 inner);
     x += cw;
     if (i + 1 == caret) caretX = x;
   }
   if (focused && caretX >= 0 && caretX <= inner.right)
-    canvas.fill(RECT{static_cast<std::int16_t>(std::min<int>(caretX, inner.right - 1)),
-                     static_cast<std::int16_t>(top),
-                     static_cast<std::int16_t>(std::min<int>(caretX + 1, inner.right)),
-                     static_cast<std::int16_t>(top + font.height())},
+    canvas.fill(wrappedRect(std::min<int>(caretX, inner.right - 1), top,
+                            std::min<int>(caretX + 1, inner.right), top + font.height()),
                 kDialogText);
 }
 

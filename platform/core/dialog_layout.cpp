@@ -29,8 +29,6 @@ int numberOf(const ResourceTable& resources, std::string_view name) {
   return -1;
 }
 
-std::int16_t s16(int v) { return static_cast<std::int16_t>(std::clamp(v, -32768, 32767)); }
-
 }  // namespace
 
 const DialogResource* findDialogTemplate(const ResourceTable& resources, const char* name) {
@@ -47,14 +45,13 @@ RECT placeDialog(const DialogResource& dialog, const DialogUnits& units, POINT o
   const int height = std::min(units.y(dialog.height), screenHeight);
   const int left = std::clamp(origin.x + units.x(dialog.x), 0, std::max(0, screenWidth - width));
   const int top = std::clamp(origin.y + units.y(dialog.y), 0, std::max(0, screenHeight - height));
-  return RECT{s16(left), s16(top), s16(left + width), s16(top + height)};
+  return clampedRect(left, top, left + width, top + height);
 }
 
 RECT placeItem(const DialogItem& item, const DialogUnits& units) {
   const int left = units.x(item.x);
   const int top = units.y(item.y);
-  return RECT{s16(left), s16(top), s16(left + units.x(item.width)),
-              s16(top + units.y(item.height))};
+  return clampedRect(left, top, left + units.x(item.width), top + units.y(item.height));
 }
 
 }  // namespace tibo::win

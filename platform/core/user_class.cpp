@@ -45,8 +45,8 @@ void userSystemStarted(System& system) {
   desktop.sequence = user.nextSequence++;
   desktop.windowClass = desktopClass.get();
   desktop.proc = desktopClass->proc;
-  const RECT screen{0, 0, static_cast<std::int16_t>(system.backend().screenWidth()),
-                    static_cast<std::int16_t>(system.backend().screenHeight())};
+  const RECT screen =
+      wrappedRect(0, 0, system.backend().screenWidth(), system.backend().screenHeight());
   desktop.windowRect = screen;
   desktop.clientRect = screen;
   desktop.visible = true;

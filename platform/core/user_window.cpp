@@ -11,15 +11,11 @@ namespace tibo::win {
 
 namespace {
 
-std::int16_t narrow(int value) {
-  return static_cast<std::int16_t>(std::clamp(value, -32768, 32767));
-}
-
 RECT requestedRect(int x, int y, int width, int height) {
   if (width == CW_USEDEFAULT || width < 0) width = 0;  // the backend chooses a size
   if (height == CW_USEDEFAULT || height < 0) height = 0;
   if (x == CW_USEDEFAULT || y == CW_USEDEFAULT) x = y = CW_USEDEFAULT;
-  return RECT{narrow(x), narrow(y), narrow(x + width), narrow(y + height)};
+  return clampedRect(x, y, x + width, y + height);
 }
 
 std::vector<MenuItem> standardSystemMenu() {
@@ -112,7 +108,7 @@ WindowRecord* findWindow(System& system, HWND window) {
 }
 
 RECT clientArea(const WindowRecord& window) {
-  return RECT{0, 0, narrow(window.clientRect.width()), narrow(window.clientRect.height())};
+  return RECT{0, 0, clamp16(window.clientRect.width()), clamp16(window.clientRect.height())};
 }
 
 void forgetWindow(System& system, HWND window) {
@@ -156,13 +152,11 @@ HWND createChild(System& system, WindowClass& windowClass, const char* title, DW
   record.proc = windowClass.proc;
   record.parent = parent;
   record.id = id;
-  record.childRect =
-      RECT{narrow(x), narrow(y), narrow(x + std::max(0, width)), narrow(y + std::max(0, height))};
-  record.clientRect = record.childRect;
-  record.clientRect.left = narrow(record.clientRect.left + parentRecord->clientRect.left);
-  record.clientRect.right = narrow(record.clientRect.right + parentRecord->clientRect.left);
-  record.clientRect.top = narrow(record.clientRect.top + parentRecord->clientRect.top);
-  record.clientRect.bottom = narrow(record.clientRect.bottom + parentRecord->clientRect.top);
+  record.childRect = clampedRect(x, y, x + std::max(0, width), y + std::max(0, height));
+  const RECT& child = record.childRect;
+  const POINT origin{parentRecord->clientRect.left, parentRecord->clientRect.top};
+  record.clientRect = clampedRect(child.left + origin.x, child.top + origin.y,
+                                  child.right + origin.x, child.bottom + origin.y);
   record.windowRect = record.clientRect;
   record.placed = true;
   if (SendMessage(handle, WM_CREATE, 0, 0) == -1) {
@@ -442,16 +436,16 @@ void ClientToScreen(HWND window, POINT* point) {
   System* system = currentSystem();
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record || !point) return;
-  point->x = narrow(point->x + record->clientRect.left);
-  point->y = narrow(point->y + record->clientRect.top);
+  point->x = clamp16(point->x + record->clientRect.left);
+  point->y = clamp16(point->y + record->clientRect.top);
 }
 
 void ScreenToClient(HWND window, POINT* point) {
   System* system = currentSystem();
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record || !point) return;
-  point->x = narrow(point->x - record->clientRect.left);
-  point->y = narrow(point->y - record->clientRect.top);
+  point->x = clamp16(point->x - record->clientRect.left);
+  point->y = clamp16(point->y - record->clientRect.top);
 }
 
 HWND GetActiveWindow() {
