@@ -1024,13 +1024,23 @@ TEST_F(RoomyTiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
         << title << "\"; titles: " << titles();
     windows.push_back(*window);
   }
-  // The window manager places them apart, so that none shows pixels of another's.
+  // Each to a quarter of the screen of its own, so that none shows pixels of another's: a window
+  // manager mapping four windows at once may place two of them over each other.
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    ASSERT_TRUE(
+        session.xdotool({"windowmove", std::to_string(windows[i]),
+                         std::to_string(20 + 800 * (i % 2)), std::to_string(20 + 600 * (i / 2))}));
+  const auto allApart = [&] {
+    for (std::size_t a = 0; a < windows.size(); ++a)
+      for (std::size_t b = a + 1; b < windows.size(); ++b)
+        if (!apart(probe->outerRect(windows[a]), probe->outerRect(windows[b]))) return false;
+    return true;
+  };
   std::string places;
-  for (const WindowId window : windows) places += describe(probe->outerRect(window)) + " ";
-  for (std::size_t a = 0; a < windows.size(); ++a)
-    for (std::size_t b = a + 1; b < windows.size(); ++b)
-      ASSERT_TRUE(apart(probe->outerRect(windows[a]), probe->outerRect(windows[b])))
-          << "the windows overlap: " << places;
+  ASSERT_TRUE(eventually(allApart)) << "the windows still overlap: " << [&] {
+    for (const WindowId window : windows) places += describe(probe->outerRect(window)) + " ";
+    return places;
+  }();
   std::set<std::uint32_t> colours;
   for (const WindowId window : windows) {
     std::optional<std::uint32_t> background;
