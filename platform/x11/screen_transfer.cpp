@@ -159,6 +159,7 @@ void ScreenTransfer::waitUntilServerReadBuffer() {
 void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int height,
                          const Pixel* pixels, int stride) {
   if (width <= 0 || height <= 0 || !image_) return;
+  pixelsPut_ += static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
   const int rows = rowsPerBand(width);
   for (int done = 0; done < height; done += rows) {
     const int band = std::min(rows, height - done);

@@ -24,6 +24,8 @@ class ScreenTransfer {
   // The request number of the last put whose buffer the server may not have read yet, or 0:
   // the next put waits for it, unless the answer to something sent after it has come by then.
   unsigned putOut() const { return putOut_ ? pendingPut_ : 0; }
+  // How many pixels have been put so far, for the program's tools and tests.
+  unsigned long long pixelsPut() const { return pixelsPut_; }
 
   void put(Drawable target, GC gc, int x, int y, int width, int height, const Pixel* pixels,
            int stride);
@@ -75,6 +77,7 @@ class ScreenTransfer {
   GC copyGc_ = nullptr;
   int copyWidth_ = 0;
   bool aheadByCopy_ = false;
+  unsigned long long pixelsPut_ = 0;
 };
 
 }  // namespace tibo::x11

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/x11/icon_window.h"
+#include "platform/x11/written_pixels.h"
 #include "platform/x11/x11_backend.h"
 
 namespace tibo::x11 {
@@ -48,6 +49,8 @@ struct X11Backend::TopLevel {
   Window owner = None;
   bool disabled = false;  // the owner of a modal dialog: the user's input does not reach it
   const win::IconResource* shownIcon = nullptr;
+  // What the program last wrote to it: a write sends only what differs.
+  WrittenPixels written;
 };
 
 }  // namespace tibo::x11

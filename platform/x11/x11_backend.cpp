@@ -193,11 +193,14 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
   switch (event.type) {
     case Expose: {
       const XExposeEvent& e = event.xexpose;
+      window.written.forget();  // the server has lost what it showed there
       ++delivered_;
       link_.exposed(window.handle, clampedRect(e.x, e.y, e.x + e.width, e.y + e.height));
       break;
     }
     case ConfigureNotify:
+      if (event.xconfigure.width != window.width || event.xconfigure.height != window.height)
+        window.written.forget();
       window.width = event.xconfigure.width;
       window.height = event.xconfigure.height;
       if (event.xconfigure.send_event) {
@@ -217,6 +220,7 @@ void X11Backend::dispatchTopLevel(TopLevel& window, const XEvent& event) {
       window.dirty = true;
       break;
     case UnmapNotify:
+      window.written.forget();
       window.dirty = true;
       break;
     case PropertyNotify: {

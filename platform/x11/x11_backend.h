@@ -101,6 +101,8 @@ class X11Backend final : public win::Backend {
   Display* display() const { return connection_->display(); }
   Window nativeWindow(HWND window) const;
   bool usesSharedMemory() const { return transfer_.usesSharedMemory(); }
+  // How many pixels have gone to the server as images (windows, the desktop's, icons).
+  unsigned long long pixelsSent() const { return transfer_.pixelsPut(); }
   // The window that shows the desktop drawing; None when it goes on the root.
   Window desktopLayerWindow() const { return layer_ ? layer_->window() : None; }
   const PopupMenu& popupMenu() const { return menu_; }
@@ -172,6 +174,7 @@ class X11Backend final : public win::Backend {
     RECT visible;  // in the target's client coordinates
   };
   std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
+  void writeOnLayer(const RECT& area, const Pixel* pixels, int stride);
   void drawIconOnLayer(int x, int y, const win::IconResource& icon);
   void drewOnRoot(const RECT& area);
   void wipeRootDrawing();
@@ -209,6 +212,7 @@ class X11Backend final : public win::Backend {
   ScreenReadAhead readAhead_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
   RECT rootDrawn_{};                     // drawn on the root since the desktop last repainted
+  std::vector<Pixel> shown_;             // what the desktop's window shows where a write goes
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

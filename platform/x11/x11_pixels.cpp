@@ -8,6 +8,11 @@
 namespace tibo::x11 {
 
 namespace {
+// The pixel at (x, y) of `pixels`, which cover `area` in rows `stride` apart.
+const Pixel* pixelAt(const Pixel* pixels, int stride, const RECT& area, int x, int y) {
+  return pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride + (x - area.left);
+}
+
 void fillBlack(const RECT& area, Pixel* pixels, int stride) {
   for (int y = 0; y < area.height(); ++y)
     std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * stride, area.width(), Pixel{0});
@@ -42,17 +47,34 @@ std::optional<X11Backend::Clip> X11Backend::clipFor(HWND target, const RECT& are
 }
 
 // With a window of its own, the desktop is drawn in memory and shown when the event loop next
-// sends (DesktopLayer); on the root, drawings go out at once.
+// sends (DesktopLayer); on the root, drawings go out at once. Only the bounding box of the
+// pixels that differ from what the target shows goes out: the desktop's window shows what it
+// was last given, and a window what it was last sent until something else changes it; the
+// root changes under every other client's drawing, and gets the whole area.
 void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
   if (!pixels) return;
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
-  const Pixel* first =
-      pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
-  if (isDesktop(target) && layer_) return layer_->write(v, first, stride);
-  transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
-  if (isDesktop(target)) drewOnRoot(v);
+  const Pixel* first = pixelAt(pixels, stride, area, v.left, v.top);
+  if (isDesktop(target) && layer_) return writeOnLayer(v, first, stride);
+  if (isDesktop(target)) {
+    transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
+    return drewOnRoot(v);
+  }
+  TopLevel* window = find(target);  // there: the clip is its client area
+  const RECT send = window ? window->written.toSend(v, first, stride) : v;
+  if (send.empty()) return;
+  transfer_.put(clip->drawable, clip->gc, send.left, send.top, send.width(), send.height(),
+                pixelAt(first, stride, v, send.left, send.top), stride);
+}
+
+void X11Backend::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
+  shown_.resize(static_cast<std::size_t>(area.width() * area.height()));
+  layer_->read(area, shown_.data(), area.width());
+  const RECT send = changedBounds(area, pixels, stride, area, shown_.data(), area.width());
+  if (!send.empty())
+    layer_->write(send, pixelAt(pixels, stride, area, send.left, send.top), stride);
 }
 
 void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
@@ -75,6 +97,7 @@ void X11Backend::fillPixels(HWND target, const RECT& area, Pixel colour) {
   if (!clip) return;
   const RECT& v = clip->visible;
   if (isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
+  if (TopLevel* window = find(target)) window->written.forget();
   XSetForeground(display(), clip->gc, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, clip->gc, v.left, v.top,
                  static_cast<unsigned>(v.width()), static_cast<unsigned>(v.height()));
@@ -92,6 +115,7 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
   const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
+  if (TopLevel* window = find(target)) window->written.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
   XSetSubwindowMode(display(), iconGc_, isDesktop(target) ? IncludeInferiors : ClipByChildren);

@@ -91,6 +91,24 @@ TEST_F(DesktopOnDisplay, ItsWindowShowsTheDrawnPixelsOnlyAndTakesNoClicks) {
   EXPECT_TRUE(attributes.override_redirect);
 }
 
+// A change of the drawing sends only the bounding box of the pixels that changed.
+TEST_F(DesktopOnDisplay, AChangeSendsOnlyWhatChanged) {
+  const Window layer = backend->desktopLayerWindow();
+  std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  ASSERT_TRUE(pumpUntil(*backend, [&] {
+    return viewable(layer) && screenAt(101, 101) == 0xFFFFFF;
+  })) << "the drawing never showed on the screen";
+  ring[2 * 20 + 3] = 0x00FF00;  // one pixel of the ring, at (103, 102)
+  const unsigned long long before = backend->pixelsSent();
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return screenAt(103, 102) == 0x00FF00; }))
+      << "the changed pixel never showed on the screen";
+  EXPECT_EQ(backend->pixelsSent() - before, 1u);
+  EXPECT_EQ(screenAt(104, 102), 0xFFFFFFu);
+  EXPECT_EQ(readArea(*backend, RECT{100, 100, 120, 120}), ring);
+}
+
 TEST_F(DesktopOnDisplay, ErasedEverywhereItsWindowGoes) {
   const Window layer = backend->desktopLayerWindow();
   const std::vector<Pixel> ring = ringOf(0x00FF00);

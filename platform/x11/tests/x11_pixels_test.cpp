@@ -191,6 +191,49 @@ TEST_F(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
   EXPECT_EQ(read[10], 0u);
 }
 
+// A write sends the bounding box of the pixels that differ from what the window shows, and
+// the window shows every write whole; a fill in between makes the next write go whole.
+TEST_F(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
+  // 100 by 100: ground with a 10 by 10 block at (x, 20).
+  const auto picture = [](int x) {
+    std::vector<Pixel> pixels(100 * 100, 0x102030);
+    for (int row = 20; row < 30; ++row)
+      std::fill_n(pixels.begin() + row * 100 + x, 10, Pixel{0xFF0000});
+    return pixels;
+  };
+  struct Step {
+    const char* what;
+    RECT area;
+    int blockX;  // -1: a fill of the whole 100 by 100 instead of a write
+    unsigned long long sent;
+  };
+  const Step steps[] = {
+      {"the first write: all of it", RECT{0, 0, 100, 100}, 20, 100 * 100},
+      {"the block moved: where it was and is", RECT{10, 10, 50, 50}, 22, 12 * 10},
+      {"the same again: nothing", RECT{10, 10, 50, 50}, 22, 0},
+      {"a fill", RECT{0, 0, 100, 100}, -1, 0},
+      {"after the fill: all of it", RECT{10, 10, 50, 50}, 22, 40 * 40},
+  };
+  std::vector<Pixel> shown(100 * 100);  // what the window should show
+  for (const Step& step : steps) {
+    const unsigned long long before = backend->pixelsSent();
+    const int width = step.area.right - step.area.left;
+    if (step.blockX < 0) {
+      backend->fillPixels(40, step.area, 0x445566);
+      std::fill(shown.begin(), shown.end(), Pixel{0x445566});
+    } else {
+      const std::vector<Pixel> pixels = picture(step.blockX);
+      const Pixel* first = pixels.data() + step.area.top * 100 + step.area.left;
+      backend->writePixels(40, step.area, first, 100);
+      for (int row = step.area.top; row < step.area.bottom; ++row)
+        std::copy_n(pixels.begin() + row * 100 + step.area.left, width,
+                    shown.begin() + row * 100 + step.area.left);
+    }
+    EXPECT_EQ(backend->pixelsSent() - before, step.sent) << step.what;
+    EXPECT_EQ(readArea(*backend, 40, RECT{0, 0, 100, 100}), shown) << step.what;
+  }
+}
+
 TEST_F(WindowPixels, IconIsDrawnThroughItsMask) {
   std::vector<std::uint32_t> argb(32 * 32, 0);  // transparent but for one opaque row
   for (int x = 0; x < 32; ++x) argb[static_cast<std::size_t>(5 * 32 + x)] = 0xFF00FF00;
