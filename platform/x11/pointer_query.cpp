@@ -6,15 +6,25 @@
 namespace tibo::x11 {
 
 PointerQuery::PointerQuery(Display* display, Window root)
-    : display_(display), connection_(xcbOf(display)), root_(root) {}
-
-PointerQuery::~PointerQuery() {
-  if (out_ && !answered_) xcb_discard_reply(connection_, sequence_);
+    : display_(display), connection_(xcbOf(display)), root_(root) {
+  aside_ = xcb_connect(DisplayString(display), nullptr);
+  if (xcb_connection_has_error(aside_)) {
+    xcb_disconnect(aside_);
+    aside_ = nullptr;
+  }
 }
 
-void PointerQuery::sendAhead(win::DWORD now) {
+PointerQuery::~PointerQuery() {
+  if (out_ && !answered_) xcb_discard_reply(asked_, sequence_);
+  if (aside_) xcb_disconnect(aside_);
+}
+
+void PointerQuery::sendAhead(win::DWORD now, Route route) {
   if (out_) return;
-  sequence_ = xcb_query_pointer(connection_, static_cast<xcb_window_t>(root_)).sequence;
+  asked_ = route == Route::Aside && aside_ ? aside_ : connection_;
+  sequence_ = xcb_query_pointer(asked_, static_cast<xcb_window_t>(root_)).sequence;
+  // Nothing else goes on the connection of its own: it goes out now.
+  if (asked_ == aside_) xcb_flush(aside_);
   sentAt_ = now;
   out_ = true;
   answered_ = false;
@@ -30,8 +40,7 @@ void PointerQuery::keep(xcb_query_pointer_reply_t* reply) {
 bool PointerQuery::answered() {
   if (!out_ || answered_) return answered_;
   void* reply = nullptr;
-  if (takeReply(connection_, sequence_, &reply))
-    keep(static_cast<xcb_query_pointer_reply_t*>(reply));
+  if (takeReply(asked_, sequence_, &reply)) keep(static_cast<xcb_query_pointer_reply_t*>(reply));
   return answered_;
 }
 
@@ -40,7 +49,7 @@ std::optional<RootPoint> PointerQuery::takeAnswer(win::DWORD now, win::DWORD max
   // Not come yet: it is most likely in the socket already; else it is waited for.
   if (!answered()) {
     xcb_generic_error_t* error = nullptr;
-    keep(xcb_query_pointer_reply(connection_, xcb_query_pointer_cookie_t{sequence_}, &error));
+    keep(xcb_query_pointer_reply(asked_, xcb_query_pointer_cookie_t{sequence_}, &error));
     std::free(error);
   }
   out_ = false;

@@ -1,9 +1,11 @@
 // The pointer asked for ahead of need, so that reading it seldom waits for the X server.
 //
-// The question goes out with the last requests of a tick, in the same write, and its answer is
-// taken whenever the connection has been read. When the pointer is next wanted the answer is
-// there and nothing waits. The question goes through the connection's xcb side, so that
-// Xlib's reads do not poll for it.
+// The question goes out at the end of a tick and its answer is taken at the next one. It goes
+// on a connection of its own to the same display, which the event loop does not wait on: the
+// answer waits in that connection until the tick takes it, and does not wake the program
+// between two ticks. Asked with the connection's requests instead (when its answer is to wake
+// the program, or without a connection of its own), it goes through the connection's xcb side,
+// so that Xlib's reads do not poll for it.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -28,8 +30,12 @@ class PointerQuery {
   PointerQuery(const PointerQuery&) = delete;
   PointerQuery& operator=(const PointerQuery&) = delete;
 
+  // Where a question goes: on the connection of its own, or after the requests of `display`
+  // (whose answers wake the event loop, and which it answers after them).
+  enum class Route { Aside, WithRequests };
+
   // Sends a question unless one is already out; `now` is the time in milliseconds.
-  void sendAhead(win::DWORD now);
+  void sendAhead(win::DWORD now, Route route = Route::Aside);
   // The answer to the question sent ahead, when it was sent at most `maxAgeMs` before `now`
   // (an older one is dropped). Waits for the server only if it has not answered yet.
   std::optional<RootPoint> takeAnswer(win::DWORD now, win::DWORD maxAgeMs);
@@ -37,6 +43,9 @@ class PointerQuery {
   std::optional<RootPoint> askNow();
   // Whether a question is out whose answer has not been taken.
   bool out() const { return out_; }
+  // Whether the question out will wake the event loop with its answer: it went with the
+  // requests of `display`.
+  bool answerWakes() const { return out_ && asked_ == connection_; }
   // Whether the answer to the question out has come (or the server refused it); looks at
   // what the socket holds when it has not come yet.
   bool answered();
@@ -46,9 +55,11 @@ class PointerQuery {
 
   Display* display_;
   xcb_connection_t* connection_;
+  xcb_connection_t* aside_ = nullptr;  // nullptr when the display refused a second one
   Window root_;
-  bool out_ = false;       // a question whose answer is still to be taken
-  unsigned sequence_ = 0;  // its request number
+  bool out_ = false;                   // a question whose answer is still to be taken
+  xcb_connection_t* asked_ = nullptr;  // the connection it went on
+  unsigned sequence_ = 0;              // its request number there
   win::DWORD sentAt_ = 0;
   bool answered_ = false;
   std::optional<RootPoint> answer_;  // nothing when the server refused it

@@ -23,6 +23,9 @@ constexpr int kMinBufferWidth = 256;
 // The pixmap for reads ahead is this wide (the area round the cat is about 112 pixels): its
 // rows lie close together, in few pages.
 constexpr int kCopyWidth = 128;
+// An image of at most this many bytes goes through the socket when the server may still be
+// reading the buffer: cheaper than waiting for the server (a round trip, a wake-up each side).
+constexpr int kSocketImageBytes = 16384;
 
 int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 
@@ -148,6 +151,30 @@ void ScreenTransfer::reshape(int width, int height) {
   image_->bytes_per_line = bytesPerLine(width);
 }
 
+bool ScreenTransfer::bufferFree() {
+  if (putOut_ && requestDone(xcbOf(display_), pendingPut_)) putOut_ = false;
+  return !putOut_;
+}
+
+// Packed into a buffer of its own, which the request copies: the shared one stays untouched.
+void ScreenTransfer::putThroughSocket(Drawable target, GC gc, int x, int y, int width, int height,
+                                      const Pixel* pixels, int stride) {
+  char* shared = image_->data;
+  reshape(width, height);
+  const std::size_t bytes = static_cast<std::size_t>(image_->bytes_per_line) * height;
+  if (socketBuffer_.size() < bytes) socketBuffer_.resize(bytes);
+  image_->data = socketBuffer_.data();
+  pack(pixels, stride, width, height);
+  image_->data = shared;
+  XFlushGC(display_, gc);
+  xcb_put_image(xcbOf(display_), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(target),
+                static_cast<xcb_gcontext_t>(XGContextFromGC(gc)), static_cast<std::uint16_t>(width),
+                static_cast<std::uint16_t>(height), static_cast<std::int16_t>(x),
+                static_cast<std::int16_t>(y), 0, static_cast<std::uint8_t>(image_->depth),
+                static_cast<std::uint32_t>(bytes),
+                reinterpret_cast<const std::uint8_t*>(socketBuffer_.data()));
+}
+
 void ScreenTransfer::waitUntilServerReadBuffer() {
   if (!putOut_) return;
   xcb_connection_t* connection = xcbOf(display_);
@@ -163,9 +190,14 @@ void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int he
   const int rows = rowsPerBand(width);
   for (int done = 0; done < height; done += rows) {
     const int band = std::min(rows, height - done);
+    const Pixel* from = pixels + static_cast<std::ptrdiff_t>(done) * stride;
+    if (shared_ && bytesPerLine(width) * band <= kSocketImageBytes && !bufferFree()) {
+      putThroughSocket(target, gc, x, y + done, width, band, from, stride);
+      continue;
+    }
     waitUntilServerReadBuffer();
     reshape(width, band);
-    pack(pixels + static_cast<std::ptrdiff_t>(done) * stride, stride, width, band);
+    pack(from, stride, width, band);
     if (shared_) {
       XFlushGC(display_, gc);
       pendingPut_ =

@@ -22,7 +22,8 @@ class ScreenTransfer {
 
   bool usesSharedMemory() const { return shared_; }
   // The request number of the last put whose buffer the server may not have read yet, or 0:
-  // the next put waits for it, unless the answer to something sent after it has come by then.
+  // the next put waits for it, unless the answer to something sent after it has come by then
+  // (a small one goes through the socket instead).
   unsigned putOut() const { return putOut_ ? pendingPut_ : 0; }
   // How many pixels have been put so far, for the program's tools and tests.
   unsigned long long pixelsPut() const { return pixelsPut_; }
@@ -51,6 +52,9 @@ class ScreenTransfer {
   int bytesPerLine(int width) const;
   int rowsPerBand(int width) const;
   void reshape(int width, int height);
+  bool bufferFree();
+  void putThroughSocket(Drawable target, GC gc, int x, int y, int width, int height,
+                        const Pixel* pixels, int stride);
   void waitUntilServerReadBuffer();
   void pack(const Pixel* pixels, int stride, int width, int height);
   void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0, int fromY = 0) const;
@@ -61,6 +65,7 @@ class ScreenTransfer {
   XShmSegmentInfo segment_{};
   bool shared_ = false;
   std::vector<char> plainBuffer_;
+  std::vector<char> socketBuffer_;  // small images that go through the socket
   int capacityBytes_ = 0;
   bool copyRows_ = false;
   // The server reads a shared-memory put later; the buffer is free once it has processed

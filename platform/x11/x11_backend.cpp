@@ -421,7 +421,7 @@ bool X11Backend::pointerWanted(DWORD time, DWORD deadline) {
 
 // Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
 bool X11Backend::answersToCome() {
-  return (pointerQuery_.out() && !pointerQuery_.answered()) || readAhead_.waiting();
+  return (pointerQuery_.answerWakes() && !pointerQuery_.answered()) || readAhead_.waiting();
 }
 
 // Whether the answers asked for the tick are still held in the server (no event has let them
@@ -442,25 +442,22 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     // What was drawn on the desktop goes out as one change of the cat's window, ahead of the
     // hold below (the server holds every later request until the tick).
     if (layer_) layer_->present();
-    // The questions for the next tick go out with this tick's last requests: the pointer,
-    // and (answered at the tick) the screen round where the cat was drawn on the desktop.
-    // A pointer at rest is not asked for, unless its answer tells that the image just sent is
-    // done (the next one then needs no round trip first). The question is held until the tick
-    // only with the screen read ahead (the cat on the desktop): a hold costs the server more
-    // than it saves the program, unless it saves the round trips of the screen's reads too.
-    const bool moved = pointerWanted(time, deadline);
-    const unsigned image = transfer_.putOut();
-    const bool ask = moved || (!pointerQuery_.out() && image != 0 && image != imageAskedAfter_);
-    const bool held = moved && readAhead_.wanted() && holdUntilTick(time, deadline);
-    // The screen copy goes before the pointer question: the pointer's answer then tells that
-    // the copy is done too, and the server may send the two answers apart.
+    // The questions for the next tick go out with this tick's last requests: the pointer
+    // (unless it rests), and (answered at the tick) the screen round where the cat was drawn
+    // on the root. The pointer's answer waits aside until the tick takes it, so that it does
+    // not wake the program in between. Only with the screen read ahead is the question held
+    // in the server until the tick, after the requests: its answer is then what wakes the
+    // program for the tick, and tells that the screen copy is done (a hold costs the server
+    // more than it saves the program, unless it saves the round trips of the screen's reads).
+    const bool ask = pointerWanted(time, deadline);
+    const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline);
     if (held)
       readAhead_.askAhead(connection_->root(), clampedRect(0, 0, screenWidth(), screenHeight()));
     if (ask) {
       questionHeld_ = held;
-      pointerQuery_.sendAhead(time);
+      pointerQuery_.sendAhead(
+          time, held ? PointerQuery::Route::WithRequests : PointerQuery::Route::Aside);
       pointerWatch_.asked(time);
-      imageAskedAfter_ = image;
     }
     sendRequests(display());
     if (ready.stopSignal) closeOnStopSignal();

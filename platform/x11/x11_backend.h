@@ -216,9 +216,8 @@ class X11Backend final : public win::Backend {
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;
-  unsigned long delivered_ = 0;   // reports made to the core
-  bool questionHeld_ = false;     // the pointer question out was sent with a hold
-  unsigned imageAskedAfter_ = 0;  // the image out when the pointer was last asked for
+  unsigned long delivered_ = 0;  // reports made to the core
+  bool questionHeld_ = false;    // the pointer question out was sent with a hold
 };
 
 }  // namespace tibo::x11

@@ -31,32 +31,59 @@ class PointerAhead : public ::testing::Test {
     EXPECT_EQ(at->y, y);
   }
 
+  // Waits until the answer to the question out has come, or fails saying so.
+  static bool waitAnswered(PointerQuery& query) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
+    while (!query.answered()) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << "waited " << kWaitMs << " ms in vain for the pointer's answer";
+        return false;
+      }
+      poll(nullptr, 0, 1);
+    }
+    return true;
+  }
+  // Whether the program's own connection becomes readable within `ms`: what wakes its event
+  // loop.
+  bool ownWokenWithin(int ms) const {
+    pollfd connection{ConnectionNumber(own), POLLIN, 0};
+    return poll(&connection, 1, ms) > 0;
+  }
+
   Display* own = XOpenDisplay(nullptr);
   OtherClient other;
 };
 
-TEST_F(PointerAhead, TheAnswerIsWhereThePointerWasWhenAsked) {
+// The answer to a question asked aside waits on a connection of its own, which the event loop
+// does not wait on; asked with the requests, it comes on the program's connection.
+TEST_F(PointerAhead, AnAnswerAsideDoesNotWakeTheEventLoop) {
+  XSync(own, False);
+  {
+    PointerQuery query(own, DefaultRootWindow(own));
+    query.sendAhead(1000, PointerQuery::Route::Aside);
+    EXPECT_FALSE(query.answerWakes());
+    ASSERT_TRUE(waitAnswered(query));
+    EXPECT_FALSE(ownWokenWithin(0));
+    expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
+  }
   PointerQuery query(own, DefaultRootWindow(own));
-  query.sendAhead(1000);
-  XSync(own, False);  // answered, and read by Xlib's handler
-  warp(300, 200);
-  expectAt(query.takeAnswer(1100, kMaxAgeMs), 10, 20);
-  // Taken once: with none out, nothing to take, and asking now sees the move.
-  EXPECT_FALSE(query.takeAnswer(1100, kMaxAgeMs).has_value());
-  expectAt(query.askNow(), 300, 200);
+  query.sendAhead(1000, PointerQuery::Route::WithRequests);
+  XFlush(own);
+  EXPECT_TRUE(query.answerWakes());
+  EXPECT_TRUE(ownWokenWithin(kWaitMs)) << "the answer never came on the program's connection";
+  expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
 }
 
 TEST_F(PointerAhead, AnAnswerNotYetReadIsWaitedFor) {
   PointerQuery query(own, DefaultRootWindow(own));
   query.sendAhead(1000);
-  XFlush(own);
   expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
 }
 
 TEST_F(PointerAhead, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
   PointerQuery query(own, DefaultRootWindow(own));
   query.sendAhead(1000);
-  XSync(own, False);
+  ASSERT_TRUE(waitAnswered(query));
   EXPECT_FALSE(query.takeAnswer(1000 + kMaxAgeMs + 1, kMaxAgeMs).has_value());
   warp(50, 60);
   query.sendAhead(2000);  // a new question goes out once the old one is gone
@@ -66,7 +93,7 @@ TEST_F(PointerAhead, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
 TEST_F(PointerAhead, AQuestionStillOutWhenTheQueryEndsLeavesXlibWorking) {
   {
     PointerQuery query(own, DefaultRootWindow(own));
-    query.sendAhead(1000);
+    query.sendAhead(1000, PointerQuery::Route::WithRequests);
   }
   XSync(own, False);  // the answer comes with no handler for it
   Window root = None, child = None;

@@ -132,6 +132,36 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   XFreeGC(display, gc);
 }
 
+// A small image sent while the server may still be reading the shared buffer goes through the
+// socket, without waiting for the server (a round trip would be one more request), and a large
+// one waits for the buffer.
+TEST_F(DesktopPixels, ASmallImageDoesNotWaitForTheSharedBuffer) {
+  Display* display = other.display();
+  const int screen = DefaultScreen(display);
+  const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  GC gc = XCreateGC(display, other.root(), 0, nullptr);
+  ScreenTransfer transfer(display, screen, format, true);
+  ASSERT_TRUE(transfer.usesSharedMemory());
+  struct Case {
+    int size;
+    unsigned long requests;  // of two puts in a row
+  };
+  for (const Case& c : {Case{48, 2}, Case{100, 3}}) {
+    const std::vector<Pixel> first = pattern(c.size, c.size, 10);
+    const std::vector<Pixel> second = pattern(c.size, c.size, 11);
+    XSync(display, False);
+    const unsigned long before = NextRequest(display);
+    transfer.put(other.root(), gc, 300, 200, c.size, c.size, first.data(), c.size);
+    transfer.put(other.root(), gc, 300, 200, c.size, c.size, second.data(), c.size);
+    XSync(display, False);
+    EXPECT_EQ(NextRequest(display) - before - 1, c.requests) << c.size;
+    std::vector<Pixel> read(second.size());
+    EXPECT_TRUE(transfer.get(other.root(), 300, 200, c.size, c.size, read.data(), c.size));
+    EXPECT_EQ(read, second) << c.size;
+  }
+  XFreeGC(display, gc);
+}
+
 TEST_F(DesktopPixels, FillPaintsOneColour) {
   backend->fillPixels(kDesktop, RECT{300, 10, 310, 20}, 0x12AB34);
   EXPECT_EQ(readArea(*backend, kDesktop, RECT{300, 10, 310, 20}),
