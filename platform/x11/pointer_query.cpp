@@ -23,12 +23,17 @@ void PointerQuery::sendAhead(win::DWORD now, Route route) {
   if (out_) return;
   asked_ = route == Route::Aside && aside_ ? aside_ : connection_;
   sequence_ = xcb_query_pointer(asked_, static_cast<xcb_window_t>(root_)).sequence;
-  // Nothing else goes on the connection of its own: it goes out now.
-  if (asked_ == aside_) xcb_flush(aside_);
+  unsent_ = asked_ == aside_;
   sentAt_ = now;
   out_ = true;
   answered_ = false;
   answer_.reset();
+}
+
+void PointerQuery::sendAside() {
+  if (!unsent_) return;
+  xcb_flush(aside_);
+  unsent_ = false;
 }
 
 void PointerQuery::keep(xcb_query_pointer_reply_t* reply) {
@@ -39,6 +44,7 @@ void PointerQuery::keep(xcb_query_pointer_reply_t* reply) {
 
 bool PointerQuery::answered() {
   if (!out_ || answered_) return answered_;
+  sendAside();
   void* reply = nullptr;
   if (takeReply(asked_, sequence_, &reply)) keep(static_cast<xcb_query_pointer_reply_t*>(reply));
   return answered_;

@@ -34,8 +34,10 @@ class PointerQuery {
   // (whose answers wake the event loop, and which it answers after them).
   enum class Route { Aside, WithRequests };
 
-  // Sends a question unless one is already out; `now` is the time in milliseconds.
+  // Sends a question unless one is already out; `now` is the time in milliseconds. One asked
+  // aside goes out with `sendAside`, or when its answer is looked for.
   void sendAhead(win::DWORD now, Route route = Route::Aside);
+  void sendAside();
   // The answer to the question sent ahead, when it was sent at most `maxAgeMs` before `now`
   // (an older one is dropped). Waits for the server only if it has not answered yet.
   std::optional<RootPoint> takeAnswer(win::DWORD now, win::DWORD maxAgeMs);
@@ -62,6 +64,7 @@ class PointerQuery {
   unsigned sequence_ = 0;              // its request number there
   win::DWORD sentAt_ = 0;
   bool answered_ = false;
+  bool unsent_ = false;              // asked aside, not yet sent
   std::optional<RootPoint> answer_;  // nothing when the server refused it
 };
 

@@ -6,8 +6,11 @@
 namespace tibo::x11 {
 
 namespace {
-// How often a pointer at rest is looked at all the same, for one moved without raw motion.
-constexpr win::DWORD kLookAtRestMs = 1000;
+// How often a pointer at rest is looked at all the same, for one moved without raw motion:
+// along with an image after a second (the question then wakes the server no more often), and
+// after two at the latest.
+constexpr win::DWORD kLookWithImageMs = 1000;
+constexpr win::DWORD kLookAtRestMs = 2000;
 
 // XInput 2.1: raw motion comes to the root whatever grab is held.
 int xinputOpcode(Display* display) {
@@ -56,8 +59,9 @@ void PointerWatch::takeQueued() {
     take(event);
 }
 
-bool PointerWatch::mayHaveMoved(win::DWORD time) const {
-  return !available() || !selected_ || moved_ || time - askedAt_ >= kLookAtRestMs;
+bool PointerWatch::mayHaveMoved(win::DWORD time, bool imageGoesOut) const {
+  const win::DWORD look = imageGoesOut ? kLookWithImageMs : kLookAtRestMs;
+  return !available() || !selected_ || moved_ || time - askedAt_ >= look;
 }
 
 void PointerWatch::asked(win::DWORD time) {

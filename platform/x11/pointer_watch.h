@@ -3,7 +3,7 @@
 //
 // Motion comes as XInput 2 raw motion selected on the root, which reaches this client whatever
 // window the pointer is over and whatever grab another client holds. A pointer moved without
-// any (another client's warp) is found by a slow look now and then; once one is found, the
+// any (another client's warp) is found by a slow look every second or two; once one is found, the
 // pointer is asked for at every tick until it rests. While it moves it is asked for at every
 // tick anyway, so raw motion is not selected then: a fast mouse does not wake the program for
 // each of its reports.
@@ -28,8 +28,9 @@ class PointerWatch {
   // Takes the raw motion already read from the connection and queued, leaving every other
   // event queued.
   void takeQueued();
-  // Whether the pointer may be elsewhere at `time` than the last answer said.
-  bool mayHaveMoved(win::DWORD time) const;
+  // Whether the pointer may be elsewhere at `time` than the last answer said; the slow look
+  // comes sooner when `imageGoesOut` (a question then goes to the server with it).
+  bool mayHaveMoved(win::DWORD time, bool imageGoesOut = false) const;
   // A question about the pointer goes out at `time`: motion the server saw before it is in its
   // answer.
   void asked(win::DWORD time);

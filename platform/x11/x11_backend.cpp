@@ -410,13 +410,15 @@ bool X11Backend::holdUntilTick(DWORD time, DWORD deadline) {
 }
 
 // Whether the pointer is to be asked for ahead of the tick at `deadline`: none is out and it may
-// have moved by then.
+// have moved by then (sooner when an image goes out with the question).
 bool X11Backend::pointerWanted(DWORD time, DWORD deadline) {
+  const bool imageGoesOut = transfer_.pixelsPut() != pixelsAtLastTurn_;
+  pixelsAtLastTurn_ = transfer_.pixelsPut();
   if (pointerQuery_.out()) return false;
   const bool tickSoon = deadline != win::kNoDeadline &&
                         static_cast<std::int32_t>(deadline - time) > 0 &&
                         static_cast<std::int32_t>(deadline - time) <= kHoldLongestMs;
-  return pointerWatch_.mayHaveMoved(tickSoon ? deadline : time);
+  return pointerWatch_.mayHaveMoved(tickSoon ? deadline : time, imageGoesOut);
 }
 
 // Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
@@ -460,6 +462,7 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
       pointerWatch_.asked(time);
     }
     sendRequests(display());
+    pointerQuery_.sendAside();  // after the tick's requests: the server sees both at once
     if (ready.stopSignal) closeOnStopSignal();
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
     refreshPlacements();

@@ -216,8 +216,9 @@ class X11Backend final : public win::Backend {
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;
-  unsigned long delivered_ = 0;  // reports made to the core
-  bool questionHeld_ = false;    // the pointer question out was sent with a hold
+  unsigned long delivered_ = 0;              // reports made to the core
+  bool questionHeld_ = false;                // the pointer question out was sent with a hold
+  unsigned long long pixelsAtLastTurn_ = 0;  // the pixels sent when the wait last looked
 };
 
 }  // namespace tibo::x11

@@ -64,9 +64,14 @@ TEST_F(Watch, APointerAtRestIsNotWorthAskingForUntilTheSlowLook) {
   EXPECT_TRUE(watch.mayHaveMoved(1000));  // never asked
   askedAndUnmoved(1000);
   EXPECT_FALSE(watch.mayHaveMoved(1100));
-  EXPECT_FALSE(watch.mayHaveMoved(1999));
-  // Another client's warp sends no raw motion: the slow look finds it.
-  EXPECT_TRUE(watch.mayHaveMoved(2000));
+  // Another client's warp sends no raw motion: the slow look finds it, after a second with an
+  // image going out, after two without.
+  for (const bool image : {true, false}) {
+    EXPECT_FALSE(watch.mayHaveMoved(1999, image)) << image;
+    EXPECT_EQ(watch.mayHaveMoved(2000, image), image) << image;
+    EXPECT_EQ(watch.mayHaveMoved(2999, image), image) << image;
+    EXPECT_TRUE(watch.mayHaveMoved(3000, image)) << image;
+  }
 }
 
 TEST_F(Watch, MouseMotionMakesItWorthAskingForAgain) {
