@@ -1,11 +1,11 @@
 // The pointer asked for ahead of need, so that reading it seldom waits for the X server.
 //
-// The question goes out at the end of a tick and its answer is taken at the next one. It goes
-// on a connection of its own to the same display, which the event loop does not wait on: the
-// answer waits in that connection until the tick takes it, and does not wake the program
-// between two ticks. Asked with the connection's requests instead (when its answer is to wake
-// the program, or without a connection of its own), it goes through the connection's xcb side,
-// so that Xlib's reads do not poll for it.
+// The question goes out at the end of a tick and its answer is taken at the next one. Asked
+// aside, it goes on a connection of its own to the same display, which the event loop does not
+// wait on: the answer waits there until the tick takes it, and does not wake the program
+// between two ticks. Asked with the connection's requests (its answer then wakes the program,
+// and tells that the requests before it are done; also without a connection of its own), it
+// goes through the connection's xcb side, so that Xlib's reads do not poll for it.
 #pragma once
 
 #include <X11/Xlib.h>

@@ -31,6 +31,8 @@ class PointerWatch {
   // Whether the pointer may be elsewhere at `time` than the last answer said; the slow look
   // comes sooner when `imageGoesOut` (a question then goes to the server with it).
   bool mayHaveMoved(win::DWORD time, bool imageGoesOut = false) const;
+  // Whether the pointer is at rest (only the slow look asks for it) rather than moving.
+  bool atRest() const { return available() && selected_ && !moved_; }
   // A question about the pointer goes out at `time`: motion the server saw before it is in its
   // answer.
   void asked(win::DWORD time);

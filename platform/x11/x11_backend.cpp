@@ -446,11 +446,15 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     if (layer_) layer_->present();
     // The questions for the next tick go out with this tick's last requests: the pointer
     // (unless it rests), and (answered at the tick) the screen round where the cat was drawn
-    // on the root. The pointer's answer waits aside until the tick takes it, so that it does
-    // not wake the program in between. Only with the screen read ahead is the question held
-    // in the server until the tick, after the requests: its answer is then what wakes the
-    // program for the tick, and tells that the screen copy is done (a hold costs the server
-    // more than it saves the program, unless it saves the round trips of the screen's reads).
+    // on the root. While the pointer moves, its answer comes on this connection, after the
+    // image, and tells that the shared buffer is free again; it wakes the program a second
+    // time between two ticks, which costs the whole system less than an image through the
+    // socket and a second write each tick (measured). The slow look at a pointer at rest waits
+    // aside until the tick takes it. Only with the screen read ahead is the question held in
+    // the server until the tick: its answer then wakes the program for the tick and tells
+    // that the screen copy is done (a hold costs the server more than it saves the program,
+    // unless it saves the round trips of the screen's reads).
+    const bool resting = pointerWatch_.atRest();
     const bool ask = pointerWanted(time, deadline);
     const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline);
     if (held)
@@ -458,7 +462,7 @@ void X11Backend::wait(Task& /*task*/, DWORD deadline) {
     if (ask) {
       questionHeld_ = held;
       pointerQuery_.sendAhead(
-          time, held ? PointerQuery::Route::WithRequests : PointerQuery::Route::Aside);
+          time, held || !resting ? PointerQuery::Route::WithRequests : PointerQuery::Route::Aside);
       pointerWatch_.asked(time);
     }
     sendRequests(display());
