@@ -68,7 +68,7 @@ TEST_F(PointerAhead, AnAnswerAsideDoesNotWakeTheEventLoop) {
   }
   PointerQuery query(own, DefaultRootWindow(own));
   query.sendAhead(1000, PointerQuery::Route::WithRequests);
-  XFlush(own);
+  xcb_flush(xcbOf(own));  // sends without reading (XFlush may read the answer already)
   EXPECT_TRUE(query.answerWakes());
   EXPECT_TRUE(ownWokenWithin(kWaitMs)) << "the answer never came on the program's connection";
   expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
