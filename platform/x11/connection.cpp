@@ -71,6 +71,7 @@ Atoms internAtoms(Display* display) {
       {"_NET_WM_STATE_MAXIMIZED_VERT", &atoms.netWmStateMaximizedVert},
       {"_NET_WM_STATE_MAXIMIZED_HORZ", &atoms.netWmStateMaximizedHorz},
       {"_NET_ACTIVE_WINDOW", &atoms.netActiveWindow},
+      {"_NET_CLIENT_LIST_STACKING", &atoms.netClientListStacking},
       {"_NET_FRAME_EXTENTS", &atoms.netFrameExtents},
       {"_NET_REQUEST_FRAME_EXTENTS", &atoms.netRequestFrameExtents},
       {"_NET_WM_WINDOW_TYPE", &atoms.netWmWindowType},

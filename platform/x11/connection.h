@@ -26,6 +26,7 @@ struct Atoms {
   Atom netWmStateMaximizedVert = None;
   Atom netWmStateMaximizedHorz = None;
   Atom netActiveWindow = None;
+  Atom netClientListStacking = None;
   Atom netFrameExtents = None;
   Atom netRequestFrameExtents = None;
   Atom netWmWindowType = None;

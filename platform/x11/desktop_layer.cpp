@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/x11/placement.h"
@@ -56,7 +57,8 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
       transfer_(transfer),
       extent_(extent),
       screen_(clampedRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
-      depth_(DefaultDepth(display, screen)) {
+      depth_(DefaultDepth(display, screen)),
+      root_(static_cast<xcb_window_t>(RootWindow(display, screen))) {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixmap = None;  // until the drawing's pixmap is its background
@@ -176,6 +178,7 @@ void DesktopLayer::cropTo(const win::RECT& kept) {
 
 // The tick's requests go through xcb, around Xlib's list of requests (quiet_requests.h).
 void DesktopLayer::present() {
+  if (restackDue_ && mapped_) keepAboveManaged();
   if (changed_.empty()) return;
   const win::RECT drawn = drawnBounds();
   cropTo(drawn);
@@ -194,7 +197,7 @@ void DesktopLayer::present() {
   // The background first, so that what the server paints of a moved window is the new image.
   const win::RECT shown = placedAnew ? drawn : changed.intersected(drawn);
   sendPixels(shown, wanted);
-  // Moved (sized only when it must) and put on top again in one request.
+  // Moved, and sized only when it must.
   const bool sized =
       !mapped_ || wanted.width() != placed_.width() || wanted.height() != placed_.height();
   std::uint32_t values[5];
@@ -210,12 +213,11 @@ void DesktopLayer::present() {
     values[count++] = static_cast<std::uint32_t>(wanted.width());
     values[count++] = static_cast<std::uint32_t>(wanted.height());
   }
-  mask |= XCB_CONFIG_WINDOW_STACK_MODE;
-  values[count++] = XCB_STACK_MODE_ABOVE;
-  xcb_configure_window(connection, window, mask, values);
+  if (mask != 0) xcb_configure_window(connection, window, mask, values);
   placed_ = wanted;
   sendShape(placed_);
   if (!mapped_) {
+    keepAboveManaged();
     xcb_map_window(connection, window);
     mapped_ = true;
   }
@@ -225,6 +227,42 @@ void DesktopLayer::present() {
                  static_cast<std::int16_t>(shown.top - placed_.top),
                  static_cast<std::uint16_t>(shown.width()),
                  static_cast<std::uint16_t>(shown.height()));
+}
+
+// Puts the window just above the topmost managed window that is over it, if any: below the
+// unmanaged ones (menus) over that. Only when the windows were restacked, or as it shows: it
+// costs the server's list of windows, and the attributes of those above this one.
+void DesktopLayer::keepAboveManaged() {
+  restackDue_ = false;
+  xcb_connection_t* connection = xcbOf(display_);
+  const auto window = static_cast<xcb_window_t>(window_);
+  xcb_query_tree_reply_t* tree =
+      xcb_query_tree_reply(connection, xcb_query_tree(connection, root_), nullptr);
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree);
+  const int count = xcb_query_tree_children_length(tree);
+  int own = count;
+  for (int i = 0; i < count; ++i)
+    if (children[i] == window) own = i;
+  // Asked all at once, the answers read in turn: one round trip.
+  std::vector<xcb_get_window_attributes_cookie_t> asked;
+  for (int i = own + 1; i < count; ++i)
+    asked.push_back(xcb_get_window_attributes(connection, children[i]));
+  xcb_window_t topmost = XCB_NONE;
+  for (std::size_t i = 0; i < asked.size(); ++i) {
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, asked[i], nullptr);
+    if (attributes && !attributes->override_redirect &&
+        attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+        attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT)
+      topmost = children[static_cast<std::size_t>(own) + 1 + i];
+    std::free(attributes);
+  }
+  std::free(tree);
+  if (topmost == XCB_NONE) return;
+  const std::uint32_t values[] = {topmost, XCB_STACK_MODE_ABOVE};
+  xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE,
+                       values);
 }
 
 // The window's place round `drawn`: at its top-left corner, at least the least size, inside

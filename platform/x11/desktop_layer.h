@@ -10,6 +10,7 @@
 #pragma once
 
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <vector>
 
@@ -43,9 +44,13 @@ class DesktopLayer {
   // Sends what changed since the last call to the server; the event loop calls it before it
   // waits, so that the erase and the redraw of one tick show as one change. The drawing goes
   // into a pixmap that is the window's background: the server repaints the window from it
-  // whenever it is uncovered, so the window has no events to wake the program. Each change
-  // also puts the window back on top of any that came over it.
+  // whenever it is uncovered, so the window has no events to wake the program.
   void present();
+
+  // Another window may have come over the cat's: the next present puts the cat's window back
+  // above the managed windows. It is not raised to the top, nor at every change: menus and
+  // other unmanaged windows opened after it stay over it.
+  void othersRestacked() { restackDue_ = true; }
 
   Window window() const { return window_; }
   // Where the window is, in screen coordinates; empty while nothing is drawn.
@@ -60,6 +65,7 @@ class DesktopLayer {
   void sendPixels(const win::RECT& area, const win::RECT& origin);
   void holdPicture(int width, int height);
   win::RECT around(const win::RECT& drawn) const;
+  void keepAboveManaged();
   Pixel* row(int y) { return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left; }
   const Pixel* row(int y) const {
     return pixels_.data() + (y - bounds_.top) * width() + -bounds_.left;
@@ -71,6 +77,7 @@ class DesktopLayer {
   Extent extent_;
   win::RECT screen_;
   int depth_;
+  xcb_window_t root_;
   Window window_ = None;
   Pixmap picture_ = None;  // the window's background, at least as large as the window
   int pictureWidth_ = 0;
@@ -84,6 +91,7 @@ class DesktopLayer {
   win::RECT changed_{};
   win::RECT placed_{};
   bool mapped_ = false;
+  bool restackDue_ = false;
   std::vector<XRectangle> shape_;
 };
 

@@ -84,9 +84,15 @@ X11Backend::X11Backend(std::unique_ptr<Connection> connection, CoreLink& link,
     layer_ = std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
                                             DesktopLayer::Extent::AroundDrawing);
   // The active window changing, and, where the desktop is drawn on the root, others' repaints
-  // of it (which wipe what was drawn there).
+  // of it (which wipe what was drawn there). Windows raised over the cat's: the window
+  // manager's list of its windows in stacking order changes, or, where it keeps none, the
+  // windows themselves are seen to change.
+  const long restacks =
+      layer_ && !connection_->windowManagerSupports(connection_->atoms().netClientListStacking)
+          ? SubstructureNotifyMask
+          : NoEventMask;
   XSelectInput(display(), connection_->root(),
-               (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask);
+               (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
   stopSignalFd();  // from now on Ctrl+C closes the windows
   XFlush(display());
 }
@@ -185,6 +191,22 @@ void X11Backend::dispatchRoot(const XEvent& event) {
              (event.xproperty.atom == connection_->atoms().netActiveWindow ||
               event.xproperty.atom == connection_->atoms().netSupported)) {
     activeKnown_ = false;
+  } else if (layer_ && restacked(event)) {
+    layer_->othersRestacked();
+  }
+}
+
+// Whether `event` (on the root) tells that a managed window may have come over others.
+bool X11Backend::restacked(const XEvent& event) const {
+  switch (event.type) {
+    case PropertyNotify:
+      return event.xproperty.atom == connection_->atoms().netClientListStacking;
+    case MapNotify:
+      return !event.xmap.override_redirect;
+    case ConfigureNotify:
+      return !event.xconfigure.override_redirect;
+    default:
+      return false;
   }
 }
 

@@ -126,6 +126,7 @@ class X11Backend final : public win::Backend {
   // Events.
   void dispatch(XEvent& event);
   void dispatchRoot(const XEvent& event);
+  bool restacked(const XEvent& event) const;
   void dispatchTopLevel(TopLevel& window, const XEvent& event);
   void dispatchForeign(const XEvent& event);
   void deliverButton(const TopLevel& window, const XButtonEvent& button);

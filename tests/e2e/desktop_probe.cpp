@@ -92,6 +92,16 @@ int differingPixels(const Picture& before, const Picture& after, const std::vect
   return count;
 }
 
+Box differingArea(const Picture& before, const Picture& after, const std::vector<Box>& outside) {
+  Box area{before.area.right, before.area.bottom, before.area.left, before.area.top};
+  for (int y = before.area.top; y < before.area.bottom; ++y)
+    for (int x = before.area.left; x < before.area.right; ++x)
+      if (after.area.contains(x, y) && !inAny(outside, x, y) && before.at(x, y) != after.at(x, y))
+        area = {std::min(area.left, x), std::min(area.top, y), std::max(area.right, x + 1),
+                std::max(area.bottom, y + 1)};
+  return area.empty() ? Box{} : area;
+}
+
 bool writePng(const Picture& picture, const std::filesystem::path& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
@@ -311,8 +321,31 @@ Box DesktopProbe::outerRect(WindowId window) {
 
 std::vector<Box> DesktopProbe::viewableFrames() {
   std::vector<Box> frames;
-  for (WindowId window : clients())
+  const std::vector<WindowId> managed = clients();
+  for (WindowId window : managed)
     if (viewable(window)) frames.push_back(outerRect(window));
+  if (!managed.empty()) return frames;
+  // A window manager that keeps no list (twm): the windows it holds, frames and icons, are
+  // those on the root that are neither unmanaged nor tibo's.
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
+    return frames;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
+        attributes.map_state != IsViewable || attributes.c_class != InputOutput ||
+        attributes.override_redirect)
+      continue;
+    const std::vector<std::string> names = wmClass(children[i]);
+    if (!names.empty() && names[0] == "tibo") continue;
+    if (attributes.width >= screen().width() && attributes.height >= screen().height()) continue;
+    const int border = attributes.border_width;
+    frames.push_back({attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
+                      attributes.y + attributes.height + 2 * border});
+  }
+  if (children) XFree(children);
   return frames;
 }
 
@@ -527,6 +560,12 @@ std::vector<Box> DesktopProbe::unmanagedWindows() {
   }
   if (children) XFree(children);
   return found;
+}
+
+void DesktopProbe::destroyWindow(WindowId window) {
+  XDestroyWindow(display_, window);
+  std::erase_if(presses_, [&](const auto& entry) { return entry.first == window; });
+  XSync(display_, False);
 }
 
 void DesktopProbe::closeWindow(WindowId window) {

@@ -45,6 +45,9 @@ std::optional<Box> catBox(const Picture& picture, std::uint32_t background,
 // Pixels that differ between two pictures of the same area, outside every box of `outside`.
 int differingPixels(const Picture& before, const Picture& after, const std::vector<Box>& outside);
 
+// The smallest box round those pixels; empty when there are none.
+Box differingArea(const Picture& before, const Picture& after, const std::vector<Box>& outside);
+
 bool writePng(const Picture& picture, const std::filesystem::path& path);
 
 struct PointerImage {
@@ -86,7 +89,8 @@ class DesktopProbe {
   // The client area, and the rectangle with the window manager's frame, in screen pixels.
   Box clientRect(WindowId window);
   Box outerRect(WindowId window);
-  // Frames of every viewable managed window: where desktop pixels are not the desktop's.
+  // Frames of every viewable managed window, and a window manager's icons where it keeps no
+  // list of its windows: where desktop pixels are not the desktop's.
   std::vector<Box> viewableFrames();
 
   // The cursor the pointer shows now (XFixes); 0 by 0 when the server gives none or an error.
@@ -107,6 +111,8 @@ class DesktopProbe {
   // A window of the tests' own, one colour all over, that counts the button presses it gets;
   // unmanaged (override-redirect) or managed. Waits until it is viewable; 0 if it never is.
   WindowId openWindow(const Box& at, std::uint32_t colour, bool unmanaged);
+  // Closes a window of the tests' own, as its program would.
+  void destroyWindow(WindowId window);
   // Button presses that window has received so far.
   int buttonPresses(WindowId window);
   // Where the viewable top-level windows of tibo's class are that no window manager holds.

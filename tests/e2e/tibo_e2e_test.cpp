@@ -165,18 +165,19 @@ class TiboOnXvfb : public ::testing::Test {
 
   void SetUp() override {
     const DesktopKind kind = desktopKind();
-    for (const std::string& program :
-         {std::string("Xvfb"), std::string("xdotool"), kind.windowManager, kind.compositor})
-      if (!program.empty() && !onPath(program))
-        GTEST_SKIP() << program << " is not installed (tools/deps installs it)";
+    for (const std::string& program : kind.programs())
+      if (!onPath(program)) GTEST_SKIP() << program << " is not installed (tools/deps installs it)";
     std::string why;
     ASSERT_TRUE(session.start(why, kind)) << why;
     probe = std::make_unique<DesktopProbe>(session.display());
     ASSERT_TRUE(probe->connected()) << session.display();
-    probe->paintDesktopPattern();
-    // The tests compare the screen with what it showed before tibo came.
-    ASSERT_TRUE(eventually([&] { return probe->showsDesktopPattern(); }))
-        << "the screen does not show the desktop's pattern, screenshot "
+    // The tests compare the screen with what it showed before tibo came. Set again while it
+    // does not show: a compositing manager that owns its selection but has not yet asked for
+    // the root's property changes misses the first.
+    ASSERT_TRUE(eventually([&] {
+      probe->paintDesktopPattern();
+      return eventually([&] { return probe->showsDesktopPattern(); }, 2000);
+    })) << "the screen does not show the desktop's pattern, screenshot "
         << saveScreenshot("no-desktop-pattern");
     // Opens restored; spleen 0 keeps the cat from wandering off, so it heads for the pointer.
     writeProfile("[Tibo]\nstate=3\nspleen=0\n");
@@ -410,49 +411,73 @@ bool blackSquareIn(const Picture& reference, const Picture& now) {
 constexpr std::uint32_t kOlive = 0x808000;
 const Point kRest{320, 300};
 
-TEST_P(CatOnEachDesktop, AWindowMovedOverTheRestingCatAndAwayLeavesNoSquare) {
+TEST_P(CatOnEachDesktop, AWindowOverTheRestingCatLeavesNoSquareWhenItGoes) {
   const Picture desktop = probe->grabScreen();
-  const WindowId window = probe->openWindow({30, 30, 190, 150}, kOlive, false);
-  ASSERT_NE(window, 0u) << "the test's window never became viewable";
   const std::optional<Box> cat = catRestingOn(kRest);
   ASSERT_TRUE(cat);
+  // A window moved away from over the cat, and one closed there, as its program closes it.
+  for (const bool closed : {false, true}) {
+    const std::string how = closed ? "closed: " : "moved away: ";
+    const WindowId window = probe->openWindow({30, 30, 190, 150}, kOlive, false);
+    ASSERT_NE(window, 0u) << how << "the test's window never became viewable";
 
-  // Over the cat the window shows its colour, and the cat, but nothing of the desktop.
-  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "250", "220"}));
-  ASSERT_TRUE(eventually([&] {
-    return probe->clientRect(window).grown(-1).contains(kRest.x, kRest.y - 16);
-  })) << "the window did not come over the cat: "
-      << describe(probe->clientRect(window));
-  // A compositing manager shows the move a little after the server has made it.
-  ASSERT_TRUE(eventually([&] { return cornersShow(probe->clientRect(window), kOlive); }))
-      << "the screen does not show the window at " << describe(probe->clientRect(window))
-      << ", screenshot " << saveScreenshot("not-shown-over-the-cat");
-  int foreign = 0;
-  EXPECT_FALSE(eventually(
-      [&] { return (foreign = pixelsOtherThan(probe->clientRect(window), kOlive)) > 0; }, 1500))
-      << foreign << " pixels of something else on the window, screenshot "
-      << saveScreenshot("over-the-cat");
+    // Over the cat the window shows its colour, and the cat, but nothing of the desktop.
+    ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "250", "220"}));
+    ASSERT_TRUE(eventually([&] {
+      return probe->clientRect(window).grown(-1).contains(kRest.x, kRest.y - 16);
+    })) << how
+        << "the window did not come over the cat: " << describe(probe->clientRect(window));
+    // A compositing manager shows the move a little after the server has made it.
+    ASSERT_TRUE(eventually([&] { return cornersShow(probe->clientRect(window), kOlive); }))
+        << how << "the screen does not show the window at " << describe(probe->clientRect(window))
+        << ", screenshot " << saveScreenshot("not-shown-over-the-cat");
+    // Opened after the cat, the window came on top; the cat's comes back over it.
+    EXPECT_TRUE(eventually([&] { return catBox(probe->grab(*cat), kOlive).has_value(); }))
+        << how << "the cat does not show over the window, screenshot "
+        << saveScreenshot("cat-under-the-window");
+    int foreign = 0;
+    EXPECT_FALSE(eventually(
+        [&] { return (foreign = pixelsOtherThan(probe->clientRect(window), kOlive)) > 0; }, 1500))
+        << how << foreign << " pixels of something else on the window, screenshot "
+        << saveScreenshot("over-the-cat");
 
-  // Moved away again, the desktop is as it was, but for the cat.
-  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "30", "30"}));
-  ASSERT_TRUE(eventually([&] {
-    return !probe->clientRect(window).grown(16).contains(kRest.x, kRest.y);
-  })) << "the window did not move away: "
-      << describe(probe->clientRect(window));
-  EXPECT_TRUE(eventually([&] {
-    std::vector<Box> outside = probe->viewableFrames();
-    if (const std::optional<Box> now = catOnDesktop()) outside.push_back(now->grown(1));
-    return differingPixels(desktop, probe->grabScreen(), outside) == 0;
-  })) << "old pixels left where the window was, screenshot "
-      << saveScreenshot("moved-away");
+    if (closed) {
+      probe->destroyWindow(window);
+    } else {
+      ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "30", "30"}));
+      ASSERT_TRUE(eventually([&] {
+        return !probe->clientRect(window).grown(16).contains(kRest.x, kRest.y);
+      })) << how
+          << "the window did not move away: " << describe(probe->clientRect(window));
+    }
+    // The desktop is as it was, but for the cat and the window moved away.
+    Box left;
+    EXPECT_TRUE(eventually([&] {
+      std::vector<Box> outside = probe->viewableFrames();
+      if (const std::optional<Box> now = catOnDesktop()) outside.push_back(now->grown(1));
+      return (left = differingArea(desktop, probe->grabScreen(), outside)).empty();
+    })) << how
+        << "old pixels left in " << describe(left) << ", screenshot "
+        << saveScreenshot(closed ? "closed" : "moved-away");
+    if (!closed) probe->destroyWindow(window);
+  }
 }
 
-TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
-  // The menu as it shows with no cat about: opened at `menuAt`, it reaches down over the cat.
-  const Point menuAt{250, 220};
+// A menu opened over the cat shows whole, however the cat changes under it: the window
+// manager's root menu where it has one (openbox), else an unmanaged window of the test's own,
+// as a program's menu is.
+TEST_P(CatOnEachDesktop, AMenuOpenedOverTheCatStaysWhole) {
+  const bool rootMenu = GetParam().windowManager == "openbox";
+  const Box ownMenu{250, 220, 400, 340};
+  WindowId opened = 0;
   // Clicked again while it does not show: a window manager just started may not have taken
   // its mouse bindings yet.
   const auto openMenu = [&](Box& menu) {
+    if (!rootMenu) {
+      menu = ownMenu;
+      return (opened = probe->openWindow(ownMenu, kOlive, true)) != 0;
+    }
+    const Point menuAt{250, 220};
     return eventually([&] {
       if (!session.xdotool(
               {"mousemove", std::to_string(menuAt.x), std::to_string(menuAt.y), "click", "3"}))
@@ -468,12 +493,16 @@ TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
     });
   };
   const auto closeMenu = [&] {
+    if (!rootMenu) {
+      probe->destroyWindow(opened);
+      return true;
+    }
     return session.xdotool({"key", "Escape"}) &&
            eventually([&] { return probe->unmanagedWindows().empty(); });
   };
   const Picture desktop = probe->grabScreen();
   Box menu;
-  ASSERT_TRUE(openMenu(menu)) << "no root menu";
+  ASSERT_TRUE(openMenu(menu)) << "no menu";
   // The window manager draws the menu after mapping it, and a compositing manager shows it
   // later still (black until drawn): the menu is drawn once no pixel of it is the desktop's
   // and no block of it is black.
@@ -483,25 +512,27 @@ TEST_P(CatOnEachDesktop, TheRootMenuOverTheCatShowsNoBlackSquare) {
     return reference.area == menu &&
            differingPixels(desktop, reference, {}) == static_cast<int>(reference.pixels.size()) &&
            !blackSquareIn(desktop, reference);
-  })) << "the root menu at "
+  })) << "the menu at "
       << describe(menu) << " was not drawn, screenshot " << saveScreenshot("menu-not-drawn");
-  ASSERT_TRUE(closeMenu()) << "the root menu did not close";
+  ASSERT_TRUE(closeMenu()) << "the menu did not close";
 
   const std::optional<Box> cat = catRestingOn(kRest);
   ASSERT_TRUE(cat);
   ASSERT_TRUE(menu.contains(cat->left, cat->top) && menu.contains(cat->right - 1, cat->bottom - 1))
       << "the menu at " << describe(menu) << " does not cover the cat at " << describe(*cat);
   Box again;
-  ASSERT_TRUE(openMenu(again)) << "no root menu over the cat";
+  ASSERT_TRUE(openMenu(again)) << "no menu over the cat";
   ASSERT_EQ(again, menu) << "the menu opened elsewhere: " << describe(again);
-  // Drawn again: it shows as before but where the cat is (one cell of it at most).
-  constexpr int kCatCell = 32 * 32;
-  ASSERT_TRUE(eventually([&] {
-    return differingPixels(reference, probe->grab(menu), {}) <= kCatCell;
-  })) << "the root menu over the cat was not drawn, screenshot "
-      << saveScreenshot("menu-over-the-cat-not-drawn");
-  EXPECT_FALSE(eventually([&] { return blackSquareIn(reference, probe->grab(menu)); }, 2000))
-      << "a black square on the menu, screenshot " << saveScreenshot("menu");
+  // Drawn again, it shows as before, nothing of the cat on it, while the sleeping cat under it
+  // changes its picture every half second.
+  ASSERT_TRUE(eventually([&] { return differingPixels(reference, probe->grab(menu), {}) == 0; }))
+      << "the menu over the cat does not show as before, screenshot "
+      << saveScreenshot("menu-over-the-cat");
+  Box covered;
+  EXPECT_FALSE(eventually(
+      [&] { return !(covered = differingArea(reference, probe->grab(menu), {})).empty(); }, 2500))
+      << "something shows over the menu in " << describe(covered) << ", screenshot "
+      << saveScreenshot("menu-covered");
   EXPECT_TRUE(closeMenu());
 }
 
@@ -538,6 +569,10 @@ TEST_P(CatOnEachDesktop, AClickOnTheCatReachesTheWindowUnderIt) {
 }
 
 TEST_P(CatOnEachDesktop, IconifiedTheCatChasesThePointerOverTheDesktopWithoutTrace) {
+  // The cat out under twm is shown by the tests above and by FirstStartUnder.
+  if (GetParam().windowManager == "twm")
+    GTEST_SKIP() << "twm keeps no list of its windows, and its icon and cursor show on the "
+                    "desktop this compares";
   const Picture desktop = probe->grabScreen();  // the bare desktop, before tibo
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = windowOf(tibo, "Tibo");
@@ -1261,7 +1296,9 @@ INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
 
 INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
                          ::testing::Values(DesktopKind{"openbox", ""},
-                                           DesktopKind{"openbox", "picom"}),
+                                           DesktopKind{"openbox", "picom"},
+                                           DesktopKind{"openbox", "xcompmgr"},
+                                           DesktopKind{"xfwm4", ""}, DesktopKind{"twm", ""}),
                          [](const auto& run) { return run.param.name(); });
 
 }  // namespace

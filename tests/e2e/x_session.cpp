@@ -165,6 +165,14 @@ std::string DesktopKind::name() const {
   return text;
 }
 
+std::vector<std::string> DesktopKind::programs() const {
+  std::vector<std::string> all{"Xvfb", "xdotool"};
+  for (const std::string& program : {windowManager, compositor})
+    if (!program.empty()) all.push_back(program);
+  if (windowManager == "xfwm4") all.push_back("dbus-run-session");
+  return all;
+}
+
 void PrintTo(const DesktopKind& kind, std::ostream* out) { *out << kind.name(); }
 
 namespace {
@@ -216,9 +224,8 @@ XSession::~XSession() {
 }
 
 bool XSession::start(std::string& why, const DesktopKind& kind) {
-  for (const std::string& program :
-       {std::string("Xvfb"), std::string("xdotool"), kind.windowManager, kind.compositor}) {
-    if (!program.empty() && !onPath(program)) {
+  for (const std::string& program : kind.programs()) {
+    if (!onPath(program)) {
       why = program + " is not installed (tools/deps installs it)";
       return false;
     }
@@ -275,6 +282,7 @@ bool XSession::startWindowManager(const std::string& name, std::string& why) {
     twmrc << std::ifstream("/etc/X11/twm/system.twmrc").rdbuf()
           << "\nRandomPlacement\nNoGrabServer\nOpaqueMove\n";
   }
+  if (name == "xfwm4") return startCompositingManager(why);
   if (name != "openbox") {
     windowManager_ =
         ChildProcess::start({name}, environment(), logPath(name, "out"), logPath(name, "err"));
@@ -302,18 +310,45 @@ bool XSession::startWindowManager(const std::string& name, std::string& why) {
   return true;
 }
 
-// The compositor is at work once it owns _NET_WM_CM_S<screen>.
+namespace {
+// A compositor is at work once it owns _NET_WM_CM_S<screen>.
+bool compositing(Display* display) {
+  return XGetSelectionOwner(display, XInternAtom(display, "_NET_WM_CM_S0", False)) != 0;
+}
+}  // namespace
+
 bool XSession::startCompositor(const std::string& name, std::string& why) {
   std::vector<std::string> argv{name};
   if (name == "picom") argv.insert(argv.end(), {"--backend", "xrender", "--config", "/dev/null"});
   compositor_ =
       ChildProcess::start(argv, environment(), logPath(name, "out"), logPath(name, "err"));
-  if (displayAnswers(display_, [](Display* display) {
-        const Atom owned = XInternAtom(display, "_NET_WM_CM_S0", False);
-        return XGetSelectionOwner(display, owned) != 0;
-      }))
-    return true;
+  if (displayAnswers(display_, compositing)) return true;
   why = name + " did not start; see " + logPath(name, "err").string();
+  return false;
+}
+
+// xfwm4 with its own compositor on, as Xfce runs it. It keeps its settings in xfconf, which
+// it reaches through a session bus of its own here; without one it does not start.
+bool XSession::startCompositingManager(std::string& why) {
+  // No shadows round the frames, which would pass for pixels on the desktop, but round
+  // unmanaged windows such as the cat's, where one would be a fault.
+  const std::filesystem::path settings = home_ / "config/xfce4/xfconf/xfce-perchannel-xml";
+  std::filesystem::create_directories(settings);
+  std::ofstream(settings / "xfwm4.xml")
+      << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<channel name=\"xfwm4\" version=\"1.0\"><property name=\"general\" type=\"empty\">"
+         "<property name=\"show_frame_shadow\" type=\"bool\" value=\"false\"/>"
+         "<property name=\"show_popup_shadow\" type=\"bool\" value=\"true\"/>"
+         "</property></channel>\n";
+  Environment changes = environment();
+  changes["NO_AT_BRIDGE"] = "1";  // no accessibility bus beside it
+  windowManager_ =
+      ChildProcess::start({"dbus-run-session", "--", "xfwm4", "--compositor=on", "--vblank=off"},
+                          changes, logPath("xfwm4", "out"), logPath("xfwm4", "err"));
+  if (displayAnswers(
+          display_, [](Display* display) { return redirectHeld(display) && compositing(display); }))
+    return true;
+  why = "xfwm4 did not start compositing; see " + logPath("xfwm4", "err").string();
   return false;
 }
 

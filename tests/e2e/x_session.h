@@ -59,6 +59,8 @@ struct DesktopKind {
   std::string compositor;
   std::string screen = "640x480x24";  // Xvfb's screen: WIDTHxHEIGHTxDEPTH
   std::string name() const;           // for test names: "openbox", "openbox_picom", "no_wm"
+  // The programs a session of this kind runs, to be found on PATH.
+  std::vector<std::string> programs() const;
 };
 // How GoogleTest prints one: by its name.
 void PrintTo(const DesktopKind& kind, std::ostream* out);
@@ -89,6 +91,7 @@ class XSession {
  private:
   bool startWindowManager(const std::string& name, std::string& why);
   bool startCompositor(const std::string& name, std::string& why);
+  bool startCompositingManager(std::string& why);
   bool windowManagerAnswers();
 
   std::filesystem::path home_;
