@@ -1249,24 +1249,43 @@ class TiboUnderOtherManagers : public TiboOnXvfb,
 class FirstStartUnder : public TiboUnderOtherManagers {};
 class RepeatedRunsUnder : public TiboUnderOtherManagers {};
 
-TEST_P(FirstStartUnder, TheDefaultFirstStartLeavesAnIconThatRestoresTheWindow) {
+// The first start, and a minimise from the window's own menu, leave a window or an icon that a
+// user can reach, and the icon restores the window. A manager that ignores the request to start
+// iconified (i3) shows the window; one that ignores the request to iconify leaves tibo's own icon.
+TEST_P(FirstStartUnder, TheDefaultFirstStartAndAMinimiseLeaveAnIconThatRestoresTheWindow) {
   fs::remove(session.profilePath());  // the first start ever: minimised, the cat out
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = mainWindowOf(tibo);
   ASSERT_NE(window, 0u) << "no window titled \"Tibo\" from pid " << tibo.pid();
-  EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); })) << "no cat on the desktop";
-  ASSERT_TRUE(eventually([&] { return iconShows(window); }))
-      << "nothing to restore the window by, screenshot " << saveScreenshot("no-icon");
-
-  // Clicked again if the window does not come back: a busy window manager may miss a click.
-  EXPECT_TRUE(eventually(
-      [&] {
-        return restoreFromIcon(window) && eventually([&] { return probe->viewable(window); }, 2000);
-      },
-      15000))
-      << "the window did not come back, screenshot " << saveScreenshot("not-restored");
-  EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); })) << "no cat in window";
-  EXPECT_TRUE(eventually([&] { return profileValue(profile(), "state") == "3"; })) << profile();
+  // Without a window manager nobody sets WM_STATE.
+  const auto shown = [&] { return probe->viewable(window) && probe->wmState(window) != 3; };
+  for (const std::string round : {"first start: ", "minimised: "}) {
+    if (round == "minimised: ") {
+      const Box client = probe->clientRect(window);
+      movePointer({client.left + 20, client.top + 20});
+      ASSERT_TRUE(session.xdotool({"click", "3"}));
+      ASSERT_TRUE(eventually([&] { return probe->popupMenuShown(); }))
+          << round << "the right button opened no menu";
+      // From the bottom: about, options, Close, Maximize, Minimize.
+      ASSERT_TRUE(
+          session.xdotool({"key", "--delay", "50", "Up", "Up", "Up", "Up", "Up", "Return"}));
+      ASSERT_TRUE(eventually([&] { return !shown(); })) << round << "the window still shows";
+    }
+    ASSERT_TRUE(eventually([&] { return iconShows(window) || shown(); }))
+        << round << "nothing to restore the window by, screenshot " << saveScreenshot("no-icon");
+    if (!shown()) {
+      EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); }))
+          << round << "no cat on the desktop";
+      // Clicked again if the window does not come back: a busy window manager may miss a click.
+      ASSERT_TRUE(
+          eventually([&] { return restoreFromIcon(window) && eventually(shown, 2000); }, 15000))
+          << round << "the window did not come back, screenshot " << saveScreenshot("not-restored");
+    }
+    EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); }))
+        << round << "no cat in window";
+    EXPECT_TRUE(eventually([&] { return profileValue(profile(), "state") == "3"; }))
+        << round << profile();
+  }
 }
 
 TEST_P(RepeatedRunsUnder, FiveRunsInARowKeepTheSameWindow) {
@@ -1287,7 +1306,8 @@ TEST_P(RepeatedRunsUnder, FiveRunsInARowKeepTheSameWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
-                         ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""}),
+                         ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""},
+                                           DesktopKind{"i3", ""}),
                          [](const auto& run) { return run.param.name(); });
 INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"fluxbox", ""},

@@ -283,9 +283,16 @@ bool XSession::startWindowManager(const std::string& name, std::string& why) {
           << "\nRandomPlacement\nNoGrabServer\nOpaqueMove\n";
   }
   if (name == "xfwm4") return startCompositingManager(why);
+  std::vector<std::string> argv{name};
+  if (name == "i3") {
+    // A tiling manager that ignores requests to iconify; no bar and no first-start wizard.
+    const std::filesystem::path config = home_ / "i3-config";
+    std::ofstream(config) << "# i3 config file (v4)\nfont pango:monospace 8\n";
+    argv.insert(argv.end(), {"-c", config.string()});
+  }
   if (name != "openbox") {
     windowManager_ =
-        ChildProcess::start({name}, environment(), logPath(name, "out"), logPath(name, "err"));
+        ChildProcess::start(argv, environment(), logPath(name, "out"), logPath(name, "err"));
     if (displayAnswers(display_, redirectHeld)) return true;
     why = name + " did not start; see " + logPath(name, "err").string();
     return false;
