@@ -19,8 +19,9 @@ namespace tibo::x11 {
 
 namespace {
 // Round the drawing the window keeps this size while the drawing fits (the cat's frames do),
-// so that following the cat moves it without sizing it.
-constexpr int kAroundLeast = 32;
+// so that following the cat moves it without sizing it; and it stays where it is while the
+// drawing is inside it, so that most ticks change only its shape and pixels.
+constexpr int kAroundLeast = 64;
 
 // The background pixmap is made at least this large: the cat's drawing and a little round it.
 constexpr int kPictureLeast = 64;
@@ -265,13 +266,17 @@ void DesktopLayer::keepAboveManaged() {
                        values);
 }
 
-// The window's place round `drawn`: at its top-left corner, at least the least size, inside
-// the screen.
+// The window's place round `drawn`: where it is while that holds the drawing, else centred on
+// it, at least the least size, inside the screen.
 win::RECT DesktopLayer::around(const win::RECT& drawn) const {
+  if (mapped_ && placed_.contains(drawn)) return placed_;
   const int width = std::max(drawn.width(), kAroundLeast);
   const int height = std::max(drawn.height(), kAroundLeast);
-  const int left = std::max<int>(screen_.left, std::min<int>(drawn.left, screen_.right - width));
-  const int top = std::max<int>(screen_.top, std::min<int>(drawn.top, screen_.bottom - height));
+  // Centred on the drawing: the cat may go any way from there.
+  const int centredLeft = (drawn.left + drawn.right - width) / 2;
+  const int centredTop = (drawn.top + drawn.bottom - height) / 2;
+  const int left = std::max<int>(screen_.left, std::min<int>(centredLeft, screen_.right - width));
+  const int top = std::max<int>(screen_.top, std::min<int>(centredTop, screen_.bottom - height));
   return clampedRect(left, top, left + width, top + height);
 }
 
