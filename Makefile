@@ -89,7 +89,7 @@ FUZZ_TARGETS = profile-fuzz:platform/fuzz/corpus/profile \
 fuzz:
 	@tools/deps $(SANITIZER_PACKAGES)
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DTIBO_FUZZ=ON -DTIBO_X11=OFF -DTIBO_ONLY= -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
+	  -DTIBO_FUZZ=ON -DTIBO_X11=OFF -DCMAKE_TARGET_MESSAGES=OFF >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS) \
 	  --target $(foreach t,$(FUZZ_TARGETS),$(firstword $(subst :, ,$(t)))) | tools/brief
 	@for entry in $(FUZZ_TARGETS); do \
