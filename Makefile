@@ -59,6 +59,7 @@ ASAN_BUILD ?= build-asan
 ASAN_CC ?= clang
 ASAN_CXX ?= clang++
 ASAN_REPORTS = $(abspath $(ASAN_BUILD))/sanitizer-reports
+ASAN_CHECKS = detect_leaks=1:check_initialization_order=1:strict_init_order=1
 # clang, its sanitizer runtimes and the symbolizer that puts file and line in their reports.
 SANITIZER_PACKAGES = clang libclang-rt-14-dev llvm
 .PHONY: check-asan
@@ -69,11 +70,12 @@ check-asan:
 	@cmake --build $(ASAN_BUILD) -j $(JOBS) | tools/brief
 	@rm -rf $(ASAN_REPORTS) && mkdir -p $(ASAN_REPORTS)
 	@cd $(ASAN_BUILD) && \
-	  ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1:strict_init_order=1:log_path=$(ASAN_REPORTS)/asan \
+	  ASAN_OPTIONS=$(ASAN_CHECKS):log_path=$(ASAN_REPORTS)/asan \
 	  UBSAN_OPTIONS=print_stacktrace=1:log_path=$(ASAN_REPORTS)/ubsan \
 	  ctest --output-on-failure -j $(JOBS) | $(CURDIR)/tools/brief; status=$$?; \
 	  if [ -n "$$(ls -A $(ASAN_REPORTS))" ]; then \
-	    cat $(ASAN_REPORTS)/*; echo "check-asan: the sanitizers reported the faults above" >&2; exit 1; \
+	    cat $(ASAN_REPORTS)/*; \
+	    echo "check-asan: the sanitizers reported the faults above" >&2; exit 1; \
 	  fi; exit $$status
 
 # Fuzzing: a separate clang build with the fuzz targets, each run for FUZZ_TIME seconds from its
@@ -96,8 +98,9 @@ fuzz:
 	  name=$${entry%%:*}; seeds=$${entry#*:}; \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$name; \
 	  echo "$$name: $(FUZZ_TIME) s"; \
-	  TMPDIR=$(FUZZ_SCRATCH) $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_TIME) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ_BUILD)/$$name- $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	  TMPDIR=$(FUZZ_SCRATCH) $(FUZZ_BUILD)/fuzz/$$name -max_total_time=$(FUZZ_TIME) \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/$$name- \
+	    $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
 	done
 
 install: build

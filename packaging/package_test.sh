@@ -3,18 +3,11 @@
 # control fields and files, a stripped binary, lintian without errors, and an install, a run
 # and a purge in a scratch root. Skipped (status 77) where the Debian tools are missing.
 set -u
+. "$(dirname "$0")/../tests/script_helpers.sh"
 build=$1
 version=$2
 app_id=$3
-for program in cpack dpkg dpkg-deb dpkg-shlibdeps file; do
-  command -v $program >/dev/null 2>&1 || { echo "$program is not installed: skipped"; exit 77; }
-done
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+needs cpack dpkg dpkg-deb dpkg-shlibdeps file
 
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/staging" \
   -D CPACK_OUTPUT_FILE_PREFIX="$work" >"$work/cpack.log" 2>&1 || {
@@ -36,7 +29,10 @@ Architecture|$arch
 Section|games
 Priority|optional
 FIELDS
-case $(field Maintainer) in *@*) ;; *) fail "Maintainer has no address: '$(field Maintainer)'" ;; esac
+case $(field Maintainer) in
+  *@*) ;;
+  *) fail "Maintainer has no address: '$(field Maintainer)'" ;;
+esac
 case $(field Depends) in *libx11-6*) ;; *) fail "Depends lacks libx11-6: '$(field Depends)'" ;; esac
 [ "$(field Description | head -n 1)" = "small cat that chases the mouse pointer" ] ||
   fail "the description's synopsis is '$(field Description | head -n 1)'"
@@ -63,7 +59,8 @@ if command -v readelf >/dev/null 2>&1; then
   ! readelf -S "$work/tree/usr/games/tibo" | grep -Eq '\.symtab|\.debug_' ||
     fail "usr/games/tibo is not stripped"
 fi
-gzip -dc "$work/tree/usr/share/doc/tibo/changelog.Debian.gz" | head -n 1 | grep -qF "tibo ($version)" ||
+changelog=$work/tree/usr/share/doc/tibo/changelog.Debian.gz
+gzip -dc "$changelog" | head -n 1 | grep -qF "tibo ($version)" ||
   fail "the changelog's first entry is not for $version"
 grep -q '^Copyright: 2026 the Tibo developers$' "$work/tree/usr/share/doc/tibo/copyright" ||
   fail "the copyright file names no copyright"

@@ -1,14 +1,10 @@
 #!/bin/sh
 # Installs the build into a scratch folder and checks what a desktop needs is there and valid.
 set -eu
+. "$(dirname "$0")/../../tests/script_helpers.sh"
 build=$1
 app_id=$2
-dest=$(mktemp -d)
-trap 'rm -rf "$dest"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+dest=$work/installed
 cmake --install "$build" --prefix "$dest" > /dev/null
 entry=share/applications/tibo.desktop
 metainfo=share/metainfo/$app_id.metainfo.xml
@@ -25,10 +21,12 @@ for size in 32 48 64 128 256; do
   # The PNG signature, then the IHDR chunk whose first eight bytes are the width and height.
   header=$(od -An -tx1 -N24 "$icon" | tr -d ' \n')
   hex=$(printf '%08x' "$size")
-  [ "$header" = "89504e470d0a1a0a0000000d49484452$hex$hex" ] || fail "the ${size}x$size icon is not a ${size}x$size PNG"
+  [ "$header" = "89504e470d0a1a0a0000000d49484452$hex$hex" ] ||
+    fail "the ${size}x$size icon is not a ${size}x$size PNG"
 done
 gzip -t "$dest/share/man/man6/tibo.6.gz" || fail "the manual page is not gzip data"
-gzip -dc "$dest/share/man/man6/tibo.6.gz" | grep -q '^\.SH OPTIONS' || fail "the manual page has no OPTIONS"
+gzip -dc "$dest/share/man/man6/tibo.6.gz" | grep -q '^\.SH OPTIONS' ||
+  fail "the manual page has no OPTIONS"
 grep -q '^Exec=tibo$' "$dest/$entry" || fail "the desktop entry does not start tibo"
 grep -q '^Keywords=.' "$dest/$entry" || fail "the desktop entry has no Keywords"
 # The validators of the desktop, where they are installed.

@@ -2,14 +2,9 @@
 # tibo's command line without a display: --help and --version answer, and a bad line is refused
 # with one usage line and status 2; none of them opens a display or writes settings.
 set -u
+. "$(dirname "$0")/../../../tests/script_helpers.sh"
 tibo=$1
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 # run ARGS...: tibo with no display and its own settings folder; sets status, out and err.
 run() {
   env -u DISPLAY XDG_CONFIG_HOME="$work/config" "$tibo" "$@" >"$work/out" 2>"$work/err"

@@ -1,11 +1,8 @@
 #!/bin/sh
 # tibo without a display: status 1 and one line on stderr naming the display it tried.
 set -u
+. "$(dirname "$0")/../../../tests/script_helpers.sh"
 tibo=$1
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
 check() {  # check DISPLAY-value expected-line
   if [ -n "$1" ]; then
     err=$(DISPLAY=$1 "$tibo" 2>&1 >/dev/null)
