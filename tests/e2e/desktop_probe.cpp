@@ -41,6 +41,48 @@ std::uint32_t rgbOf(const XImage* image, unsigned long pixel) {
          channel(image->blue_mask);
 }
 
+// The children of `parent`, bottom to top; none when the server does not know it (any more).
+std::vector<Window> childrenOf(Display* display, Window parent) {
+  Window root = 0, above = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, parent, &root, &above, &children, &count)) return {};
+  std::vector<Window> windows(children, children + count);
+  if (children) XFree(children);
+  return windows;
+}
+
+// A viewable window on the root: where it is, borders apart, and whether it shows pixels (it
+// is not InputOnly).
+struct TopLevel {
+  Window id = 0;
+  Box box;
+  int border = 0;
+  bool drawn = false;
+  Box withBorders() const {
+    return {box.left, box.top, box.right + 2 * border, box.bottom + 2 * border};
+  }
+  bool coversScreen(const Box& screen) const {
+    return box.width() >= screen.width() && box.height() >= screen.height();
+  }
+};
+
+// The viewable windows on the root, bottom to top.
+std::vector<TopLevel> topLevels(Display* display) {
+  std::vector<TopLevel> found;
+  for (Window window : childrenOf(display, DefaultRootWindow(display))) {
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+      continue;
+    found.push_back({window,
+                     {attributes.x, attributes.y, attributes.x + attributes.width,
+                      attributes.y + attributes.height},
+                     attributes.border_width,
+                     attributes.c_class == InputOutput});
+  }
+  return found;
+}
+
 }  // namespace
 
 // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) about a literal put before a string.
@@ -193,12 +235,8 @@ std::optional<WindowId> DesktopProbe::windowTitled(const std::string& title, lon
   for (int depth = 0; depth < 3; ++depth) {  // the root, frames, clients
     std::vector<Window> next;
     for (Window parent : level) {
-      Window root = 0, above = 0;
-      Window* children = nullptr;
-      unsigned count = 0;
-      if (!XQueryTree(display_, parent, &root, &above, &children, &count)) continue;
-      next.insert(next.end(), children, children + count);
-      if (children) XFree(children);
+      const std::vector<Window> children = childrenOf(display_, parent);
+      next.insert(next.end(), children.begin(), children.end());
     }
     for (Window window : next) {
       const std::vector<long> owner = cardinals(window, "_NET_WM_PID");
@@ -443,24 +481,10 @@ bool DesktopProbe::showsDesktopPattern() {
 }
 
 std::vector<Box> DesktopProbe::windowsOnTheDesktop() {
+  // A compositor's window over the whole screen shows the desktop itself.
   std::vector<Box> found;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-    return found;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-        attributes.map_state != IsViewable || attributes.c_class != InputOutput)
-      continue;
-    // A compositor's window over the whole screen shows the desktop itself.
-    if (attributes.width >= screen().width() && attributes.height >= screen().height()) continue;
-    const int border = attributes.border_width;
-    found.push_back({attributes.x, attributes.y, attributes.x + attributes.width + 2 * border,
-                     attributes.y + attributes.height + 2 * border});
-  }
-  if (children) XFree(children);
+  for (const TopLevel& window : topLevels(display_))
+    if (window.drawn && !window.coversScreen(screen())) found.push_back(window.withBorders());
   return found;
 }
 
@@ -516,49 +540,27 @@ int DesktopProbe::buttonPresses(WindowId window) {
   return 0;
 }
 
+bool DesktopProbe::isTibos(WindowId window) {
+  const std::vector<std::string> names = wmClass(window);
+  return !names.empty() && names[0] == "tibo";
+}
+
 std::vector<Box> DesktopProbe::tiboWindows() {
   std::vector<Box> found;
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-    return found;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes{};
-    const std::vector<std::string> names = wmClass(children[i]);
-    if (names.empty() || names[0] != "tibo") continue;
-    if (XGetWindowAttributes(display_, children[i], &attributes) &&
-        attributes.map_state == IsViewable)
-      found.push_back({attributes.x, attributes.y, attributes.x + attributes.width,
-                       attributes.y + attributes.height});
-  }
-  if (children) XFree(children);
+  for (const TopLevel& window : topLevels(display_))
+    if (isTibos(window.id)) found.push_back(window.box);
   return found;
 }
 
 std::vector<Box> DesktopProbe::unmanagedWindows() {
-  std::vector<Box> found;
   const std::vector<Box> frames = viewableFrames();
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display_, DefaultRootWindow(display_), &root, &parent, &children, &count))
-    return found;
-  for (unsigned i = 0; i < count; ++i) {
-    XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, children[i], &attributes) ||
-        attributes.map_state != IsViewable || attributes.c_class != InputOutput)
-      continue;
-    const std::vector<std::string> names = wmClass(children[i]);
-    if (!names.empty() && names[0] == "tibo") continue;
-    // Leaves out the windows of a compositor: one pixel, or the whole screen.
-    if (attributes.width <= 1 || attributes.height <= 1) continue;
-    if (attributes.width >= screen().width() && attributes.height >= screen().height()) continue;
-    const Box box{attributes.x, attributes.y, attributes.x + attributes.width,
-                  attributes.y + attributes.height};
-    if (std::find(frames.begin(), frames.end(), box) == frames.end()) found.push_back(box);
-  }
-  if (children) XFree(children);
+  // Leaves out the windows of a compositor too: one pixel, or the whole screen.
+  std::vector<Box> found;
+  for (const TopLevel& window : topLevels(display_))
+    if (window.drawn && !isTibos(window.id) && window.box.width() > 1 && window.box.height() > 1 &&
+        !window.coversScreen(screen()) &&
+        std::find(frames.begin(), frames.end(), window.box) == frames.end())
+      found.push_back(window.box);
   return found;
 }
 
@@ -582,19 +584,12 @@ void DesktopProbe::closeWindow(WindowId window) {
 }
 
 bool DesktopProbe::popupMenuShown() {
-  const Window root = DefaultRootWindow(display_);
-  Window parent = 0, rootReturn = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display_, root, &rootReturn, &parent, &children, &count)) return false;
   const long menu = static_cast<long>(atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
-  bool shown = false;
-  for (unsigned i = 0; i < count && !shown; ++i) {
-    const std::vector<long> types = cardinals(children[i], "_NET_WM_WINDOW_TYPE");
-    shown = std::find(types.begin(), types.end(), menu) != types.end() && viewable(children[i]);
+  for (const TopLevel& window : topLevels(display_)) {
+    const std::vector<long> types = cardinals(window.id, "_NET_WM_WINDOW_TYPE");
+    if (std::find(types.begin(), types.end(), menu) != types.end()) return true;
   }
-  if (children) XFree(children);
-  return shown;
+  return false;
 }
 
 void DesktopProbe::ownSelections(const std::string& prefix, int count) {

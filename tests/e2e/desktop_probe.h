@@ -129,6 +129,9 @@ class DesktopProbe {
   void sync();
 
  private:
+  // Whether the window is of tibo's class.
+  bool isTibos(WindowId window);
+
   Display* display_ = nullptr;
   std::vector<std::pair<WindowId, int>> presses_;
 };

@@ -734,14 +734,32 @@ TEST_F(TiboOnXvfb, ClosingEndsTheProgramAndWritesThePlacement) {
 class DialogsOnXvfb : public TiboOnXvfb {
  protected:
   static constexpr std::uint32_t kIconEyes = 0x00FF00;  // TIBO_ICON's eyes
+  // The entries from the bottom of the menu.
+  static constexpr int kAbout = 1;    // "about Tibo .."
+  static constexpr int kOptions = 2;  // "options .."
 
-  // The entries from the bottom of the menu: 1 "about Tibo ..", 2 "options ..".
-  WindowId openFromMenu(ChildProcess& tibo, WindowId window, int upPresses) {
+  // Starts a tibo (in `environment`, or the session's) and opens the dialog of the menu's
+  // `entry` from its window: `tibo`, `window` and `dialog`. False, the test failing, when the
+  // window or the dialog does not come.
+  bool openDialog(int entry) { return openDialog(entry, session.environment()); }
+  bool openDialog(int entry, const Environment& environment) {
+    tibo = &programs.emplace_back(ChildProcess::start({TIBO_PROGRAM}, environment,
+                                                      session.logPath("tibo", "out"),
+                                                      session.logPath("tibo", "err")));
+    window = windowOf(*tibo, "Tibo");
+    if (!window) return false;
+    dialog = openFromMenu(entry);
+    if (!dialog) ADD_FAILURE() << "no dialog; windows: " << titles();
+    return dialog != 0;
+  }
+
+  // The dialog of the menu's `entry`, opened from the window; 0 if none comes.
+  WindowId openFromMenu(int entry) {
     const Box client = probe->clientRect(window);
     movePointer({client.left + 20, client.top + 20});
     if (!session.xdotool({"click", "3"})) return 0;
     std::vector<std::string> keys{"key", "--delay", "50"};
-    for (int i = 0; i < upPresses; ++i) keys.push_back("Up");
+    for (int i = 0; i < entry; ++i) keys.push_back("Up");
     keys.push_back("Return");
     // The menu takes the keyboard as it is mapped.
     if (!eventually([&] { return probe->popupMenuShown(); })) {
@@ -749,7 +767,7 @@ class DialogsOnXvfb : public TiboOnXvfb {
       return 0;
     }
     if (!session.xdotool(keys)) return 0;
-    return windowOf(tibo, "");
+    return windowOf(*tibo, "");
   }
 
   // Mostly the white face, with some black text on it.
@@ -765,13 +783,13 @@ class DialogsOnXvfb : public TiboOnXvfb {
     return count(0xFFFFFF) > all / 2 && ink > 300 && ink < all / 4;
   }
 
-  bool gone(WindowId dialog) {
+  bool dialogGone() {
     return eventually([&] { return !probe->viewable(dialog); });
   }
 
   // What the probe reads of an atom list property, by name.
-  bool hasAtom(WindowId window, const char* property, const char* atom) {
-    for (long value : probe->cardinals(window, property))
+  bool hasAtom(WindowId of, const char* property, const char* atom) {
+    for (long value : probe->cardinals(of, property))
       if (value == static_cast<long>(probe->atom(atom))) return true;
     return false;
   }
@@ -781,14 +799,14 @@ class DialogsOnXvfb : public TiboOnXvfb {
     args.insert(args.end(), names.begin(), names.end());
     return session.xdotool(args);
   }
+
+  ChildProcess* tibo = nullptr;
+  WindowId window = 0;
+  WindowId dialog = 0;
 };
 
 TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
-  ChildProcess& tibo = startTibo("tibo");
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
-  const WindowId dialog = openFromMenu(tibo, window, 2);
-  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(openDialog(kOptions));
   EXPECT_TRUE(hasAtom(dialog, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DIALOG"));
   EXPECT_TRUE(hasAtom(dialog, "_NET_WM_STATE", "_NET_WM_STATE_MODAL"));
   EXPECT_EQ(probe->transientFor(dialog), window);
@@ -804,7 +822,7 @@ TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
   ASSERT_TRUE(keys({"Tab"}));
   ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "0"}));
   ASSERT_TRUE(keys({"Tab", "space", "Tab", "Return"}));  // the box ticked, then "save"
-  ASSERT_TRUE(gone(dialog)) << "the dialog is still open";
+  ASSERT_TRUE(dialogGone()) << "the dialog is still open";
   EXPECT_TRUE(eventually([&] { return profileValue(profile(), "egoism") == "1"; })) << profile();
   EXPECT_EQ(profileValue(profile(), "spleen"), "100") << profile();
   EXPECT_EQ(profileValue(profile(), "black"), "1") << profile();
@@ -816,11 +834,7 @@ TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
 // "save" saves. Where the controls are follows from the template: the Options dialog is 96 by
 // 108 dialog units.
 TEST_F(DialogsOnXvfb, TheMouseSelectsInAFieldAndPressesSave) {
-  ChildProcess& tibo = startTibo("tibo");
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
-  const WindowId dialog = openFromMenu(tibo, window, 2);
-  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(openDialog(kOptions));
   ASSERT_TRUE(eventually([&] { return painted(probe->clientRect(dialog)); }));
   const Box client = probe->clientRect(dialog);
   const auto at = [&](int unitsX, int unitsY) {
@@ -835,29 +849,21 @@ TEST_F(DialogsOnXvfb, TheMouseSelectsInAFieldAndPressesSave) {
   ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "7"}));
   movePointer(save);
   ASSERT_TRUE(session.xdotool({"click", "1"}));
-  ASSERT_TRUE(gone(dialog)) << "the click on save did not close the dialog";
+  ASSERT_TRUE(dialogGone()) << "the click on save did not close the dialog";
   EXPECT_TRUE(eventually([&] { return profileValue(profile(), "spleen") == "7"; })) << profile();
 }
 
 TEST_F(DialogsOnXvfb, ClosingOptionsFromTheWindowManagerCancels) {
-  ChildProcess& tibo = startTibo("tibo");
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(openDialog(kOptions));
   const std::string before = profile();
-  const WindowId dialog = openFromMenu(tibo, window, 2);
-  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
   ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "77"}));
   probe->closeWindow(dialog);
-  ASSERT_TRUE(gone(dialog)) << "the close request did not cancel the dialog";
+  ASSERT_TRUE(dialogGone()) << "the close request did not cancel the dialog";
   EXPECT_EQ(profile(), before);
 }
 
 TEST_F(DialogsOnXvfb, TheAboutBoxShowsItsTextsAndTheCat) {
-  ChildProcess& tibo = startTibo("tibo");
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
-  const WindowId dialog = openFromMenu(tibo, window, 1);
-  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(openDialog(kAbout));
   const Box area = probe->clientRect(dialog);
   // Black text on the white face, and the icon's green eyes somewhere below the texts.
   Picture picture;
@@ -871,17 +877,13 @@ TEST_F(DialogsOnXvfb, TheAboutBoxShowsItsTextsAndTheCat) {
   writePng(probe->grab(probe->outerRect(dialog).grown(12)),
            fs::path(TIBO_E2E_ARTIFACTS) / "about-x11.png");
   ASSERT_TRUE(keys({"Return"}));
-  ASSERT_TRUE(gone(dialog)) << "Enter did not close the About box";
+  ASSERT_TRUE(dialogGone()) << "Enter did not close the About box";
 }
 
 // The dialog's own loop goes on delivering the window's timer: the cat runs to the pointer in
 // the strip of the window left of the About box.
 TEST_F(DialogsOnXvfb, TheCatKeepsRunningWhileTheAboutBoxIsOpen) {
-  ChildProcess& tibo = startTibo("tibo");
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
-  const WindowId dialog = openFromMenu(tibo, window, 1);
-  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(openDialog(kAbout));
   const Box client = probe->clientRect(window);
   const Box strip{client.left, client.top, probe->outerRect(dialog).left, client.bottom};
   ASSERT_GE(strip.width(), 40) << describe(strip);
@@ -905,16 +907,11 @@ TEST_F(DialogsOnXvfb, WithoutAFontTheDialogsUseTheBuiltInOne) {
   std::ofstream(noFonts) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
   Environment environment = session.environment();
   environment["FONTCONFIG_FILE"] = noFonts.string();
-  ChildProcess& tibo = programs.emplace_back(ChildProcess::start(
-      {TIBO_PROGRAM}, environment, session.logPath("tibo", "out"), session.logPath("tibo", "err")));
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
-  const WindowId dialog = openFromMenu(tibo, window, 1);
-  ASSERT_NE(dialog, 0u) << "no dialog; windows: " << titles();
+  ASSERT_TRUE(openDialog(kAbout, environment));
   EXPECT_TRUE(eventually([&] { return painted(probe->clientRect(dialog)); }))
       << "the About box shows no texts";
   ASSERT_TRUE(keys({"Return"}));
-  ASSERT_TRUE(gone(dialog));
+  ASSERT_TRUE(dialogGone());
   const std::string errors = readFile(session.logPath("tibo", "err"));
   EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
   EXPECT_NE(errors.find("built-in"), std::string::npos) << errors;
@@ -922,12 +919,9 @@ TEST_F(DialogsOnXvfb, WithoutAFontTheDialogsUseTheBuiltInOne) {
 
 // The end of the session while a dialog is open ends the program as it would without one.
 TEST_F(DialogsOnXvfb, ATerminationSignalDuringADialogEndsTheProgram) {
-  ChildProcess& tibo = startTibo("tibo");
-  const WindowId window = windowOf(tibo, "Tibo");
-  ASSERT_NE(window, 0u);
-  ASSERT_NE(openFromMenu(tibo, window, 1), 0u) << "no dialog; windows: " << titles();
-  ASSERT_EQ(kill(tibo.pid(), SIGTERM), 0);
-  const std::optional<int> status = tibo.waitExit(kWaitMs);
+  ASSERT_TRUE(openDialog(kAbout));
+  ASSERT_EQ(kill(tibo->pid(), SIGTERM), 0);
+  const std::optional<int> status = tibo->waitExit(kWaitMs);
   ASSERT_TRUE(status) << "still running 30 s after SIGTERM";
   EXPECT_EQ(*status, 0);
 }
