@@ -71,24 +71,25 @@ TEST_F(DialogItemsTest, TextReadAsANumber) {
 }
 
 TEST_F(DialogItemsTest, NumbersAndTicksSetAndRead) {
-  char text[16] = "";
-  UINT ticked = 9;
-  world.runOnTask(1, [&] {
-    SetDlgItemInt(app.window, kField, 0xFFFF, FALSE);
-    GetDlgItemText(app.window, kField, text, sizeof text);
-    CheckDlgButton(app.window, kBox, 1);
-    ticked = IsDlgButtonChecked(app.window, kBox);
-  });
-  EXPECT_STREQ(text, "65535");
-  EXPECT_EQ(ticked, 1u);
-  world.runOnTask(1, [&] {
-    SetDlgItemInt(app.window, kField, 0xFFFF, TRUE);
-    GetDlgItemText(app.window, kField, text, sizeof text);
-    CheckDlgButton(app.window, kBox, 0);
-    ticked = IsDlgButtonChecked(app.window, kBox);
-  });
-  EXPECT_STREQ(text, "-1");
-  EXPECT_EQ(ticked, 0u);
+  // 0xFFFF written as unsigned and as signed, in turn; the second unticks what the first ticked.
+  struct Case {
+    BOOL isSigned;
+    const char* text;
+    UINT tick;
+  };
+  const Case cases[] = {{FALSE, "65535", 1}, {TRUE, "-1", 0}};
+  for (const Case& c : cases) {
+    char text[16] = "";
+    UINT ticked = 9;
+    world.runOnTask(1, [&] {
+      SetDlgItemInt(app.window, kField, 0xFFFF, c.isSigned);
+      GetDlgItemText(app.window, kField, text, sizeof text);
+      CheckDlgButton(app.window, kBox, c.tick);
+      ticked = IsDlgButtonChecked(app.window, kBox);
+    });
+    EXPECT_STREQ(text, c.text);
+    EXPECT_EQ(ticked, c.tick) << c.text;
+  }
 }
 
 TEST_F(DialogItemsTest, AnIdWithoutAControlIsHarmless) {
