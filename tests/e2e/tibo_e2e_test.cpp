@@ -235,6 +235,12 @@ class TiboOnXvfb : public ::testing::Test {
     ASSERT_TRUE(session.xdotool({"mousemove", std::to_string(to.x), std::to_string(to.y)}));
   }
 
+  // The cursor the desktop shows with the pointer moved to `at` on it.
+  PointerImage desktopCursorAt(Point at) {
+    movePointer(at);
+    return probe->cursor();
+  }
+
   std::optional<Box> catInWindow(WindowId window) {
     const Picture picture = probe->grab(probe->clientRect(window));
     return catBox(picture, picture.commonest());
@@ -630,9 +636,7 @@ TEST_P(CatOnEachDesktop, IconifiedTheCatChasesThePointerOverTheDesktopWithoutTra
 
 TEST_F(TiboOnXvfb, RestoringCallsTheCatBackAndWritesThePlacement) {
   const Picture desktop = probe->grabScreen();
-  const Point onDesktop{620, 20};
-  movePointer(onDesktop);
-  const PointerImage arrow = probe->cursor();
+  const PointerImage arrow = desktopCursorAt({620, 20});
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = windowOf(tibo, "Tibo");
   ASSERT_NE(window, 0u);
@@ -672,9 +676,7 @@ TEST_F(TiboOnXvfb, RestoringCallsTheCatBackAndWritesThePlacement) {
 }
 
 TEST_F(TiboOnXvfb, SecondInstanceIsTiboTwoAndKeepsItsCatInsideWhenMinimised) {
-  const Point onDesktop{620, 460};
-  movePointer(onDesktop);
-  const PointerImage arrow = probe->cursor();
+  const PointerImage arrow = desktopCursorAt({620, 460});
   ChildProcess& first = startTibo("tibo-1");
   const WindowId firstWindow = windowOf(first, "Tibo");
   ASSERT_NE(firstWindow, 0u);
@@ -1086,8 +1088,7 @@ TEST_F(RoomyTiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
 // cursor it had, none of its own.
 TEST_F(TiboOnXvfb, EndingFromTheDesktopGivesTheDesktopItsOwnCursorBack) {
   probe->clearRootCursor();
-  movePointer({620, 460});
-  const PointerImage own = probe->cursor();
+  const PointerImage own = desktopCursorAt({620, 460});
   ASSERT_GT(own.width, 0) << "no cursor image before the program";
   writeProfile("[Tibo]\nstate=1\nspleen=0\n");  // starts with the cat on the desktop
   for (const bool bySignal : {false, true}) {
