@@ -10,32 +10,33 @@ namespace {
 // A thin dialog frame, no caption: the style of both dialogs.
 constexpr std::uint32_t kDialogStyle = 0x80400000;  // WS_POPUP | WS_DLGFRAME
 
-// A kind of control: its window class and its whole style.
-struct ControlKind {
+// What a control is: its window class and its whole style.
+struct ClassAndStyle {
   const char* className;
   std::uint32_t style;
 };
 // SS_CENTER, WS_GROUP
-constexpr ControlKind kCentredGroup{"STATIC", 0x50020001};
+constexpr ClassAndStyle kCentredGroup{"STATIC", 0x50020001};
 // SS_LEFT
-constexpr ControlKind kLeft{"STATIC", 0x50000000};
+constexpr ClassAndStyle kLeft{"STATIC", 0x50000000};
 // SS_ICON
-constexpr ControlKind kIcon{"STATIC", 0x50000003};
+constexpr ClassAndStyle kIcon{"STATIC", 0x50000003};
 // BS_PUSHBUTTON, WS_GROUP, WS_TABSTOP
-constexpr ControlKind kButtonGroupTab{"BUTTON", 0x50030000};
+constexpr ClassAndStyle kButtonGroupTab{"BUTTON", 0x50030000};
 // BS_DEFPUSHBUTTON, WS_GROUP, WS_TABSTOP
-constexpr ControlKind kDefaultGroupTab{"BUTTON", 0x50030001};
+constexpr ClassAndStyle kDefaultGroupTab{"BUTTON", 0x50030001};
 // BS_AUTOCHECKBOX, BS_LEFTTEXT, WS_TABSTOP
-constexpr ControlKind kBoxTextLeft{"BUTTON", 0x50010023};
+constexpr ClassAndStyle kBoxTextLeft{"BUTTON", 0x50010023};
 // ES_LEFT, WS_BORDER, WS_GROUP, WS_TABSTOP
-constexpr ControlKind kEditGroupTab{"EDIT", 0x50830000};
+constexpr ClassAndStyle kEditGroupTab{"EDIT", 0x50830000};
 // ES_LEFT, WS_BORDER, WS_TABSTOP
-constexpr ControlKind kEditTab{"EDIT", 0x50810000};
+constexpr ClassAndStyle kEditTab{"EDIT", 0x50810000};
 
-// One row of a template: the control's id, kind, text, and place and size in dialog units.
-constexpr win::DialogItem control(int id, ControlKind kind, const char* text, int x, int y,
+// One row of a template: the control's id, what it is, its text, and its place and size in
+// dialog units.
+constexpr win::DialogItem control(int id, ClassAndStyle is, const char* text, int x, int y,
                                   int width, int height) {
-  return {id, kind.className, text, x, y, width, height, kind.style};
+  return {id, is.className, text, x, y, width, height, is.style};
 }
 
 constexpr std::array<win::DialogItem, 8> kOptionsItems{{
