@@ -15,6 +15,7 @@ out=$("$format" --check "$work/loose.cpp" "$work/tidy.cpp" 2>/dev/null)
 "$format" --check "$work/tidy.cpp" >/dev/null || fail "--check failed a formatted file"
 
 "$format" "$work/loose.cpp" "$work/tidy.cpp" >/dev/null || fail "formatting failed"
-cmp -s "$work/loose.cpp" "$work/tidy.cpp" || fail "formatted, the file is '$(cat "$work/loose.cpp")'"
+cmp -s "$work/loose.cpp" "$work/tidy.cpp" ||
+  fail "formatted, the file is '$(cat "$work/loose.cpp")'"
 "$format" --check "$work/loose.cpp" >/dev/null || fail "--check failed the file it formatted"
 echo "ok"
