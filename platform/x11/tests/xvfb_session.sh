@@ -5,6 +5,24 @@ set -eu
 action=$1
 state=$2
 
+# wait_until WHAT LOG COMMAND...: polls COMMAND for up to 30 s; fails showing LOG if it never
+# succeeds.
+wait_until() {
+  what=$1
+  log=$2
+  shift 2
+  tries=0
+  until "$@"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 300 ]; then
+      echo "$what did not start:" >&2
+      cat "$log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+}
+
 stop_pid() {
   [ -f "$1" ] || return 0
   pid=$(cat "$1")
@@ -36,29 +54,14 @@ fi
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$state/number" \
   >"$state/xvfb.log" 2>&1 &
 echo $! >"$state/xvfb.pid"
-tries=0
-until [ -s "$state/number" ]; do
-  tries=$((tries + 1))
-  if [ $tries -gt 300 ]; then
-    echo "Xvfb did not start:" >&2
-    cat "$state/xvfb.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+wait_until Xvfb "$state/xvfb.log" test -s "$state/number"
 display=":$(tr -d '[:space:]' <"$state/number")"
 
 DISPLAY=$display openbox --sm-disable >"$state/openbox.log" 2>&1 &
 echo $! >"$state/openbox.pid"
-tries=0
-until DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-  tries=$((tries + 1))
-  if [ $tries -gt 300 ]; then
-    echo "openbox did not start:" >&2
-    cat "$state/openbox.log" >&2
-    exit 1
-  fi
-  sleep 0.1
-done
+manages() {
+  DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+wait_until openbox "$state/openbox.log" manages
 echo "$display" >"$state/display"
 echo "X server on $display with openbox"
