@@ -1,0 +1,28 @@
+#!/bin/sh
+# The build's lists are whole: every C++ source git tracks is compiled by this build (but the
+# fuzz targets, built only for `make fuzz`), and every golden script of the engine is a test.
+# A source or script left out of its folder's CMakeLists.txt fails here, naming it. Skipped
+# (status 77) outside a git checkout.
+set -u
+. "$(dirname "$0")/script_helpers.sh"
+source_dir=$1
+build_dir=$2
+needs git
+git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 || {
+  echo "not a git checkout: skipped"
+  exit 77
+}
+
+grep -o '"file": "[^"]*"' "$build_dir/compile_commands.json" |
+  sed -e 's/^"file": "//' -e 's/"$//' -e "s|^$source_dir/||" | sort -u >"$work/compiled"
+git -C "$source_dir" ls-files '*.cpp' | grep -v '/fuzz/' | sort >"$work/tracked"
+missing=$(comm -23 "$work/tracked" "$work/compiled")
+[ -z "$missing" ] || fail "not in any CMakeLists.txt:
+$missing"
+
+for script in $(git -C "$source_dir" ls-files 'engine/tests/replay/*.script'); do
+  name=$(basename "$script" .script)
+  grep -q "replay\.$name\b" "$build_dir/app/replay/CTestTestfile.cmake" ||
+    fail "$script is no test: add $name to app/replay/CMakeLists.txt"
+done
+echo "ok"
