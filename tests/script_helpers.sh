@@ -24,11 +24,12 @@ needs() {
   done
 }
 
-# fail MESSAGE: the test fails saying so, with what the program under test wrote to
-# $work/stderr.
+# fail MESSAGE: the test fails saying so, with the log in $failure_log: by default what the
+# program under test wrote to $work/stderr.
+failure_log=$work/stderr
 fail() {
   echo "FAIL: $*" >&2
-  if [ -s "$work/stderr" ]; then cat "$work/stderr" >&2; fi
+  if [ -s "$failure_log" ]; then cat "$failure_log" >&2; fi
   exit 1
 }
 

@@ -2,26 +2,9 @@
 # Starts (start STATE) or stops (stop STATE) the X server and window manager of the X11 tests.
 # The display name goes to STATE/display, or "skip" when Xvfb is not installed.
 set -eu
+. "$(dirname "$0")/../../../tests/script_helpers.sh"
 action=$1
 state=$2
-
-# wait_until WHAT LOG COMMAND...: polls COMMAND for up to 30 s; fails showing LOG if it never
-# succeeds.
-wait_until() {
-  what=$1
-  log=$2
-  shift 2
-  tries=0
-  until "$@"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 300 ]; then
-      echo "$what did not start:" >&2
-      cat "$log" >&2
-      exit 1
-    fi
-    sleep 0.1
-  done
-}
 
 stop_pid() {
   [ -f "$1" ] || return 0
@@ -54,7 +37,8 @@ fi
 Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$state/number" \
   >"$state/xvfb.log" 2>&1 &
 echo $! >"$state/xvfb.pid"
-wait_until Xvfb "$state/xvfb.log" test -s "$state/number"
+failure_log=$state/xvfb.log
+waitfor 30 "Xvfb to start" test -s "$state/number"
 display=":$(tr -d '[:space:]' <"$state/number")"
 
 DISPLAY=$display openbox --sm-disable >"$state/openbox.log" 2>&1 &
@@ -62,6 +46,7 @@ echo $! >"$state/openbox.pid"
 manages() {
   DISPLAY=$display xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
-wait_until openbox "$state/openbox.log" manages
+failure_log=$state/openbox.log
+waitfor 30 "openbox to start" manages
 echo "$display" >"$state/display"
 echo "X server on $display with openbox"
