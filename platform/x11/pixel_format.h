@@ -13,6 +13,9 @@ namespace tibo::x11 {
 
 using win::Pixel;
 
+// The depth of the true-colour visuals that have an alpha channel besides red, green and blue.
+constexpr int kAlphaDepth = 32;
+
 // One channel of a true-colour visual: where its bits sit in an X pixel.
 struct Channel {
   int shift = 0;

@@ -29,6 +29,18 @@ constexpr int kSocketImageBytes = 16384;
 
 int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 
+constexpr std::uint32_t kOpaque = 0xFF000000;
+
+int bitsPerPixelOfDepth(Display* display, int depth) {
+  int count = 0;
+  XPixmapFormatValues* formats = XListPixmapFormats(display, &count);
+  int bits = 0;
+  for (int i = 0; i < count; ++i)
+    if (formats[i].depth == depth) bits = formats[i].bits_per_pixel;
+  if (formats) XFree(formats);
+  return bits;
+}
+
 // A row of the screen's 32-bit pixels without their unused top byte.
 void copyMasked(const std::uint32_t* __restrict from, Pixel* __restrict to, int width) {
   for (int column = 0; column < width; ++column) to[column] = from[column] & 0xFFFFFF;
@@ -54,6 +66,8 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
   capacityBytes_ = bytesPerLine(fullWidth) * kBandRows;
   copyRows_ =
       format_.isPlainRgb() && image_->bits_per_pixel == 32 && image_->byte_order == hostByteOrder();
+  carriesAlpha_ = image_->bits_per_pixel == 32 && image_->byte_order == hostByteOrder() &&
+                  bitsPerPixelOfDepth(display_, kAlphaDepth) == 32;
 }
 
 ScreenTransfer::~ScreenTransfer() {
@@ -217,6 +231,19 @@ void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int he
   }
 }
 
+// The same bands as a put of the screen's pixels, sent as depth 32 with the alpha packed in.
+void ScreenTransfer::putWithAlpha(Drawable target, GC gc, int x, int y, int width, int height,
+                                  const Pixel* pixels, int stride, Pixel clear) {
+  if (!carriesAlpha_) return;
+  const int screenDepth = image_->depth;
+  image_->depth = kAlphaDepth;
+  packAlpha_ = true;
+  clear_ = clear;
+  put(target, gc, x, y, width, height, pixels, stride);
+  packAlpha_ = false;
+  image_->depth = screenDepth;
+}
+
 bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, Pixel* pixels,
                          int stride) {
   if (width <= 0 || height <= 0 || !image_) return false;
@@ -293,6 +320,13 @@ void ScreenTransfer::copyAhead(int x, int y, int width, int height, Pixel* pixel
 void ScreenTransfer::pack(const Pixel* pixels, int stride, int width, int height) {
   for (int row = 0; row < height; ++row) {
     const Pixel* from = pixels + static_cast<std::ptrdiff_t>(row) * stride;
+    if (packAlpha_) {
+      auto* to = reinterpret_cast<std::uint32_t*>(image_->data + static_cast<std::ptrdiff_t>(row) *
+                                                                     image_->bytes_per_line);
+      for (int column = 0; column < width; ++column)
+        to[column] = from[column] == clear_ ? 0 : (from[column] & 0xFFFFFF) | kOpaque;
+      continue;
+    }
     if (copyRows_) {
       std::memcpy(image_->data + static_cast<std::ptrdiff_t>(row) * image_->bytes_per_line, from,
                   static_cast<std::size_t>(width) * sizeof(Pixel));

@@ -30,6 +30,13 @@ class ScreenTransfer {
 
   void put(Drawable target, GC gc, int x, int y, int width, int height, const Pixel* pixels,
            int stride);
+  // Whether puts with an alpha channel can go out: the server keeps pixels of depths 24 and 32
+  // in 32 bits, in our byte order.
+  bool carriesAlpha() const { return carriesAlpha_; }
+  // A put into a drawable of depth 32 whose visual has the alpha in the top byte: every pixel
+  // opaque but those of colour `clear`, which are fully transparent.
+  void putWithAlpha(Drawable target, GC gc, int x, int y, int width, int height,
+                    const Pixel* pixels, int stride, Pixel clear);
   // False when the server refused the read (an unviewable window, for one).
   bool get(Drawable source, int x, int y, int width, int height, Pixel* pixels, int stride);
 
@@ -68,6 +75,10 @@ class ScreenTransfer {
   std::vector<char> socketBuffer_;  // small images that go through the socket
   int capacityBytes_ = 0;
   bool copyRows_ = false;
+  bool carriesAlpha_ = false;
+  // While a put with alpha goes out: the colour that packs as transparent.
+  bool packAlpha_ = false;
+  Pixel clear_ = 0;
   // The server reads a shared-memory put later; the buffer is free once it has processed
   // this request.
   unsigned pendingPut_ = 0;

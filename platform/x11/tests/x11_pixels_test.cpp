@@ -132,6 +132,41 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   XFreeGC(display, gc);
 }
 
+// Into a window with an alpha channel: the drawn pixels opaque, those of the clear colour
+// fully transparent, in bands and through the socket alike.
+TEST_F(DesktopPixels, WithAlphaThePixelsAreOpaqueButTheClearOnes) {
+  Display* display = other.display();
+  const int screen = DefaultScreen(display);
+  const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  constexpr Pixel kClear = 0xFF00FF;
+  constexpr int kSize = 200;  // two bands of 128 rows
+  std::vector<Pixel> written = pattern(kSize, kSize, 12);
+  for (std::size_t i = 0; i < written.size(); i += 3) written[i] = kClear;
+  const Pixmap target = XCreatePixmap(display, other.root(), kSize, kSize, 32);
+  GC gc = XCreateGC(display, target, 0, nullptr);
+  for (bool shared : {true, false}) {
+    ScreenTransfer transfer(display, screen, format, shared);
+    ASSERT_TRUE(transfer.carriesAlpha());
+    // The second of two small puts goes through the socket while the first is out.
+    transfer.putWithAlpha(target, gc, 0, 0, kSize, kSize, written.data(), kSize, kClear);
+    transfer.putWithAlpha(target, gc, 0, 0, 40, 40, written.data(), kSize, kClear);
+    transfer.putWithAlpha(target, gc, 0, 0, 40, 40, written.data(), kSize, kClear);
+    XImage* image = XGetImage(display, target, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
+    ASSERT_TRUE(image) << (shared ? "shared" : "plain");
+    int wrong = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        const Pixel drawn = written[static_cast<std::size_t>(y * kSize + x)];
+        const unsigned long wanted = drawn == kClear ? 0 : 0xFF000000UL | drawn;
+        if ((XGetPixel(image, x, y) & 0xFFFFFFFFUL) != wanted) ++wrong;
+      }
+    XDestroyImage(image);
+    EXPECT_EQ(wrong, 0) << (shared ? "shared" : "plain");
+  }
+  XFreeGC(display, gc);
+  XFreePixmap(display, target);
+}
+
 // A small image sent while the server may still be reading the shared buffer goes through the
 // socket, without waiting for the server (a round trip would be one more request), and a large
 // one waits for the buffer.
