@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/x11/placement.h"
 #include "platform/x11/quiet_requests.h"
@@ -27,6 +28,25 @@ constexpr int kAroundLeast = 64;
 constexpr int kPictureLeast = 64;
 
 static_assert(sizeof(XRectangle) == sizeof(xcb_rectangle_t));
+
+// The screen's 32-bit true-colour visual with alpha in the top byte and our red, green and
+// blue below it, or nullptr.
+Visual* alphaVisualOf(Display* display, int screen) {
+  XVisualInfo wanted{};
+  wanted.screen = screen;
+  wanted.depth = kAlphaDepth;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                      &wanted, &count);
+  Visual* visual = nullptr;
+  for (int i = 0; i < count && !visual; ++i)
+    if (found[i].red_mask == 0xFF0000 && found[i].green_mask == 0xFF00 &&
+        found[i].blue_mask == 0xFF)
+      visual = found[i].visual;
+  if (found) XFree(found);
+  return visual;
+}
 
 bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
   for (std::size_t i = 0; i < count; ++i)
@@ -60,30 +80,64 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
       screen_(clampedRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
       depth_(DefaultDepth(display, screen)),
       root_(static_cast<xcb_window_t>(RootWindow(display, screen))) {
+  alphaVisual_ = transfer_.carriesAlpha() ? alphaVisualOf(display_, screen) : nullptr;
+  if (alphaVisual_) {
+    alphaColormap_ =
+        XCreateColormap(display_, RootWindow(display_, screen), alphaVisual_, AllocNone);
+    const std::string selection = "_NET_WM_CM_S" + std::to_string(screen);
+    compositorSelection_ = XInternAtom(display_, selection.c_str(), False);
+  }
+  alpha_ = compositorRuns();
+  makeWindow();
+  // xcb looks the extension up once per connection: now, rather than inside the first tick.
+  xcb_get_extension_data(xcbOf(display_), &xcb_shape_id);
+}
+
+DesktopLayer::~DesktopLayer() {
+  dropWindow();
+  if (alphaColormap_ != None) XFreeColormap(display_, alphaColormap_);
+}
+
+// Whether a compositing manager runs on the screen, where the window could have alpha for it.
+bool DesktopLayer::compositorRuns() const {
+  return alphaVisual_ && XGetSelectionOwner(display_, compositorSelection_) != None;
+}
+
+void DesktopLayer::makeWindow() {
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixmap = None;  // until the drawing's pixmap is its background
   attributes.border_pixel = 0;
-  window_ = XCreateWindow(display_, RootWindow(display_, screen), 0, 0, 1, 1, 0, CopyFromParent,
-                          InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWBackPixmap | CWBorderPixel, &attributes);
+  attributes.colormap = alphaColormap_;
+  window_ = XCreateWindow(
+      display_, static_cast<Window>(root_), 0, 0, 1, 1, 0, alpha_ ? kAlphaDepth : CopyFromParent,
+      InputOutput, alpha_ ? alphaVisual_ : CopyFromParent,
+      CWOverrideRedirect | CWBackPixmap | CWBorderPixel | (alpha_ ? CWColormap : 0), &attributes);
   // No pixel of it takes the pointer: clicks and motion go to what lies under the cat.
   const XserverRegion nothing = XFixesCreateRegion(display_, nullptr, 0);
   XFixesSetWindowShapeRegion(display_, window_, ShapeInput, 0, 0, nothing);
   XFixesDestroyRegion(display_, nothing);
   XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
   nameWindow(display_, window_);
-  // xcb looks the extension up once per connection: now, rather than inside the first tick.
-  xcb_get_extension_data(xcbOf(display_), &xcb_shape_id);
+  // A compositing manager may learn a window's kind only as it maps it, and work out a shadow
+  // from a move before that as if the window had no alpha: shown once now, with nothing in its
+  // shape, the manager knows it before it first moves.
+  if (alpha_) {
+    XMapWindow(display_, window_);
+    XUnmapWindow(display_, window_);
+  }
   XGCValues values{};
   values.graphics_exposures = False;
   gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
 }
 
-DesktopLayer::~DesktopLayer() {
+// The window goes with its pixmap and its GC, which have its depth.
+void DesktopLayer::dropWindow() {
   XFreeGC(display_, gc_);
   XDestroyWindow(display_, window_);
   if (picture_ != None) XFreePixmap(display_, picture_);
+  picture_ = None;
+  pictureWidth_ = pictureHeight_ = 0;
 }
 
 // ---- The drawing in memory ----
@@ -192,6 +246,12 @@ void DesktopLayer::present() {
     mapped_ = false;
     return;
   }
+  // Shown again: with alpha if a compositing manager has come meanwhile, without if it went.
+  if (!mapped_ && alphaVisual_ && compositorRuns() != alpha_) {
+    dropWindow();
+    alpha_ = !alpha_;
+    makeWindow();
+  }
   const win::RECT wanted = extent_ == Extent::AroundDrawing ? around(drawn) : screen_;
   const bool placedAnew = !mapped_ || wanted != placed_;
   holdPicture(wanted.width(), wanted.height());
@@ -285,9 +345,9 @@ void DesktopLayer::holdPicture(int width, int height) {
   if (width <= pictureWidth_ && height <= pictureHeight_) return;
   const int grownWidth = std::max({width, pictureWidth_, kPictureLeast});
   const int grownHeight = std::max({height, pictureHeight_, kPictureLeast});
-  const Pixmap grown =
-      XCreatePixmap(display_, window_, static_cast<unsigned>(grownWidth),
-                    static_cast<unsigned>(grownHeight), static_cast<unsigned>(depth_));
+  const Pixmap grown = XCreatePixmap(display_, window_, static_cast<unsigned>(grownWidth),
+                                     static_cast<unsigned>(grownHeight),
+                                     static_cast<unsigned>(alpha_ ? kAlphaDepth : depth_));
   XSetWindowBackgroundPixmap(display_, window_, grown);
   if (picture_ != None) XFreePixmap(display_, picture_);
   picture_ = grown;
@@ -334,8 +394,13 @@ void DesktopLayer::sendShape(const win::RECT& origin) {
 
 void DesktopLayer::sendPixels(const win::RECT& area, const win::RECT& origin) {
   if (area.empty()) return;
-  transfer_.put(picture_, gc_, area.left - origin.left, area.top - origin.top, area.width(),
-                area.height(), row(area.top) + area.left, width());
+  const int x = area.left - origin.left, y = area.top - origin.top;
+  const Pixel* first = row(area.top) + area.left;
+  if (alpha_)
+    transfer_.putWithAlpha(picture_, gc_, x, y, area.width(), area.height(), first, width(),
+                           kUndrawn);
+  else
+    transfer_.put(picture_, gc_, x, y, area.width(), area.height(), first, width());
 }
 
 }  // namespace tibo::x11

@@ -6,7 +6,9 @@
 // from this memory, never from the screen. A pixel the program has not drawn (or has erased)
 // reads as `kUndrawn`, and writing `kUndrawn` leaves a pixel undrawn: the sprite compositor
 // stamps its frames over what it read, so everything round the cat stays undrawn. The X
-// server destroys the window when the program ends, however it ends.
+// server destroys the window when the program ends, however it ends. Where a compositing
+// manager runs, the window has an alpha channel (opaque on the drawn pixels, clear elsewhere),
+// which tells the manager that it needs no shadow: one of its rectangle would show round the cat.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -52,11 +54,17 @@ class DesktopLayer {
   // other unmanaged windows opened after it stay over it.
   void othersRestacked() { restackDue_ = true; }
 
+  // The window showing the drawing now: another one, with or without an alpha channel, may
+  // take its place when it shows again after a compositing manager came or went.
   Window window() const { return window_; }
+  bool hasAlpha() const { return alpha_; }
   // Where the window is, in screen coordinates; empty while nothing is drawn.
   win::RECT placed() const { return mapped_ ? placed_ : win::RECT{}; }
 
  private:
+  void makeWindow();
+  void dropWindow();
+  bool compositorRuns() const;
   void cover(const win::RECT& area);
   void touched(const win::RECT& area);
   win::RECT drawnBounds() const;
@@ -78,6 +86,12 @@ class DesktopLayer {
   win::RECT screen_;
   int depth_;
   xcb_window_t root_;
+  // The 32-bit true-colour visual with alpha, where the server has one and the pixels can carry
+  // it, with its colormap; and the selection a compositing manager of this screen owns.
+  Visual* alphaVisual_ = nullptr;
+  Colormap alphaColormap_ = None;
+  Atom compositorSelection_ = None;
+  bool alpha_ = false;  // whether the window is of that visual
   Window window_ = None;
   Pixmap picture_ = None;  // the window's background, at least as large as the window
   int pictureWidth_ = 0;
