@@ -376,6 +376,16 @@ class CatOnEachDesktop : public TiboOnXvfb, public ::testing::WithParamInterface
     return catOnDesktop();
   }
 
+  // The windows the window manager shows, with the shadows a compositor draws round them:
+  // xcompmgr's reach 15 pixels left of and above a window and 21 right of and below it.
+  std::vector<Box> framesAndShadows() {
+    constexpr int kShadowReach = 24;
+    std::vector<Box> frames = probe->viewableFrames();
+    if (GetParam().shadows)
+      for (Box& frame : frames) frame = frame.grown(kShadowReach);
+    return frames;
+  }
+
   // Pixels of `area` that are neither `colour` nor the cat's white and black.
   int pixelsOtherThan(const Box& area, std::uint32_t colour) {
     const Picture picture = probe->grab(area);
@@ -459,7 +469,7 @@ TEST_P(CatOnEachDesktop, AWindowOverTheRestingCatLeavesNoSquareWhenItGoes) {
     // The desktop is as it was, but for the cat and the window moved away.
     Box left;
     EXPECT_TRUE(eventually([&] {
-      std::vector<Box> outside = probe->viewableFrames();
+      std::vector<Box> outside = framesAndShadows();
       if (const std::optional<Box> now = catOnDesktop()) outside.push_back(now->grown(1));
       return (left = differingArea(desktop, probe->grabScreen(), outside)).empty();
     })) << how
@@ -550,7 +560,7 @@ TEST_P(CatOnEachDesktop, AfterKillNineTheScreenShowsWhatLiesUnderTheCat) {
   ASSERT_TRUE(resting->waitExit(kWaitMs)) << "tibo did not end on SIGKILL";
   const Box around = cat->grown(16);
   EXPECT_TRUE(eventually([&] {
-    return differingPixels(desktop, probe->grab(around), probe->viewableFrames()) == 0;
+    return differingPixels(desktop, probe->grab(around), framesAndShadows()) == 0;
   })) << "the cat is still on the screen at "
       << describe(*cat) << ", screenshot " << saveScreenshot("killed");
 }
@@ -1313,6 +1323,9 @@ INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
                          ::testing::Values(DesktopKind{"openbox", ""},
                                            DesktopKind{"openbox", "picom"},
                                            DesktopKind{"openbox", "xcompmgr"},
+                                           DesktopKind{.windowManager = "openbox",
+                                                       .compositor = "xcompmgr",
+                                                       .shadows = true},
                                            DesktopKind{"xfwm4", ""}, DesktopKind{"twm", ""}),
                          [](const auto& run) { return run.param.name(); });
 

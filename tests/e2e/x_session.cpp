@@ -162,6 +162,7 @@ bool onPath(const std::string& program) {
 std::string DesktopKind::name() const {
   std::string text = windowManager.empty() ? "no_wm" : windowManager;
   if (!compositor.empty()) text += "_" + compositor;
+  if (shadows) text += "_shadows";
   return text;
 }
 
@@ -268,7 +269,7 @@ bool XSession::start(std::string& why, const DesktopKind& kind) {
   number_ = std::atoi(number.c_str());
   display_ = ":" + std::to_string(number_);
   if (!kind.windowManager.empty() && !startWindowManager(kind.windowManager, why)) return false;
-  return kind.compositor.empty() || startCompositor(kind.compositor, why);
+  return kind.compositor.empty() || startCompositor(kind, why);
 }
 
 bool XSession::startWindowManager(const std::string& name, std::string& why) {
@@ -324,9 +325,12 @@ bool compositing(Display* display) {
 }
 }  // namespace
 
-bool XSession::startCompositor(const std::string& name, std::string& why) {
+bool XSession::startCompositor(const DesktopKind& kind, std::string& why) {
+  const std::string& name = kind.compositor;
   std::vector<std::string> argv{name};
   if (name == "picom") argv.insert(argv.end(), {"--backend", "xrender", "--config", "/dev/null"});
+  // Shadows drawn by the compositor round every window that has none of its own.
+  if (kind.shadows) argv.push_back(name == "picom" ? "--shadow" : "-c");
   compositor_ =
       ChildProcess::start(argv, environment(), logPath(name, "out"), logPath(name, "err"));
   if (displayAnswers(display_, compositing)) return true;

@@ -58,7 +58,9 @@ struct DesktopKind {
   std::string windowManager = "openbox";
   std::string compositor;
   std::string screen = "640x480x24";  // Xvfb's screen: WIDTHxHEIGHTxDEPTH
-  std::string name() const;           // for test names: "openbox", "openbox_picom", "no_wm"
+  bool shadows = false;               // the compositor draws shadows round windows
+  // For test names: "openbox", "openbox_picom", "openbox_xcompmgr_shadows", "no_wm".
+  std::string name() const;
   // The programs a session of this kind runs, to be found on PATH.
   std::vector<std::string> programs() const;
 };
@@ -90,7 +92,7 @@ class XSession {
 
  private:
   bool startWindowManager(const std::string& name, std::string& why);
-  bool startCompositor(const std::string& name, std::string& why);
+  bool startCompositor(const DesktopKind& kind, std::string& why);
   bool startCompositingManager(std::string& why);
   bool windowManagerAnswers();
 
