@@ -239,18 +239,18 @@ void DesktopLayer::present() {
   cropTo(drawn);
   const win::RECT changed = changed_;
   changed_ = win::RECT{};
+  // Shown again: with alpha if a compositing manager has come meanwhile, without if it went.
+  if (!mapped_ && !drawn.empty() && alphaVisual_ && compositorRuns() != alpha_) {
+    dropWindow();
+    alpha_ = !alpha_;
+    makeWindow();
+  }
   xcb_connection_t* connection = xcbOf(display_);
   const auto window = static_cast<xcb_window_t>(window_);
   if (drawn.empty()) {
     if (mapped_) xcb_unmap_window(connection, window);
     mapped_ = false;
     return;
-  }
-  // Shown again: with alpha if a compositing manager has come meanwhile, without if it went.
-  if (!mapped_ && alphaVisual_ && compositorRuns() != alpha_) {
-    dropWindow();
-    alpha_ = !alpha_;
-    makeWindow();
   }
   const win::RECT wanted = extent_ == Extent::AroundDrawing ? around(drawn) : screen_;
   const bool placedAnew = !mapped_ || wanted != placed_;

@@ -58,6 +58,22 @@ class DesktopOnDisplay : public OnDisplay {
            attributes.map_state == IsViewable;
   }
 
+  int depthOf(Window window) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(other.display(), window, &attributes) ? attributes.depth : 0;
+  }
+
+  // Shows the ring at (100, 100), waiting until the screen shows it; its window then.
+  Window shownRing() {
+    const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+    backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+    const bool shown = pumpUntil(*backend, [&] {
+      return viewable(backend->desktopLayerWindow()) && screenAt(101, 101) == 0xFFFFFF;
+    });
+    EXPECT_TRUE(shown) << "the drawing never showed on the screen";
+    return backend->desktopLayerWindow();
+  }
+
   int shapeRectangles(Window window, int kind) {
     int count = 0, ordering = 0;
     XRectangle* rectangles = XShapeGetRectangles(other.display(), window, kind, &count, &ordering);
@@ -89,6 +105,30 @@ TEST_F(DesktopOnDisplay, ItsWindowShowsTheDrawnPixelsOnlyAndTakesNoClicks) {
   XWindowAttributes attributes{};
   ASSERT_TRUE(XGetWindowAttributes(other.display(), layer, &attributes));
   EXPECT_TRUE(attributes.override_redirect);
+}
+
+// A compositing manager that comes or goes finds the window of its kind from its next showing:
+// with alpha (which spares it a shadow round its rectangle) or without.
+TEST_F(DesktopOnDisplay, UnderACompositingManagerItsWindowHasAlphaFromItsNextShowing) {
+  Display* display = other.display();
+  const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+  const Window manager = XCreateSimpleWindow(display, other.root(), 0, 0, 1, 1, 0, 0, 0);
+  struct Case {
+    bool managerRuns;
+    int depth;
+  };
+  for (const Case& c : {Case{true, 32}, Case{false, DefaultDepth(display, 0)}}) {
+    XSetSelectionOwner(display, selection, c.managerRuns ? manager : None, CurrentTime);
+    XSync(display, False);
+    const Window shown = shownRing();
+    EXPECT_EQ(depthOf(shown), c.depth) << "manager " << c.managerRuns;
+    EXPECT_EQ(screenAt(110, 110), kRootColour) << "the undrawn middle lets the desktop show";
+    EXPECT_EQ(shapeRectangles(shown, ShapeInput), 0);
+    backend->paintDesktop(RECT{90, 90, 130, 130});
+    EXPECT_TRUE(pumpUntil(*backend, [&] { return !viewable(shown); })) << "still shown";
+  }
+  XDestroyWindow(display, manager);
+  XSync(display, False);
 }
 
 // A change of the drawing sends only the bounding box of the pixels that changed.
