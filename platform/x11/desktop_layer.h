@@ -57,7 +57,6 @@ class DesktopLayer {
   // The window showing the drawing now: another one, with or without an alpha channel, may
   // take its place when it shows again after a compositing manager came or went.
   Window window() const { return window_; }
-  bool hasAlpha() const { return alpha_; }
   // Where the window is, in screen coordinates; empty while nothing is drawn.
   win::RECT placed() const { return mapped_ ? placed_ : win::RECT{}; }
 
