@@ -2,13 +2,15 @@
 #include <cstdio>
 #include <memory>
 #include <span>
+#include <string>
 
 #include "app/tibo/command_line.h"
+#include "app/tibo/window_system.h"
 #include "assets/program_resources.h"
 #include "host/winmain.h"
 #include "platform/core/profile_file.h"
 #include "platform/core/system.h"
-#include "platform/x11/x11_backend.h"
+#include "platform/core/system_host.h"
 
 namespace {
 
@@ -16,15 +18,17 @@ namespace {
 constexpr int kBadCommandLine = 2;
 
 int run(const char* displayName) {
-  tibo::x11::SystemLink link;
-  std::unique_ptr<tibo::x11::X11Backend> backend = tibo::x11::X11Backend::open(displayName, link);
+  tibo::win::SystemHost host;
+  std::string problem;
+  std::unique_ptr<tibo::win::Backend> backend =
+      tibo::program::openWindowSystem(displayName, host, &problem);
   if (!backend) {
-    std::fprintf(stderr, "%s\n", tibo::x11::cannotOpenDisplayMessage(displayName).c_str());
+    std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
   tibo::win::System system(*backend, tibo::win::defaultProfilePath());
   const tibo::win::ResourceTable resources = tibo::assets::programResources();
-  return system.runTask("tibo", resources, &tibo::host::WinMain);
+  return system.runTask(tibo::program::identity().instanceName, resources, &tibo::host::WinMain);
 }
 
 }  // namespace

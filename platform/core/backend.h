@@ -68,9 +68,26 @@ struct Task;
 
 constexpr DWORD kNoDeadline = 0xFFFFFFFF;
 
+// Who the program is to the window system, as the program names itself.
+struct ProgramIdentity {
+  std::string instanceName;  // the name its windows are filed under
+  std::string className;     // the class of programs they belong to
+  std::string iconName;      // the icon resource its windows show
+};
+
+// What a backend can do beyond the least every backend offers.
+struct Abilities {
+  bool readableDesktop = false;  // a read of the desktop gives what the screen shows there
+  bool globalPointer = false;    // the pointer is known anywhere on the screen
+  bool othersWindows = false;    // other programs' windows are seen (the active one's rectangle)
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
+
+  // What this backend can do, known once it is set up.
+  const Abilities& abilities() const { return abilities_; }
 
   // ---- Instances ----
   // Called as a task starts: the handle of an earlier running instance of the same program, or 0.
@@ -116,7 +133,8 @@ class Backend {
   virtual void enableWindow(HWND /*window*/, bool /*enabled*/) {}
   virtual HWND activeWindow() { return 0; }
   // The active window belongs to another program (activeWindow() gave 0 while a window is
-  // active): its outer rectangle, frame included, in screen coordinates.
+  // active): its outer rectangle, frame included, in screen coordinates. Only with
+  // othersWindows among the abilities.
   virtual bool foreignActiveWindow(RECT* /*outer*/) { return false; }
   virtual POINT cursorPos() { return {}; }
   // The text the user last copied (the clipboard), Latin-1; empty when there is none.
@@ -136,6 +154,12 @@ class Backend {
   // Timers are a bounded resource of the window system.
   virtual bool acquireTimer() { return true; }
   virtual void releaseTimer() {}
+
+ protected:
+  void offer(const Abilities& abilities) { abilities_ = abilities; }
+
+ private:
+  Abilities abilities_;
 };
 
 }  // namespace tibo::win

@@ -451,10 +451,11 @@ void ScreenToClient(HWND window, POINT* point) {
 HWND GetActiveWindow() {
   System* system = currentSystem();
   if (!system) return 0;
-  const HWND active = system->backend().activeWindow();
+  Backend& backend = system->backend();
+  const HWND active = backend.activeWindow();
   if (findWindow(*system, active)) return active;
   RECT outer;
-  if (!system->backend().foreignActiveWindow(&outer)) return 0;
+  if (!backend.abilities().othersWindows || !backend.foreignActiveWindow(&outer)) return 0;
   HWND& foreign = system->user().foreignActive;
   if (foreign == 0) foreign = system->handles().allocate(HandleKind::Window);
   return foreign;

@@ -29,10 +29,13 @@ const Region& regionOf(const std::map<HWND, Region>& map, HWND handle) {
 
 }  // namespace
 
-SimBackend::SimBackend(const SimOptions& options)
+SimBackend::SimBackend(const SimOptions& options, win::BackendHost& host)
     : screen_(options.screenWidth, options.screenHeight, options.display),
+      reports_(host),
       calendarStart_(options.calendarStart),
       timerLimit_(options.timerLimit) {
+  // The simulated screen is read as it shows; other programs are tasks of the same system.
+  offer(win::Abilities{.readableDesktop = true, .globalPointer = true, .othersWindows = false});
   layout_ = computeLayout();
 }
 
@@ -199,8 +202,8 @@ void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedCli
                            uncovered.bounds().offset(-w.clientRect.left, -w.clientRect.top));
   }
   const Region desktopUncovered = difference(layout_.desktop, before.desktop);
-  if (!desktopUncovered.empty()) win::exposed(desktop(), desktopUncovered.bounds());
-  for (const auto& [handle, area] : invalid) win::exposed(handle, area);
+  if (!desktopUncovered.empty()) reports_.exposed(desktop(), desktopUncovered.bounds());
+  for (const auto& [handle, area] : invalid) reports_.exposed(handle, area);
 }
 
 void SimBackend::bringToTop(HWND handle) {
@@ -256,7 +259,7 @@ void SimBackend::place(SimWindow& w, int sizeType, bool activateIt) {
   const bool clientChanged = !wasVisible || !(oldClient == w.clientRect);
   const RECT windowRect = w.windowRect, clientRect = w.clientRect;
   applyLayout(before, handle, clientChanged, previousActive);
-  win::placementChanged(handle, windowRect, clientRect, sizeType);
+  reports_.placementChanged(handle, windowRect, clientRect, sizeType);
 }
 
 // ---- What a user does ----
@@ -275,7 +278,7 @@ void SimBackend::moveWindow(HWND handle, int x, int y) {
   applyLayout(before, handle, true, active_);
   std::optional<win::TaskScope> scope;
   if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
-  win::placementChanged(handle, windowRect, clientRect, sizeType);
+  reports_.placementChanged(handle, windowRect, clientRect, sizeType);
 }
 
 void SimBackend::activate(HWND handle) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/backend.h"
+#include "platform/core/backend_host.h"
 #include "platform/core/system.h"
 #include "platform/sim/region.h"
 #include "platform/sim/screen.h"
@@ -72,7 +73,8 @@ class SimBackend : public win::Backend {
   static constexpr int kIconSlotWidth = 64;  // icons stand left to right in slots this wide
   static constexpr int kIconBottomGap = 16;  // room under an icon for its title
 
-  explicit SimBackend(const SimOptions& options);
+  // The backend reports what happens to its windows to `host`.
+  SimBackend(const SimOptions& options, win::BackendHost& host);
 
   // Connects the backend to the system it serves and to the scheduler of its tasks.
   void attach(win::System& system, TaskHost& host);
@@ -165,6 +167,7 @@ class SimBackend : public win::Backend {
   static RECT clientOf(const RECT& outer, DWORD style);
 
   Screen screen_;
+  win::BackendHost& reports_;
   win::System* system_ = nullptr;
   TaskHost* host_ = nullptr;
   Simulation* simulation_ = nullptr;

@@ -31,7 +31,7 @@ win::LPARAM pointParam(int x, int y) {
 
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
-      backend_(options_),
+      backend_(options_, host_),
       system_(backend_, options_.profilePath),
       runner_(system_, backend_) {
   backend_.attach(system_, runner_);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/system.h"
+#include "platform/core/system_host.h"
 #include "platform/sim/screen.h"
 #include "platform/sim/script.h"
 #include "platform/sim/sim_backend.h"
@@ -149,6 +150,7 @@ class Simulation {
   bool paintDesktopIfNeeded();
 
   SimulationOptions options_;
+  win::SystemHost host_;  // where the backend reports: the system below, as the current one
   SimBackend backend_;
   win::System system_;
   TaskRunner runner_;

@@ -1,4 +1,5 @@
-// The active window when it belongs to another program: a stand-in handle whose rectangle the backend knows.
+// The active window when it belongs to another program: a stand-in handle whose rectangle the
+// backend knows.
 #include <gtest/gtest.h>
 
 #include "platform/core/system.h"
@@ -9,6 +10,9 @@ namespace {
 
 class OtherProgramActive : public Backend {
  public:
+  explicit OtherProgramActive(bool seesOthers = true) {
+    offer(Abilities{.othersWindows = seesOthers});
+  }
   bool active = true;
   bool foreignActiveWindow(RECT* outer) override {
     if (active) *outer = RECT{100, 50, 300, 250};
@@ -32,6 +36,13 @@ TEST(ForeignActiveWindow, HasAHandleWhoseRectangleComesFromTheBackend) {
   EXPECT_EQ(GetActiveWindow(), 0);
   GetWindowRect(active, &r);
   EXPECT_EQ(r, RECT{}) << "gone: an empty rectangle, no obstacle";
+}
+
+TEST(ForeignActiveWindow, IsNotAskedOfABackendThatSeesNoOtherProgramsWindows) {
+  OtherProgramActive backend(false);
+  System system(backend, "");
+  TaskScope scope(system, nullptr);
+  EXPECT_EQ(GetActiveWindow(), 0);
 }
 
 }  // namespace

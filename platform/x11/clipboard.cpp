@@ -7,15 +7,11 @@
 
 #include <chrono>
 
+#include "platform/x11/monotonic_clock.h"
+
 namespace tibo::x11 {
 
 namespace {
-
-long millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start)
-      .count();
-}
 
 // Waits for the owner's answer: the SelectionNotify event for `requestor`.
 bool waitForAnswer(Display* display, Window requestor, int waitMs, XEvent* answer) {

@@ -92,17 +92,6 @@ Atoms internAtoms(Display* display) {
 
 }  // namespace
 
-std::string displayNameFor(const char* name) {
-  const char* shown = XDisplayName(name);
-  return shown ? shown : "";
-}
-
-std::string cannotOpenDisplayMessage(const char* name) {
-  const std::string tried = displayNameFor(name);
-  if (tried.empty()) return "tibo: cannot open display (DISPLAY is not set)";
-  return "tibo: cannot open display \"" + tried + "\"";
-}
-
 std::unique_ptr<Connection> Connection::open(const char* name) {
   XSetErrorHandler(survivableError);
   XSetIOErrorHandler(displayLost);

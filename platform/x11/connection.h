@@ -37,11 +37,6 @@ struct Atoms {
   Atom tiboInstanceData = None;
 };
 
-// The display name Xlib would try for `name` (nullptr: $DISPLAY).
-std::string displayNameFor(const char* name);
-// The one line that says the display could not be opened, naming the display tried.
-std::string cannotOpenDisplayMessage(const char* name);
-
 class Connection {
  public:
   // Opens the display; nullptr when it cannot be opened. Installs the process's X error

@@ -2,19 +2,20 @@
 // click-through.
 #include "platform/x11/desktop_layer.h"
 
-#include <X11/Xatom.h>
-#include <X11/extensions/Xfixes.h>
-#include <X11/extensions/shape.h>
-#include <xcb/shape.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "platform/x11/manager_hints.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/quiet_requests.h"
+#include "platform/x11/tick_answers.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
+#include <xcb/shape.h>
 
 namespace tibo::x11 {
 
@@ -56,9 +57,8 @@ bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
 
 // Marks the window as a drag-and-drop icon's kind: a small picture that follows the pointer,
 // which compositors show without shadow or fading.
-void nameWindow(Display* display, Window window) {
-  XClassHint hint{const_cast<char*>("tibo"), const_cast<char*>("Tibo")};
-  XSetClassHint(display, window, &hint);
+void nameWindow(Display* display, Window window, const win::ProgramIdentity& program) {
+  setProgramClass(display, window, program);
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const long dnd = static_cast<long>(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DND", False));
   XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
@@ -73,10 +73,12 @@ bool DesktopLayer::available(Display* display) {
   return XFixesQueryVersion(display, &major, &minor) && major >= 2;
 }
 
-DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent)
+DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent,
+                           const win::ProgramIdentity& program)
     : display_(display),
       transfer_(transfer),
       extent_(extent),
+      program_(program),
       screen_(clampedRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
       depth_(DefaultDepth(display, screen)),
       root_(static_cast<xcb_window_t>(RootWindow(display, screen))) {
@@ -118,7 +120,7 @@ void DesktopLayer::makeWindow() {
   XFixesSetWindowShapeRegion(display_, window_, ShapeInput, 0, 0, nothing);
   XFixesDestroyRegion(display_, nothing);
   XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
-  nameWindow(display_, window_);
+  nameWindow(display_, window_, program_);
   // A compositing manager may learn a window's kind only as it maps it, and work out a shadow
   // from a move before that as if the window had no alpha: shown once now, with nothing in its
   // shape, the manager knows it before it first moves.
@@ -231,7 +233,7 @@ void DesktopLayer::cropTo(const win::RECT& kept) {
 
 // ---- The window ----
 
-// The tick's requests go through xcb, around Xlib's list of requests (quiet_requests.h).
+// The tick's requests go through xcb, around Xlib's list of requests (tick_answers.h).
 void DesktopLayer::present() {
   if (restackDue_ && mapped_) keepAboveManaged();
   if (changed_.empty()) return;

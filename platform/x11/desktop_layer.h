@@ -11,13 +11,15 @@
 // which tells the manager that it needs no shadow: one of its rectangle would show round the cat.
 #pragma once
 
-#include <X11/Xlib.h>
-#include <xcb/xcb.h>
-
+#include "platform/core/backend.h"
+// After the core's headers: X defines None, a name they use.
 #include <vector>
 
 #include "platform/win.h"
 #include "platform/x11/screen_transfer.h"
+
+#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace tibo::x11 {
 
@@ -32,7 +34,9 @@ class DesktopLayer {
   // Whether the server can show one: SHAPE for the drawn pixels, XFixes 2 for the input shape.
   static bool available(Display* display);
 
-  DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent);
+  // The window is filed under `program`.
+  DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent,
+               const win::ProgramIdentity& program);
   ~DesktopLayer();
   DesktopLayer(const DesktopLayer&) = delete;
   DesktopLayer& operator=(const DesktopLayer&) = delete;
@@ -82,6 +86,7 @@ class DesktopLayer {
   Display* display_;
   ScreenTransfer& transfer_;
   Extent extent_;
+  const win::ProgramIdentity program_;  // what its window is filed under
   win::RECT screen_;
   int depth_;
   xcb_window_t root_;

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/x11/monotonic_clock.h"
+
 namespace tibo::x11 {
 
 namespace {
@@ -21,11 +23,6 @@ std::vector<Atom> internNumbered(Display* display, const std::string& prefix, in
   return atoms;
 }
 
-long millisecondsSince(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
-                                                               start)
-      .count();
-}
 }  // namespace
 
 // ---- SelectionSlots ----

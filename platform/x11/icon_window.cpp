@@ -3,6 +3,8 @@
 
 #include <X11/extensions/shape.h>
 
+#include "platform/x11/manager_hints.h"
+
 namespace tibo::x11 {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr Time kDoubleClickMs = 500;
 }  // namespace
 
-IconWindow::IconWindow(Display* display, int screen)
+IconWindow::IconWindow(Display* display, int screen, const win::ProgramIdentity& program)
     : display_(display),
       place_(clampedRect(0, DisplayHeight(display, screen) - kIconSize, kIconSize,
                          DisplayHeight(display, screen))) {
@@ -30,9 +32,8 @@ IconWindow::IconWindow(Display* display, int screen)
   // whole square, the icon's see-through parts too.
   if (shaped_)
     XShapeCombineRectangles(display_, picture_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-  XClassHint hint{const_cast<char*>("tibo"), const_cast<char*>("Tibo")};
-  XSetClassHint(display_, window_, &hint);
-  XSetClassHint(display_, picture_, &hint);
+  setProgramClass(display_, window_, program);
+  setProgramClass(display_, picture_, program);
 }
 
 IconWindow::~IconWindow() {

@@ -6,6 +6,8 @@
 // instead, cut to the icon's mask, so that the window can always be had back.
 #pragma once
 
+#include "platform/core/backend.h"
+// After the core's headers: X defines None, a name they use.
 #include <X11/Xlib.h>
 
 #include "platform/x11/icons.h"
@@ -15,7 +17,8 @@ namespace tibo::x11 {
 
 class IconWindow {
  public:
-  IconWindow(Display* display, int screen);
+  // Filed under `program`, as the window it stands for is.
+  IconWindow(Display* display, int screen, const win::ProgramIdentity& program);
   ~IconWindow();
   IconWindow(const IconWindow&) = delete;
   IconWindow& operator=(const IconWindow&) = delete;

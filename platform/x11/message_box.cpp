@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "platform/win.h"
+#include "platform/x11/manager_hints.h"
 
 namespace tibo::x11 {
 
@@ -60,8 +61,9 @@ void drawBox(Display* display, Window window, GC gc, const CoreFont& font,
   XFlush(display);
 }
 
-Window makeBoxWindow(const Connection& connection, Window owner, const MessageBoxLayout& layout,
-                     const std::string& caption, unsigned long face) {
+Window makeBoxWindow(const Connection& connection, const win::ProgramIdentity& program,
+                     Window owner, const MessageBoxLayout& layout, const std::string& caption,
+                     unsigned long face) {
   Display* display = connection.display();
   const Atoms& atoms = connection.atoms();
   const int x = std::max(0, (connection.width() - layout.width) / 2);
@@ -75,27 +77,13 @@ Window makeBoxWindow(const Connection& connection, Window owner, const MessageBo
                     static_cast<unsigned>(layout.height), 0, CopyFromParent, InputOutput,
                     CopyFromParent, CWBackPixel | CWEventMask, &attributes);
 
-  XSizeHints* size = XAllocSizeHints();
-  size->flags = PPosition | PMinSize | PMaxSize;
-  size->x = x;
-  size->y = y;
-  size->min_width = size->max_width = layout.width;
-  size->min_height = size->max_height = layout.height;
-  XWMHints* hints = XAllocWMHints();
-  hints->flags = InputHint | StateHint;
-  hints->input = True;
-  hints->initial_state = NormalState;
-  XClassHint* classHint = XAllocClassHint();
-  classHint->res_name = const_cast<char*>("tibo");
-  classHint->res_class = const_cast<char*>("Tibo");
-  XTextProperty name{};
-  char* title = const_cast<char*>(caption.c_str());
-  XStringListToTextProperty(&title, 1, &name);
-  XSetWMProperties(display, window, &name, &name, nullptr, 0, size, hints, classHint);
-  XFree(name.value);
-  XFree(size);
-  XFree(hints);
-  XFree(classHint);
+  const AskedPlace place{.x = x,
+                         .y = y,
+                         .width = layout.width,
+                         .height = layout.height,
+                         .position = true,
+                         .fixedSize = true};
+  tellWindowManager(connection, window, place, program, &caption);
   connection.setUtf8(window, atoms.netWmName, caption);
   const long type = static_cast<long>(atoms.netWmWindowTypeDialog);
   connection.setLongs(window, atoms.netWmWindowType, XA_ATOM, &type, 1);
@@ -103,8 +91,6 @@ Window makeBoxWindow(const Connection& connection, Window owner, const MessageBo
   const long motif[5] = {kMotifFunctions | kMotifDecorations, kMotifMove | kMotifClose,
                          kMotifBorder | kMotifTitle | kMotifMenu, 0, 0};
   connection.setLongs(window, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
-  Atom protocols[] = {atoms.wmDeleteWindow};
-  XSetWMProtocols(display, window, protocols, 1);
   if (owner != None) XSetTransientForHint(display, window, owner);
   return window;
 }
@@ -132,8 +118,9 @@ MessageBoxLayout layoutMessageBox(const std::string& text,
   return layout;
 }
 
-int runMessageBox(const Connection& connection, const CoreFont& font, const PixelFormat& format,
-                  Window owner, const std::string& text, const std::string& caption,
+int runMessageBox(const Connection& connection, const win::ProgramIdentity& program,
+                  const CoreFont& font, const PixelFormat& format, Window owner,
+                  const std::string& text, const std::string& caption,
                   const std::function<bool(XEvent&)>& nextEvent,
                   const std::function<void(XEvent&)>& otherEvent) {
   Display* display = connection.display();
@@ -141,7 +128,7 @@ int runMessageBox(const Connection& connection, const CoreFont& font, const Pixe
       text, [&font](const std::string& line) { return font.width(line); }, font.lineHeight());
   const BoxColours colours{format.encode(0xD4D0C8), format.encode(0x000000),
                            format.encode(0xFFFFFF), format.encode(0x808080)};
-  const Window window = makeBoxWindow(connection, owner, layout, caption, colours.face);
+  const Window window = makeBoxWindow(connection, program, owner, layout, caption, colours.face);
   GC gc = XCreateGC(display, window, 0, nullptr);
   font.use(gc);
   XMapRaised(display, window);

@@ -1,6 +1,8 @@
 // A small modal message box: the caption as its title, the text, and an OK button.
 #pragma once
 
+#include "platform/core/backend.h"
+// After the core's headers: X defines None, a name they use.
 #include <X11/Xlib.h>
 
 #include <functional>
@@ -34,9 +36,10 @@ MessageBoxLayout layoutMessageBox(const std::string& text,
 // window manager's close all answer OK. `nextEvent` waits for the display's next event; when
 // it gives none instead (the program is asked to stop) the box goes as if answered. Events for
 // other windows go to `otherEvent` meanwhile. `owner` (or None) is the window the box stands in
-// front of.
-int runMessageBox(const Connection& connection, const CoreFont& font, const PixelFormat& format,
-                  Window owner, const std::string& text, const std::string& caption,
+// front of; the box is filed under `program`.
+int runMessageBox(const Connection& connection, const win::ProgramIdentity& program,
+                  const CoreFont& font, const PixelFormat& format, Window owner,
+                  const std::string& text, const std::string& caption,
                   const std::function<bool(XEvent&)>& nextEvent,
                   const std::function<void(XEvent&)>& otherEvent);
 

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "platform/win.h"
-#include "platform/x11/quiet_requests.h"
+#include "platform/x11/tick_answers.h"
 
 namespace tibo::x11 {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/x11/quiet_requests.h"
+#include "platform/x11/tick_answers.h"
 
 namespace tibo::x11 {
 

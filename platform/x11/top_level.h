@@ -1,4 +1,4 @@
-// The backend's record of one of its top-level X windows (private to the X11 backend's sources).
+// The record of one of the program's top-level X windows.
 #pragma once
 
 #include <memory>
@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/icon_window.h"
-#include "platform/x11/written_pixels.h"
 #include "platform/x11/x11_backend.h"
+// After it, which puts the core's headers before X's:
+#include <X11/Xlib.h>
+
+#include "platform/x11/icon_window.h"
+#include "platform/x11/placement.h"
+#include "platform/x11/written_pixels.h"
 
 namespace tibo::x11 {
 
-struct X11Backend::TopLevel {
+struct TopLevel {
   HWND handle = 0;
   Window id = None;
   DWORD style = 0;

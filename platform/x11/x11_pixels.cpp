@@ -1,5 +1,5 @@
 // The X11 backend's pixels: rectangles written, read and filled, icons, desktop repaints, cursors.
-#include "platform/x11/x11_backend.h"
+#include "platform/x11/display_backend.h"
 // After it, which puts the core's headers before X's:
 #include <algorithm>
 
@@ -24,8 +24,8 @@ void fillBlack(const RECT& area, Pixel* pixels, int stride) {
 
 // What part of `area` the target lets us touch: the desktop is the whole screen over every
 // window; a window its client area, and for reading only the part that is on the screen.
-std::optional<X11Backend::Clip> X11Backend::clipFor(HWND target, const RECT& area,
-                                                    bool forReading) {
+std::optional<DisplayBackend::Clip> DisplayBackend::clipFor(HWND target, const RECT& area,
+                                                            bool forReading) {
   if (isDesktop(target)) {
     const RECT visible = area.intersected(clampedRect(0, 0, screenWidth(), screenHeight()));
     if (visible.empty()) return std::nullopt;
@@ -51,7 +51,7 @@ std::optional<X11Backend::Clip> X11Backend::clipFor(HWND target, const RECT& are
 // pixels that differ from what the target shows goes out: the desktop's window shows what it
 // was last given, and a window what it was last sent until something else changes it; the
 // root changes under every other client's drawing, and gets the whole area.
-void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
+void DisplayBackend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
   if (!pixels) return;
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
@@ -69,7 +69,7 @@ void X11Backend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
                 pixelAt(first, stride, v, send.left, send.top), stride);
 }
 
-void X11Backend::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
+void DisplayBackend::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
   shown_.resize(static_cast<std::size_t>(area.width() * area.height()));
   layer_->read(area, shown_.data(), area.width());
   const RECT send = changedBounds(area, pixels, stride, area, shown_.data(), area.width());
@@ -77,7 +77,7 @@ void X11Backend::writeOnLayer(const RECT& area, const Pixel* pixels, int stride)
     layer_->write(send, pixelAt(pixels, stride, area, send.left, send.top), stride);
 }
 
-void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
+void DisplayBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
   if (!pixels || area.empty()) return;
   const std::optional<Clip> clip = clipFor(target, area, true);
   if (!clip) return fillBlack(area, pixels, stride);
@@ -86,13 +86,13 @@ void X11Backend::readPixels(HWND target, const RECT& area, Pixel* pixels, int st
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (isDesktop(target) && layer_) return layer_->read(v, first, stride);
-  if (isDesktop(target) && readAhead_.read(v, first, stride)) return;
-  hold_.release();  // the read is a round trip: nothing may wait in the server for the tick
+  if (isDesktop(target) && ahead_.readScreen(v, first, stride)) return;
+  ahead_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }
 
-void X11Backend::fillPixels(HWND target, const RECT& area, Pixel colour) {
+void DisplayBackend::fillPixels(HWND target, const RECT& area, Pixel colour) {
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
@@ -106,9 +106,9 @@ void X11Backend::fillPixels(HWND target, const RECT& area, Pixel colour) {
 
 // An iconified window shows its icon through the window manager: the icon becomes the
 // window's icon. Elsewhere it is drawn through its mask.
-void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
+void DisplayBackend::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
   if (TopLevel* window = find(target); window && window->seen.iconic) {
-    setIcon(*window, &icon);
+    windows_.setIcon(*window, &icon);
     return;
   }
   if (isDesktop(target) && layer_) return drawIconOnLayer(x, y, icon);
@@ -128,10 +128,10 @@ void X11Backend::drawIcon(HWND target, int x, int y, const win::IconResource& ic
 }
 
 // The icon's opaque pixels over what was drawn on the desktop.
-void X11Backend::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
+void DisplayBackend::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
   if (!icon.argb) return;
   const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
-  const std::optional<Clip> clip = clipFor(link_.desktopWindow(), area, false);
+  const std::optional<Clip> clip = clipFor(host_.desktopWindow(), area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
   std::vector<Pixel> pixels(static_cast<std::size_t>(v.width() * v.height()));
@@ -147,14 +147,14 @@ void X11Backend::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
 }
 
 // The area drawn on the root: read ahead of need from now on, and wiped at the end.
-void X11Backend::drewOnRoot(const RECT& area) {
-  readAhead_.drewAt(area);
+void DisplayBackend::drewOnRoot(const RECT& area) {
+  ahead_.screenChanged(area);
   rootDrawn_ = rootDrawn_.united(area);  // `area` is never empty
 }
 
 // What the program drew on the root stays there when it ends, over the desktop and the
 // windows: a window put over it for a moment makes everything under it repaint.
-void X11Backend::wipeRootDrawing() {
+void DisplayBackend::wipeRootDrawing() {
   if (rootDrawn_.empty()) return;
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
@@ -171,20 +171,19 @@ void X11Backend::wipeRootDrawing() {
 
 // The root's own background, only where no window covers it; no Expose is asked for, since
 // the core delivers the erase to the desktop's procedure itself.
-void X11Backend::paintDesktop(const RECT& area) {
+void DisplayBackend::paintDesktop(const RECT& area) {
   const RECT visible = area.intersected(clampedRect(0, 0, screenWidth(), screenHeight()));
   if (visible.empty()) return;  // a zero size would clear to the edge
   if (layer_) return layer_->erase(visible);
   XClearArea(display(), connection_->root(), visible.left, visible.top,
              static_cast<unsigned>(visible.width()), static_cast<unsigned>(visible.height()),
              False);
-  readAhead_.drewAt(visible);
+  ahead_.screenChanged(visible);
 }
 
-void X11Backend::setCursor(HWND target, const win::CursorResource* cursor) {
+void DisplayBackend::setCursor(HWND target, const win::CursorResource* cursor) {
   if (isDesktop(target)) {
-    defineRootCursor(display(), connection_->root(), pointers_, cursors_.of(cursor));
-    rootCursorSet_ = true;
+    desktopCursor_.show(cursors_.of(cursor));
   } else if (const TopLevel* window = find(target)) {
     XDefineCursor(display(), window->id, cursors_.of(cursor));
   }

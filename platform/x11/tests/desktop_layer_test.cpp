@@ -8,10 +8,12 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
+#include "platform/x11/desktop_layer.h"
+
 namespace tibo::x11 {
 namespace {
 
-constexpr HWND kDesktop = RecordingLink::kDesktop;
+constexpr HWND kDesktop = RecordingHost::kDesktop;
 constexpr Pixel kUndrawn = DesktopLayer::kUndrawn;
 constexpr unsigned long kRootColour = 0x205080;
 
@@ -84,6 +86,7 @@ class DesktopOnDisplay : public OnDisplay {
 
 TEST_F(DesktopOnDisplay, ReadsGiveWhatWasDrawnAndUndrawnElsewhereNeverTheScreen) {
   ASSERT_NE(backend->desktopLayerWindow(), 0u) << "the test server has SHAPE and XFixes";
+  EXPECT_FALSE(backend->abilities().readableDesktop) << "the backend says so to the program";
   const std::vector<Pixel> ring = ringOf(0xFFFFFF);
   backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
   EXPECT_EQ(readArea(*backend, RECT{100, 100, 120, 120}), ring);
@@ -181,6 +184,7 @@ class DesktopOnRoot : public DesktopOnDisplay {
 
 TEST_F(DesktopOnRoot, WhatWasDrawnIsWipedWhenTheProgramEnds) {
   EXPECT_EQ(backend->desktopLayerWindow(), 0u);
+  EXPECT_TRUE(backend->abilities().readableDesktop) << "the root reads as the screen shows";
   const std::vector<Pixel> ring = ringOf(0xFFFFFF);
   backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
   XSync(backend->display(), False);

@@ -16,7 +16,7 @@
 namespace tibo::x11 {
 namespace {
 
-constexpr HWND kDesktop = RecordingLink::kDesktop;
+constexpr HWND kDesktop = RecordingHost::kDesktop;
 constexpr HWND kWindow = 30;
 
 using Backend = OnDisplay;
@@ -37,7 +37,7 @@ TEST_F(Backend, OthersRepaintingTheDesktopReachTheDesktopWindow) {
   win::Task task;
   ASSERT_TRUE(pumpUntil(*backend, "the desktop's exposure where the window was",
                         [&] { return !link.exposures.empty(); }));
-  for (const RecordingLink::Exposed& e : link.exposures) {
+  for (const RecordingHost::Exposed& e : link.exposures) {
     EXPECT_EQ(e.window, kDesktop);
     EXPECT_LT(e.area.left, e.area.right);
   }
@@ -198,8 +198,8 @@ TEST_F(Backend, DesktopCursorIsTheRootWindowsCursor) {
 }
 
 TEST_F(Backend, InstancesOnOneDisplayFindTheirPredecessor) {
-  RecordingLink secondLink;
-  std::unique_ptr<X11Backend> second = X11Backend::open(nullptr, secondLink);
+  RecordingHost secondLink;
+  std::unique_ptr<X11Backend> second = X11Backend::open(nullptr, secondLink, kTestProgram);
   ASSERT_TRUE(second);
   win::Task task;
   EXPECT_EQ(backend->previousInstance(task), 0);

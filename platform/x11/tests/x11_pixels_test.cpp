@@ -5,11 +5,13 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the rest.
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/screen_transfer.h"
 
 namespace tibo::x11 {
 namespace {
 
-constexpr HWND kDesktop = RecordingLink::kDesktop;
+constexpr HWND kDesktop = RecordingHost::kDesktop;
 
 std::vector<Pixel> pattern(int width, int height, Pixel seed) {
   std::vector<Pixel> pixels(static_cast<std::size_t>(width * height));

@@ -1,4 +1,4 @@
-// What the display tests share: a link that records the backend's reports, and helpers that
+// What the display tests share: a host that records the backend's reports, and helpers that
 // run the event loop and play the other programs on the display.
 #pragma once
 
@@ -11,6 +11,7 @@
 // Then X and the backend.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,7 +23,10 @@
 
 namespace tibo::x11 {
 
-struct RecordingLink : CoreLink {
+// The program the tests' windows belong to.
+inline const win::ProgramIdentity kTestProgram{"tibo", "Tibo", "TIBO_ICON"};
+
+struct RecordingHost : win::BackendHost {
   struct Placed {
     HWND window;
     RECT windowRect;
@@ -51,7 +55,9 @@ struct RecordingLink : CoreLink {
     posts.push_back({window, message, wParam, lParam});
   }
   HWND desktopWindow() override { return kDesktop; }
-  const win::IconResource* programIcon() override { return icon; }
+  const win::IconResource* taskIcon(const std::string& name) override {
+    return icon && name == icon->name ? icon : nullptr;
+  }
   HINSTANCE newForeignInstance() override { return nextInstance++; }
   void releaseForeignInstance(HINSTANCE instance) override { released.push_back(instance); }
 
@@ -210,20 +216,20 @@ class OtherClient {
   Display* display_;
 };
 
-// A backend on the tests' display, with its recording link; it draws the desktop on the root
+// A backend on the tests' display, with its recording host; it draws the desktop on the root
 // unless a fixture asks for the program's own window.
 class OnDisplay : public ::testing::Test {
  protected:
   explicit OnDisplay(DesktopDrawing desktop = DesktopDrawing::OnRoot) : drawing(desktop) {}
 
   void SetUp() override {
-    backend = X11Backend::open(nullptr, link, drawing);
+    backend = X11Backend::open(nullptr, link, kTestProgram, drawing);
     ASSERT_TRUE(backend) << "no display: run through the CTest fixture";
     ASSERT_TRUE(other.display());
   }
 
   DesktopDrawing drawing;
-  RecordingLink link;
+  RecordingHost link;
   std::unique_ptr<X11Backend> backend;
   OtherClient other;
 };

@@ -45,7 +45,7 @@ class Windows : public OnDisplay {
   // The report the window settles on: new since `after` reports, of the given size type, and
   // followed by no other for a moment (the window manager changes state and geometry in
   // steps).
-  RecordingLink::Placed settledReport(int sizeType, std::size_t after) {
+  RecordingHost::Placed settledReport(int sizeType, std::size_t after) {
     pumpUntil(*backend, "a report of size type " + std::to_string(sizeType), [&] {
       return link.placements.size() > after && link.placements.back().sizeType == sizeType;
     });
@@ -53,7 +53,7 @@ class Windows : public OnDisplay {
       seen = link.placements.size();
       pumpFor(*backend, 100, [&] { return link.placements.size() != seen; });
     }
-    return link.placements.empty() ? RecordingLink::Placed{} : link.placements.back();
+    return link.placements.empty() ? RecordingHost::Placed{} : link.placements.back();
   }
 
   std::vector<std::uint32_t> programPixels = solidIcon(0xFFFF8000);
@@ -122,7 +122,7 @@ TEST_F(Windows, NormalHintsTellWhoseChoiceThePlacementIs) {
 TEST_F(Windows, ShowingReportsTheRequestedOuterRectangleWithTheFrame) {
   create(RECT{50, 60, 290, 300});
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
-  const RecordingLink::Placed shown = settledReport(0, 0);
+  const RecordingHost::Placed shown = settledReport(0, 0);
   EXPECT_EQ(shown.window, kWindow);
   EXPECT_EQ(shown.windowRect, (RECT{50, 60, 290, 300}));
   // openbox's frame: a title bar above, thin borders elsewhere.
@@ -135,7 +135,7 @@ TEST_F(Windows, ShowingReportsTheRequestedOuterRectangleWithTheFrame) {
 TEST_F(Windows, MovesIconifyingMaximisingAndRestoringReportTheirSizeTypes) {
   const Window id = create(RECT{50, 60, 290, 300});
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
-  const RecordingLink::Placed shown = settledReport(0, 0);
+  const RecordingHost::Placed shown = settledReport(0, 0);
 
   // The user drags it elsewhere: a report of size type 0 at the new place.
   std::size_t mark = link.placements.size();
@@ -144,14 +144,14 @@ TEST_F(Windows, MovesIconifyingMaximisingAndRestoringReportTheirSizeTypes) {
   ASSERT_TRUE(pumpUntil(*backend, "a report of the window at its new place", [&] {
     return link.placements.size() > mark && link.placements.back().windowRect.left == 150;
   }));
-  const RecordingLink::Placed moved = link.placements.back();
+  const RecordingHost::Placed moved = link.placements.back();
   EXPECT_EQ(moved.sizeType, 0);
   EXPECT_EQ(moved.windowRect, (RECT{150, 100, 390, 340}));
 
   // Iconified: a 32 by 32 icon at the top-left corner of the last client area.
   mark = link.placements.size();
   backend->showWindow(kWindow, win::SW_MINIMIZE);
-  const RecordingLink::Placed icon = settledReport(1, mark);
+  const RecordingHost::Placed icon = settledReport(1, mark);
   const RECT expectedIcon{moved.clientRect.left, moved.clientRect.top,
                           static_cast<std::int16_t>(moved.clientRect.left + 32),
                           static_cast<std::int16_t>(moved.clientRect.top + 32)};
@@ -164,7 +164,7 @@ TEST_F(Windows, MovesIconifyingMaximisingAndRestoringReportTheirSizeTypes) {
 
   mark = link.placements.size();
   backend->showWindow(kWindow, win::SW_SHOWMAXIMIZED);
-  const RecordingLink::Placed maximised = settledReport(2, mark);
+  const RecordingHost::Placed maximised = settledReport(2, mark);
   EXPECT_GT(maximised.clientRect.right - maximised.clientRect.left,
             shown.clientRect.right - shown.clientRect.left);
 
@@ -243,24 +243,23 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
 
   xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
   ASSERT_TRUE(pumpUntil(*backend, "the menu to open on the right button",
-                        [&] { return backend->popupMenu().isOpen(); }));
+                        [&] { return backend->menuOpen(); }));
   // The menu opens at the pointer; the second entry lies about one and a half entries lower.
   xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 28) + " click 1");
   ASSERT_TRUE(
       pumpUntil(*backend, "the command of the entry clicked", [&] { return !link.posts.empty(); }));
   ASSERT_EQ(link.posts.size(), 1u);  // the menu had the clicks, the window none of them
-  EXPECT_FALSE(backend->popupMenu().isOpen());
+  EXPECT_FALSE(backend->menuOpen());
   EXPECT_EQ(link.posts.front().window, kWindow);
   EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
   EXPECT_EQ(link.posts.front().wParam, 32);
 
   // Escape closes it without a command.
   xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-  ASSERT_TRUE(
-      pumpUntil(*backend, "the menu to open again", [&] { return backend->popupMenu().isOpen(); }));
+  ASSERT_TRUE(pumpUntil(*backend, "the menu to open again", [&] { return backend->menuOpen(); }));
   xdotool("key Escape");
-  ASSERT_TRUE(pumpUntil(*backend, "the menu to close on Escape",
-                        [&] { return !backend->popupMenu().isOpen(); }));
+  ASSERT_TRUE(
+      pumpUntil(*backend, "the menu to close on Escape", [&] { return !backend->menuOpen(); }));
   EXPECT_EQ(link.posts.size(), 1u);
 }
 

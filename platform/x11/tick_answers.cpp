@@ -1,5 +1,5 @@
-// Telling that a request sent through xcb is done.
-#include "platform/x11/quiet_requests.h"
+// Taking the answers to the requests of every tick through xcb.
+#include "platform/x11/tick_answers.h"
 
 #include <cstdlib>
 

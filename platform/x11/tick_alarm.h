@@ -1,5 +1,6 @@
-// Holds this client's requests in the X server until the next tick, so that what was asked for
-// ahead is answered when the tick is due and the program wakes once per tick.
+// The program's alarm for the next tick: the X server holds this client's requests until the
+// tick is due, so that what was asked for ahead is answered then, and its answer wakes the
+// program once per tick.
 //
 // The hold is a SYNC Await on the server's clock, or on a counter of our own that a second
 // connection raises to end the hold at once (an event came that the program will answer, or
@@ -14,12 +15,12 @@
 
 namespace tibo::x11 {
 
-class TickHold {
+class TickAlarm {
  public:
-  explicit TickHold(Display* display);
-  ~TickHold();
-  TickHold(const TickHold&) = delete;
-  TickHold& operator=(const TickHold&) = delete;
+  explicit TickAlarm(Display* display);
+  ~TickAlarm();
+  TickAlarm(const TickAlarm&) = delete;
+  TickAlarm& operator=(const TickAlarm&) = delete;
 
   bool available() const { return releaser_ != nullptr; }
   // Holds every later request of this client until `ms` milliseconds from when the server

@@ -1,4 +1,4 @@
-// The tick hold: the server keeps our requests until the time asked for, or until released.
+// The tick alarm: the server keeps our requests until the time asked for, or until released.
 
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/x11/tick_hold.h"
+#include "platform/x11/tick_alarm.h"
 
 namespace tibo::x11 {
 namespace {
@@ -36,7 +36,7 @@ class Held : public ::testing::Test {
     held.reset();  // before its display
     if (own) XCloseDisplay(own);
   }
-  TickHold& hold() { return *held; }
+  TickAlarm& hold() { return *held; }
   // How long a round trip takes now.
   long roundTripMs() {
     const auto start = Clock::now();
@@ -45,7 +45,7 @@ class Held : public ::testing::Test {
   }
 
   Display* own = XOpenDisplay(nullptr);
-  std::optional<TickHold> held;
+  std::optional<TickAlarm> held;
 };
 
 TEST_F(Held, LaterRequestsWaitUntilTheTimeAskedFor) {

@@ -1,4 +1,4 @@
-// The connection's requests of every tick, sent through its xcb side.
+// The answers to the requests of every tick, taken through the connection's xcb side.
 //
 // Xlib keeps a list of every request it sends and, each time it reads the connection, polls
 // the socket once more for each of them until it knows them done. The few requests of a tick

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/system.h"
+#include "platform/core/system_host.h"
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the rest.
@@ -155,10 +156,11 @@ int testWinMain(HINSTANCE instance, HINSTANCE, const char*, int) {
   return msg.wParam;
 }
 
-TEST(CoreLink, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
-  SystemLink link;
+TEST(ProgramOnDisplay, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
+  win::SystemHost link;
   // On the root, others' repaints of the desktop are the desktop's own erases.
-  std::unique_ptr<X11Backend> backend = X11Backend::open(nullptr, link, DesktopDrawing::OnRoot);
+  std::unique_ptr<X11Backend> backend =
+      X11Backend::open(nullptr, link, kTestProgram, DesktopDrawing::OnRoot);
   ASSERT_TRUE(backend);
   OtherClient user;
   Session seen;
@@ -166,7 +168,7 @@ TEST(CoreLink, AProgramsWindowFollowsTheWindowManagerUntilItsCloseButton) {
   seen.backend = backend.get();
   run = &seen;
   const std::string profile =
-      (std::filesystem::temp_directory_path() / "tibo_core_link_test.ini").string();
+      (std::filesystem::temp_directory_path() / "tibo_program_on_display_test.ini").string();
   win::System system(*backend, profile);
   const win::ResourceTable resources{};
 

@@ -1,0 +1,23 @@
+// The one place the program picks the window system it runs on, and names itself to it.
+#include "app/tibo/window_system.h"
+
+#include "platform/x11/x11_backend.h"
+
+namespace tibo::program {
+
+const win::ProgramIdentity& identity() {
+  static const win::ProgramIdentity kTibo{"tibo", "Tibo", "TIBO_ICON"};
+  return kTibo;
+}
+
+std::unique_ptr<win::Backend> openWindowSystem(const char* displayName, win::BackendHost& host,
+                                               std::string* problem) {
+  std::unique_ptr<win::Backend> backend = x11::X11Backend::open(displayName, host, identity());
+  if (backend || !problem) return backend;
+  const std::string tried = x11::displayNameFor(displayName);
+  *problem = identity().instanceName + ": cannot open display " +
+             (tried.empty() ? std::string("(DISPLAY is not set)") : "\"" + tried + "\"");
+  return backend;
+}
+
+}  // namespace tibo::program

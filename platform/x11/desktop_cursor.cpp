@@ -1,0 +1,20 @@
+// The cursor the program shows over the desktop.
+#include "platform/x11/desktop_cursor.h"
+
+#include "platform/x11/cursors.h"
+
+namespace tibo::x11 {
+
+DesktopCursor::DesktopCursor(Display* display, Window root)
+    : display_(display), root_(root), pointers_(masterPointers(display)) {}
+
+void DesktopCursor::show(Cursor cursor) {
+  defineRootCursor(display_, root_, pointers_, cursor);
+  shown_ = true;
+}
+
+void DesktopCursor::takeOff() {
+  if (shown_) undefineRootCursor(display_, root_, pointers_);
+}
+
+}  // namespace tibo::x11

@@ -1,0 +1,159 @@
+// The X11 backend's inside: the parts it is made of and what ties them together (private to the
+// backend's sources; the program sees x11_backend.h).
+#pragma once
+
+// The core's headers come first: X defines None, a name they use.
+#include "platform/x11/x11_backend.h"
+// Then X and the backend's parts.
+#include <X11/Xlib.h>
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/x11/active_window.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/core_font.h"
+#include "platform/x11/cursors.h"
+#include "platform/x11/desktop_cursor.h"
+#include "platform/x11/desktop_layer.h"
+#include "platform/x11/display_registry.h"
+#include "platform/x11/icons.h"
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/placement.h"
+#include "platform/x11/popup_menu.h"
+#include "platform/x11/program_instances.h"
+#include "platform/x11/screen_transfer.h"
+#include "platform/x11/tick_ahead.h"
+#include "platform/x11/top_level_windows.h"
+
+namespace tibo::x11 {
+
+static_assert(std::is_same_v<WindowId, Window>);
+
+class DisplayBackend final : public X11Backend {
+ public:
+  DisplayBackend(std::unique_ptr<Connection> connection, win::BackendHost& host,
+                 const win::ProgramIdentity& program, DesktopDrawing drawing);
+  ~DisplayBackend() override;
+  DisplayBackend(const DisplayBackend&) = delete;
+  DisplayBackend& operator=(const DisplayBackend&) = delete;
+
+  // ---- Instances ----
+  HINSTANCE previousInstance(Task& task) override;
+  void instanceEnded(Task& task) override;
+  void publishInstanceData(Task& task, const void* data, int count) override;
+  int readInstanceData(HINSTANCE other, void* data, int count) override;
+
+  // ---- Screen ----
+  int screenWidth() override { return connection_->width(); }
+  int screenHeight() override { return connection_->height(); }
+  int colourCount() override { return format_.colourCount(); }
+  Pixel nearestColour(Pixel wanted) override { return format_.nearest(wanted); }
+
+  // ---- Pixels ----
+  void writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) override;
+  void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) override;
+  void fillPixels(HWND target, const RECT& area, Pixel colour) override;
+  void drawIcon(HWND target, int x, int y, const win::IconResource& icon) override;
+  void paintDesktop(const RECT& area) override;
+
+  // ---- Windows ----
+  bool createWindow(win::NativeWindow& window) override { return windows_.create(window); }
+  void destroyWindow(HWND window) override { windows_.destroy(window); }
+  void showWindow(HWND window, int command) override;
+  void setTitle(HWND window, const std::string& title) override {
+    windows_.setTitle(window, title);
+  }
+  void setMenu(HWND window, const std::vector<win::MenuItem>& items) override {
+    windows_.setMenu(window, items);
+  }
+  void setCursor(HWND window, const win::CursorResource* cursor) override;
+  void enableWindow(HWND window, bool enabled) override;
+  std::string clipboardText() override;
+  HWND activeWindow() override;
+  bool foreignActiveWindow(RECT* outer) override;
+  POINT cursorPos() override;
+  int messageBox(HWND owner, const std::string& text, const std::string& caption,
+                 UINT type) override;
+
+  // ---- Time ----
+  DWORD now() override;
+  void wait(Task& task, DWORD deadline) override;
+  bool acquireTimer() override { return timers_.acquire(); }
+  void releaseTimer() override { timers_.release(); }
+
+  // ---- For the program's tools and tests ----
+  Display* display() const override { return connection_->display(); }
+  WindowId nativeWindow(HWND window) const override;
+  bool usesSharedMemory() const override { return transfer_.usesSharedMemory(); }
+  unsigned long long pixelsSent() const override { return transfer_.pixelsPut(); }
+  WindowId desktopLayerWindow() const override { return layer_ ? layer_->window() : None; }
+  bool menuOpen() const override { return menu_.isOpen(); }
+  void processPendingEvents() override;
+
+ private:
+  TopLevel* find(HWND window) const { return windows_.find(window); }
+  bool isDesktop(HWND window);
+
+  // Events.
+  void dispatch(XEvent& event);
+  void dispatchRoot(const XEvent& event);
+  bool restacked(const XEvent& event) const;
+  struct Readiness {
+    bool connection = false;  // the X connection has something to read
+    bool stopSignal = false;  // the stop-signal pipe does
+    bool any() const { return connection || stopSignal; }
+  };
+  Readiness waitForEvents(int timeoutMs);
+  Readiness pollConnection(int timeoutMs);
+  bool dispatchQueued(int mode);
+  bool closeOnStopSignal();
+  bool nextModalEvent(XEvent& event);
+  // Runs the event loop until `done(placement)` holds for the window and the window manager
+  // has gone quiet, or it has had long enough.
+  template <typename Done>
+  void settle(HWND window, Done done);
+
+  // Pixels.
+  struct Clip {
+    Drawable drawable = None;
+    GC gc = nullptr;
+    RECT visible;  // in the target's client coordinates
+  };
+  std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
+  void writeOnLayer(const RECT& area, const Pixel* pixels, int stride);
+  void drawIconOnLayer(int x, int y, const win::IconResource& icon);
+  void drewOnRoot(const RECT& area);
+  void wipeRootDrawing();
+
+  std::unique_ptr<Connection> connection_;
+  win::BackendHost& host_;
+  const win::ProgramIdentity program_;
+  PixelFormat format_;
+  ScreenTransfer transfer_;
+  IconPictures icons_;
+  CursorCache cursors_;
+  DesktopCursor desktopCursor_;
+  CoreFont font_;
+  PopupMenu menu_;
+  Window self_;  // hidden window: owns this process's selections and instance data
+  TimerPool timers_;
+  ProgramInstances instances_;
+  ActiveWindowWatch active_;
+  unsigned long delivered_ = 0;  // reports made to the core
+  TopLevelWindows windows_;
+  GC rootGc_;
+  GC windowGc_;
+  GC iconGc_;
+  TickAhead ahead_;
+  std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
+  RECT rootDrawn_{};                     // drawn on the root since the desktop last repainted
+  std::vector<Pixel> shown_;             // what the desktop's window shows where a write goes
+};
+
+}  // namespace tibo::x11

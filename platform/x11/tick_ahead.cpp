@@ -1,0 +1,127 @@
+// What the event loop does ahead of each tick, so that the tick finds what it reads ready.
+#include "platform/x11/tick_ahead.h"
+
+namespace tibo::x11 {
+
+namespace {
+// How long a pointer position read from the server stays current.
+constexpr DWORD kPointerFreshMs = 5;
+// How old an answer to a pointer question sent ahead may be: a little over one tick. After a
+// longer wait the pointer is asked again.
+constexpr DWORD kPointerAheadMaxAgeMs = 150;
+// A deadline at most this far off is a tick's: the requests after it are held until then.
+constexpr std::int32_t kHoldLongestMs = 200;
+// The held answers are asked to come this long after the deadline, so that they wake the wait
+// loop when the deadline has passed (the server counts whole milliseconds from when it reads
+// the hold), and the wait sleeps at most this much longer for them.
+constexpr std::int32_t kHoldPastDeadlineMs = 1;
+constexpr std::int32_t kHoldGraceMs = 4;
+}  // namespace
+
+TickAhead::TickAhead(const Connection& connection, const PixelFormat& format)
+    : connection_(connection),
+      pointerQuery_(connection.display(), connection.root()),
+      pointerWatch_(connection.display(), connection.root()),
+      hold_(connection.display()),
+      readAhead_(connection.display(), connection.screen(), format, connection.isLocal()) {}
+
+// The questions for the next tick go out with this tick's last requests: the pointer (unless it
+// rests), and (answered at the tick) the screen round where the cat was drawn on the root.
+// While the pointer moves, its answer comes on this connection, after the image, and tells that
+// the shared buffer is free again; it wakes the program a second time between two ticks, which
+// costs the whole system less than an image through the socket and a second write each tick
+// (measured). The slow look at a pointer at rest waits aside until the tick takes it. Only with
+// the screen read ahead is the question held in the server until the tick: its answer then
+// wakes the program for the tick and tells that the screen copy is done (a hold costs the
+// server more than it saves the program, unless it saves the round trips of the screen's
+// reads).
+void TickAhead::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen) {
+  const bool resting = pointerWatch_.atRest();
+  const bool ask = pointerWanted(time, deadline, pixelsSent);
+  const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline, menuOpen);
+  if (held)
+    readAhead_.askAhead(connection_.root(),
+                        clampedRect(0, 0, connection_.width(), connection_.height()));
+  if (ask) {
+    questionHeld_ = held;
+    pointerQuery_.sendAhead(
+        time, held || !resting ? PointerQuery::Route::WithRequests : PointerQuery::Route::Aside);
+    pointerWatch_.asked(time);
+  }
+  sendRequests(connection_.display());
+  pointerQuery_.sendAside();  // after the tick's requests: the server sees both at once
+}
+
+// The tick starts once the answers asked for it are in (or are late).
+std::optional<int> TickAhead::sleepFor(DWORD time, DWORD deadline) {
+  if (deadline == win::kNoDeadline) return -1;
+  const auto left = static_cast<std::int32_t>(deadline - time);
+  if (left <= 0 && (left <= -kHoldGraceMs || !answersToCome())) return std::nullopt;
+  return left <= 0 || answersStillHeld() ? left + kHoldGraceMs : left;
+}
+
+// Before sleeping until a tick, the server is asked to hold the pointer question (and every
+// request after it) until the tick: its answer then wakes the loop for the tick, and the
+// program wakes once per tick instead of twice. Not while the menu is open. Whether it was
+// held now.
+bool TickAhead::holdUntilTick(DWORD time, DWORD deadline, bool menuOpen) {
+  if (!hold_.available() || pointerQuery_.out() || menuOpen || hold_.holding()) return false;
+  if (deadline == win::kNoDeadline) return false;
+  const auto left = static_cast<std::int32_t>(deadline - time);
+  if (left <= 0 || left > kHoldLongestMs) return false;
+  hold_.hold(left + kHoldPastDeadlineMs);
+  return true;
+}
+
+// Whether the pointer is to be asked for ahead of the tick at `deadline`: none is out and it may
+// have moved by then (sooner when an image goes out with the question).
+bool TickAhead::pointerWanted(DWORD time, DWORD deadline, unsigned long long pixelsSent) {
+  const bool imageGoesOut = pixelsSent != pixelsAtLastTurn_;
+  pixelsAtLastTurn_ = pixelsSent;
+  if (pointerQuery_.out()) return false;
+  const bool tickSoon = deadline != win::kNoDeadline &&
+                        static_cast<std::int32_t>(deadline - time) > 0 &&
+                        static_cast<std::int32_t>(deadline - time) <= kHoldLongestMs;
+  return pointerWatch_.mayHaveMoved(tickSoon ? deadline : time, imageGoesOut);
+}
+
+// Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
+bool TickAhead::answersToCome() {
+  return (pointerQuery_.answerWakes() && !pointerQuery_.answered()) || readAhead_.waiting();
+}
+
+// Whether the answers asked for the tick are still held in the server (no event has let them
+// go): the wait then sleeps a little past the deadline for them.
+bool TickAhead::answersStillHeld() {
+  return questionHeld_ && pointerQuery_.out() && !hold_.released();
+}
+
+// Every message carries the pointer position and the tick reads it again a moment later: one
+// query serves both. The position is the answer to the question sent at the end of the last
+// wait, so it is at most about one tick old; without one (the first time, after a long wait)
+// the pointer is asked for and waited for. A pointer at rest is where it was last seen, unless
+// raw motion has come since, also motion read but not yet handled.
+POINT TickAhead::pointer(DWORD time) {
+  if (pointerKnown_ && time - pointerTime_ < kPointerFreshMs) return lastPointer_;
+  if (pointerKnown_ && !pointerQuery_.out()) {
+    pointerWatch_.takeQueued();
+    if (!pointerWatch_.mayHaveMoved(time)) return lastPointer_;
+  }
+  hold_.release();  // the answer is wanted now, not at the tick
+  std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, kPointerAheadMaxAgeMs);
+  if (!answer) {
+    pointerWatch_.asked(time);
+    answer = pointerQuery_.askNow();
+  }
+  if (answer) {
+    const RECT at = clampedRect(answer->x, answer->y, answer->x, answer->y);
+    const POINT seen{at.left, at.top};
+    pointerWatch_.answered(pointerKnown_ && seen == lastPointer_);
+    lastPointer_ = seen;
+    pointerKnown_ = true;
+    pointerTime_ = time;
+  }
+  return lastPointer_;
+}
+
+}  // namespace tibo::x11

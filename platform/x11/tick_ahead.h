@@ -1,0 +1,75 @@
+// What the event loop does ahead of each tick, so that the tick finds what it reads ready and
+// the program wakes once for it: the pointer asked for ahead (and not at all while it rests),
+// the screen round the last drawing on the desktop read ahead, and the requests held in the
+// server until the tick, whose answers then wake the loop.
+#pragma once
+
+#include "platform/x11/x11_backend.h"
+// After it, which puts the core's headers before X's:
+#include <X11/Xlib.h>
+
+#include <optional>
+
+#include "platform/x11/connection.h"
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/placement.h"
+#include "platform/x11/pointer_query.h"
+#include "platform/x11/pointer_watch.h"
+#include "platform/x11/request_flush.h"
+#include "platform/x11/screen_read_ahead.h"
+#include "platform/x11/tick_alarm.h"
+
+namespace tibo::x11 {
+
+class TickAhead {
+ public:
+  TickAhead(const Connection& connection, const PixelFormat& format);
+
+  // The loop is about to sleep until the tick at `deadline`: its requests go out, and the
+  // tick's questions with them. `pixelsSent` counts the pixels sent as images so far;
+  // `menuOpen` while the popup menu is, which answers the pointer at once.
+  void send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen);
+  // How long the loop may sleep for the tick at `deadline`: until it, or, once it has passed,
+  // a little longer for the answers asked for it; nothing when the tick starts now.
+  std::optional<int> sleepFor(DWORD time, DWORD deadline);
+
+  // Raw motion, which it takes; any other event lets the held requests go at once, since the
+  // program answers it. Whether it took the event.
+  bool takeEvent(const XEvent& event) {
+    if (pointerWatch_.take(event)) return true;
+    hold_.release();
+    return false;
+  }
+  // An answer is wanted now: nothing may wait in the server for the tick.
+  void wantedNow() { hold_.release(); }
+
+  // The pointer at `time`, asked for only when what is known of it may be out of date.
+  POINT pointer(DWORD time);
+
+  // The program changed the screen there: what was read ahead is out of date, and the next
+  // reads are expected round it.
+  void screenChanged(const RECT& area) { readAhead_.drewAt(area); }
+  // `area` of the screen from what was read ahead, when it holds it; false otherwise.
+  bool readScreen(const RECT& area, Pixel* pixels, int stride) {
+    return readAhead_.read(area, pixels, stride);
+  }
+
+ private:
+  bool holdUntilTick(DWORD time, DWORD deadline, bool menuOpen);
+  bool pointerWanted(DWORD time, DWORD deadline, unsigned long long pixelsSent);
+  bool answersToCome();
+  bool answersStillHeld();
+
+  const Connection& connection_;
+  PointerQuery pointerQuery_;
+  PointerWatch pointerWatch_;
+  TickAlarm hold_;
+  ScreenReadAhead readAhead_;
+  POINT lastPointer_;
+  bool pointerKnown_ = false;
+  DWORD pointerTime_ = 0;
+  bool questionHeld_ = false;                // the pointer question out was sent with a hold
+  unsigned long long pixelsAtLastTurn_ = 0;  // the pixels sent when the wait last looked
+};
+
+}  // namespace tibo::x11

@@ -1,0 +1,500 @@
+// The program's top-level windows: creation, properties, placement through the window manager.
+#include "platform/x11/top_level_windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/x11/dialog_window.h"
+#include "platform/x11/manager_hints.h"
+#include "platform/x11/monotonic_clock.h"
+#include "platform/x11/window_frame.h"
+
+namespace tibo::x11 {
+
+namespace {
+// How long after a window first shows its frame may still change (a window manager decorates
+// it in steps) and the window is kept at the outer size asked for.
+constexpr DWORD kFitFrameMs = 2000;
+// How long a new window waits for the window manager to tell the size of its frame.
+constexpr int kFrameExtentsWaitMs = 2000;  // a window manager that is just starting answers late
+constexpr int kDefaultSize = 240;
+
+// _NET_WM_STATE client message actions.
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+// _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+constexpr long kMotifDecorationsFlag = 2;
+
+int sizeFrom(int requested, int screen) {
+  if (requested <= 0 || requested > 4 * screen) return kDefaultSize;
+  return requested;
+}
+
+// The monitors (RandR 1.5), or else the screen as one.
+std::vector<RECT> monitorsOf(Display* display, Window root, int width, int height) {
+  std::vector<RECT> monitors;
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (XRRQueryExtension(display, &event, &error) && XRRQueryVersion(display, &major, &minor) &&
+      (major > 1 || (major == 1 && minor >= 5))) {
+    int count = 0;
+    if (XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count)) {
+      for (int i = 0; i < count; ++i)
+        monitors.push_back(
+            clampedRect(info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height));
+      XRRFreeMonitors(info);
+    }
+  }
+  if (monitors.empty()) monitors.push_back(clampedRect(0, 0, width, height));
+  return monitors;
+}
+
+// The title bar's height when the window manager tells no frame.
+constexpr int kTitleStrip = 20;
+
+}  // namespace
+
+TopLevelWindows::TopLevelWindows(const Connection& connection, win::BackendHost& host,
+                                 const win::ProgramIdentity& program, IconPictures& icons,
+                                 PopupMenu& menu, unsigned long& reports)
+    : connection_(connection),
+      host_(host),
+      program_(program),
+      icons_(icons),
+      menu_(menu),
+      reports_(reports) {}
+
+TopLevelWindows::~TopLevelWindows() { destroyAll(); }
+
+void TopLevelWindows::destroyAll() {
+  for (const auto& window : windows_) XDestroyWindow(connection_.display(), window->id);
+  windows_.clear();
+}
+
+// ---- Creation ----
+
+// Asks the window manager what frame it will put round `id` (_NET_REQUEST_FRAME_EXTENTS) and
+// waits a moment for the answer; no frame when it does not say.
+FrameExtents TopLevelWindows::askFrameExtents(Window id) {
+  Display* d = connection_.display();
+  const Atoms& atoms = connection_.atoms();
+  if (!connection_.windowManagerSupports(atoms.netRequestFrameExtents)) return {};
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = id;
+  request.xclient.message_type = atoms.netRequestFrameExtents;
+  request.xclient.format = 32;
+  XSendEvent(d, connection_.root(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+             &request);
+  XFlush(d);
+  const auto start = std::chrono::steady_clock::now();
+  for (;;) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(d, id, PropertyNotify, &event)) {
+      if (event.xproperty.atom != atoms.netFrameExtents) continue;
+      return toldFrameExtents(connection_, id).value_or(FrameExtents{});
+    }
+    const long left = kFrameExtentsWaitMs - millisecondsSince(start);
+    if (left <= 0) return {};
+    pollfd fd{ConnectionNumber(d), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(left));
+  }
+}
+
+// The X window of a new top-level window, not yet shown, `outer` large at (left, top): the
+// program paints all of it.
+Window TopLevelWindows::makeWindow(int left, int top, int width, int height) {
+  XSetWindowAttributes attributes{};
+  attributes.background_pixmap = None;  // the program paints its own background
+  attributes.backing_store = WhenMapped;
+  attributes.bit_gravity = NorthWestGravity;
+  attributes.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
+                          ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
+  return XCreateWindow(connection_.display(), connection_.root(), left, top,
+                       static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                       CopyFromParent, InputOutput, CopyFromParent,
+                       CWBackPixmap | CWBackingStore | CWBitGravity | CWEventMask, &attributes);
+}
+
+// Where a new window goes and how large its X window is. The frame counts in the program's
+// window rectangle, so its size is asked before the first map; a placement saved on another
+// screen comes up where the user can reach its title bar; a dialog asks for its client area,
+// and the frame goes round it.
+TopLevelWindows::NewPlace TopLevelWindows::placeNewWindow(const TopLevel& window, NewPlace place) {
+  Display* d = connection_.display();
+  place.frame = askFrameExtents(window.id);
+  const FrameExtents& frame = place.frame;
+  if (place.placedByUs && !window.dialog) {
+    const RECT reachable = reachablePlacement(
+        clampedRect(place.left, place.top, place.left + place.outerWidth,
+                 place.top + place.outerHeight),
+        frame.top > 0 ? frame.top : kTitleStrip,
+        monitorsOf(d, connection_.root(), connection_.width(), connection_.height()));
+    if (reachable.left != place.left || reachable.top != place.top) {
+      place.left = reachable.left;
+      place.top = reachable.top;
+      XMoveWindow(d, window.id, place.left, place.top);
+    }
+  }
+  place.width = std::max(1, place.outerWidth - frame.left - frame.right);
+  place.height = std::max(1, place.outerHeight - frame.top - frame.bottom);
+  if (window.dialog) {
+    place.width = place.outerWidth;
+    place.height = place.outerHeight;
+    place.left -= frame.left;
+    place.top -= frame.top;
+    place.outerWidth = place.width + frame.left + frame.right;
+    place.outerHeight = place.height + frame.top + frame.bottom;
+    XMoveWindow(d, window.id, place.left, place.top);
+  }
+  XResizeWindow(d, window.id, static_cast<unsigned>(place.width),
+                static_cast<unsigned>(place.height));
+  return place;
+}
+
+// What the window manager is told of a new window before it first shows it. A placement the
+// user chose is kept as it stands; the program's own default is only a suggestion, which a
+// window manager may override by its own rules.
+void TopLevelWindows::describeNewWindow(TopLevel& window, const win::NativeWindow& native,
+                                        const NewPlace& place) {
+  const Atoms& atoms = connection_.atoms();
+  const AskedPlace asked{.x = place.left,
+                         .y = place.top,
+                         .width = place.width,
+                         .height = place.height,
+                         .position = place.placedByUs,
+                         .size = true,
+                         .usersChoice = native.placedBy == win::ChosenBy::User,
+                         .fixedSize = !(native.style & win::WS_THICKFRAME),
+                         .frameCorner = true};
+  tellWindowManager(connection_, window.id, asked, program_);
+  const long pid = static_cast<long>(getpid());
+  connection_.setLongs(window.id, atoms.netWmPid, XA_CARDINAL, &pid, 1);
+  if (!(native.style & win::WS_CAPTION) && !window.dialog) {
+    const long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
+    connection_.setLongs(window.id, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
+  }
+  setWindowTitle(window.id, native.title);
+  setIcon(window, window.programIcon);
+}
+
+bool TopLevelWindows::create(win::NativeWindow& native) {
+  NewPlace place;
+  place.placedByUs = native.requested.left != win::CW_USEDEFAULT;
+  place.outerWidth = sizeFrom(native.requested.width(), connection_.width());
+  place.outerHeight =
+      sizeFrom(native.requested.height(), connection_.height());
+  place.left = place.placedByUs ? native.requested.left : 0;
+  place.top = place.placedByUs ? native.requested.top : 0;
+  const Window id = makeWindow(place.left, place.top, place.outerWidth, place.outerHeight);
+  if (id == None) return false;
+
+  auto window = std::make_unique<TopLevel>();
+  window->handle = native.handle;
+  window->id = id;
+  window->style = native.style;
+  window->programIcon = host_.taskIcon(program_.iconName);
+  const TopLevel* owner = find(native.owner);
+  window->dialog = native.isDialog;
+  window->owner = owner ? owner->id : None;
+  if (window->dialog) markAsDialog(connection_, id, window->owner);
+
+  place = placeNewWindow(*window, place);
+  window->width = place.width;
+  window->height = place.height;
+  if (native.style & win::WS_THICKFRAME)
+    window->outerWanted = TopLevel::Size{place.outerWidth, place.outerHeight};
+  describeNewWindow(*window, native, place);
+
+  const FrameExtents& frame = place.frame;
+  native.windowRect =
+      clampedRect(place.left, place.top, place.left + place.outerWidth, place.top + place.outerHeight);
+  native.clientRect =
+      clampedRect(place.left + frame.left, place.top + frame.top,
+               place.left + frame.left + place.width, place.top + frame.top + place.height);
+  window->seen.client = native.clientRect;
+  window->seen.frame = frame;
+  window->lastShownClient = native.clientRect;
+  windows_.push_back(std::move(window));
+  XFlush(connection_.display());
+  return true;
+}
+
+void TopLevelWindows::destroy(HWND handle) {
+  TopLevel* window = find(handle);
+  if (!window) return;
+  if (menu_.owner() == handle) menu_.close();
+  const Window giveBackTo = window->dialog ? window->owner : None;
+  XDestroyWindow(connection_.display(), window->id);
+  std::erase_if(windows_, [window](const auto& w) { return w.get() == window; });
+  giveFocus(connection_, giveBackTo);  // the owner had the keyboard before the dialog
+  XFlush(connection_.display());
+}
+
+// ---- Properties ----
+
+void TopLevelWindows::setWindowTitle(Window id, const std::string& title) {
+  const Atoms& atoms = connection_.atoms();
+  XTextProperty text{};
+  char* list = const_cast<char*>(title.c_str());
+  if (XStringListToTextProperty(&list, 1, &text)) {
+    XSetWMName(connection_.display(), id, &text);
+    XSetWMIconName(connection_.display(), id, &text);
+    XFree(text.value);
+  }
+  connection_.setUtf8(id, atoms.netWmName, title);
+}
+
+void TopLevelWindows::setTitle(HWND handle, const std::string& title) {
+  if (TopLevel* window = find(handle)) {
+    setWindowTitle(window->id, title);
+    XFlush(connection_.display());
+  }
+}
+
+// Moving and sizing belong to the window manager's own frame on X11, so the
+// menu leaves those entries out.
+void TopLevelWindows::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
+  TopLevel* window = find(handle);
+  if (!window) return;
+  window->menu.clear();
+  for (const win::MenuItem& item : items)
+    if (item.separator || (item.id != win::SC_MOVE && item.id != win::SC_SIZE))
+      window->menu.push_back(item);
+}
+
+void TopLevelWindows::setIcon(TopLevel& window, const win::IconResource* icon) {
+  if (!icon || icon == window.shownIcon) return;
+  const IconPictures::Pictures& pictures = icons_.of(*icon);
+  if (pictures.netWmIcon.empty()) return;
+  window.shownIcon = icon;
+  if (window.ownIcon && window.ownIcon->shown()) window.ownIcon->show(pictures);
+  connection_.setLongs(window.id, connection_.atoms().netWmIcon, XA_CARDINAL,
+                       pictures.netWmIcon.data(), static_cast<int>(pictures.netWmIcon.size()));
+  XWMHints* hints = XGetWMHints(connection_.display(), window.id);
+  if (!hints) hints = XAllocWMHints();
+  hints->flags |= IconPixmapHint | IconMaskHint;
+  hints->icon_pixmap = pictures.bitmap;
+  hints->icon_mask = pictures.mask;
+  XSetWMHints(connection_.display(), window.id, hints);
+  XFree(hints);
+  XFlush(connection_.display());
+}
+
+// ---- Placement ----
+
+void TopLevelWindows::readPlacement(TopLevel& window) {
+  Display* d = connection_.display();
+  const Atoms& atoms = connection_.atoms();
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(d, window.id, &attributes)) return;
+  window.width = attributes.width;
+  window.height = attributes.height;
+  int rootX = window.toldX;
+  int rootY = window.toldY;
+  if (!window.reparented || !window.toldPosition) {
+    Window child = None;
+    XTranslateCoordinates(d, window.id, connection_.root(), 0, 0, &rootX, &rootY, &child);
+  }
+
+  ObservedPlacement& seen = window.seen;
+  seen.mapped = attributes.map_state == IsViewable;
+  seen.client = clampedRect(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
+  std::vector<long> wmState = connection_.longs(window.id, atoms.wmState, atoms.wmState);
+  bool hidden = false, vertical = false, horizontal = false;
+  for (long state : connection_.longs(window.id, atoms.netWmState, XA_ATOM)) {
+    const auto atom = static_cast<Atom>(state);
+    hidden = hidden || atom == atoms.netWmStateHidden;
+    vertical = vertical || atom == atoms.netWmStateMaximizedVert;
+    horizontal = horizontal || atom == atoms.netWmStateMaximizedHorz;
+  }
+  seen.iconic = window.ownIconic || hidden || (!wmState.empty() && wmState[0] == IconicState);
+  seen.maximised = window.ownMaximised || (vertical && horizontal);
+  if (seen.mapped) seen.frame = frameAround(connection_, window.id, seen.client);
+  if (window.withdrawn) seen.mapped = seen.iconic = false;
+}
+
+// A window manager that did not tell the frame before the window was first shown (ICCCM ones
+// do not, and some others answer late) makes the window larger by its frame, and the larger
+// rectangle would be saved and asked for again at the next run. For a moment after the window
+// first shows, while the window manager puts its frame round it, the client area is sized so
+// that the frame holds the outer size asked for; whether it was changed (the window is
+// reported once the change has come).
+bool TopLevelWindows::fitFrame(TopLevel& window) {
+  if (!window.outerWanted || !window.seen.mapped || window.seen.iconic || window.seen.maximised)
+    return false;
+  const DWORD time = monotonicMilliseconds();
+  if (window.fitUntil == 0) window.fitUntil = time + kFitFrameMs;
+  if (static_cast<std::int32_t>(time - window.fitUntil) > 0) {
+    window.outerWanted.reset();
+    return false;
+  }
+  const FrameExtents& frame = window.seen.frame;
+  const int width = std::max(1, window.outerWanted->width - frame.left - frame.right);
+  const int height = std::max(1, window.outerWanted->height - frame.top - frame.bottom);
+  if (width == window.width && height == window.height) return false;
+  XResizeWindow(connection_.display(), window.id, static_cast<unsigned>(width),
+                static_cast<unsigned>(height));
+  XFlush(connection_.display());
+  return true;
+}
+
+void TopLevelWindows::hide(TopLevel& window) {
+  XWithdrawWindow(connection_.display(), window.id, connection_.screen());
+  window.withdrawn = true;
+  window.ownIconic = false;
+  XFlush(connection_.display());
+}
+
+void TopLevelWindows::mapAs(TopLevel& window, int initialState) {
+  XWMHints* hints = XGetWMHints(connection_.display(), window.id);
+  if (!hints) hints = XAllocWMHints();
+  hints->flags |= StateHint;
+  hints->initial_state = initialState;
+  XSetWMHints(connection_.display(), window.id, hints);
+  XFree(hints);
+  window.withdrawn = false;
+  XMapWindow(connection_.display(), window.id);
+}
+
+// A window mapped again after it was withdrawn is new to the window manager: its placement,
+// shown before, is marked as the user's, so that a manager which asks the user to place
+// program-placed windows (twm) does not ask again, holding the server meanwhile.
+void TopLevelWindows::keepPlaceOnRemap(TopLevel& window) {
+  XSizeHints* size = XAllocSizeHints();
+  long supplied = 0;
+  if (XGetWMNormalHints(connection_.display(), window.id, size, &supplied)) {
+    if (size->flags & (PPosition | PSize)) {
+      if (size->flags & PPosition) size->flags = (size->flags & ~PPosition) | USPosition;
+      if (size->flags & PSize) size->flags = (size->flags & ~PSize) | USSize;
+      XSetWMNormalHints(connection_.display(), window.id, size);
+    }
+  }
+  XFree(size);
+}
+
+void TopLevelWindows::requestMaximised(TopLevel& window, bool on) {
+  const Atoms& atoms = connection_.atoms();
+  if (window.withdrawn) {
+    // Before the first map the window sets its own state.
+    if (on) {
+      const long both[2] = {static_cast<long>(atoms.netWmStateMaximizedVert),
+                            static_cast<long>(atoms.netWmStateMaximizedHorz)};
+      connection_.setLongs(window.id, atoms.netWmState, XA_ATOM, both, 2);
+    } else {
+      XDeleteProperty(connection_.display(), window.id, atoms.netWmState);
+    }
+    return;
+  }
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = window.id;
+  message.xclient.message_type = atoms.netWmState;
+  message.xclient.format = 32;
+  message.xclient.data.l[0] = on ? kStateAdd : kStateRemove;
+  message.xclient.data.l[1] = static_cast<long>(atoms.netWmStateMaximizedVert);
+  message.xclient.data.l[2] = static_cast<long>(atoms.netWmStateMaximizedHorz);
+  message.xclient.data.l[3] = kSourceApplication;
+  XSendEvent(connection_.display(), connection_.root(), False,
+             SubstructureRedirectMask | SubstructureNotifyMask, &message);
+}
+
+// The window goes and the program's own icon shows instead.
+void TopLevelWindows::iconifyOurselves(TopLevel& window) {
+  window.ownIconic = true;
+  if (!window.withdrawn) XWithdrawWindow(connection_.display(), window.id, connection_.screen());
+  window.withdrawn = false;
+  showOwnIcon(window, true);
+  window.dirty = true;
+}
+
+void TopLevelWindows::showOwnIcon(TopLevel& window, bool shown) {
+  if (!shown) {
+    if (window.ownIcon) window.ownIcon->hide();
+    return;
+  }
+  if (!window.ownIcon)
+    window.ownIcon =
+        std::make_unique<IconWindow>(connection_.display(), connection_.screen(), program_);
+  const win::IconResource* icon = window.shownIcon ? window.shownIcon : window.programIcon;
+  if (icon) window.ownIcon->show(icons_.of(*icon));
+}
+
+// A double-click on a window's own icon asks for the window back, as the system menu's
+// Restore does.
+bool TopLevelWindows::ownIconPressed(const XEvent& event) {
+  for (const auto& window : windows_) {
+    if (!window->ownIcon || event.xany.window != window->ownIcon->window()) continue;
+    if (event.type == ButtonPress && window->ownIcon->doubleClicked(event.xbutton)) {
+      ++reports_;
+      host_.post(window->handle, win::WM_SYSCOMMAND, win::SC_RESTORE, 0);
+    }
+    return true;
+  }
+  return false;
+}
+
+void TopLevelWindows::minimise(TopLevel& window, bool managed) {
+  if (!managed) return iconifyOurselves(window);
+  if (window.withdrawn) {
+    mapAs(window, IconicState);
+  } else {
+    XIconifyWindow(connection_.display(), window.id, connection_.screen());
+  }
+}
+
+// The window's own icon goes; with a window manager, a window that showed it is mapped again
+// through the window manager, as a new window.
+void TopLevelWindows::leaveOwnIcon(TopLevel& window, bool managed) {
+  showOwnIcon(window, false);
+  if (window.ownIconic && managed) {
+    window.ownIconic = false;
+    window.withdrawn = true;
+    keepPlaceOnRemap(window);
+  }
+}
+
+// Without a window manager the window shows itself.
+void TopLevelWindows::mapOurselves(TopLevel& window) {
+  window.ownIconic = false;
+  window.withdrawn = false;
+  XMapWindow(connection_.display(), window.id);
+  window.dirty = true;
+}
+
+void TopLevelWindows::maximise(TopLevel& window, bool managed) {
+  leaveOwnIcon(window, managed);
+  if (!managed) {
+    window.ownMaximised = true;
+    XMoveResizeWindow(connection_.display(), window.id, 0, 0,
+                      static_cast<unsigned>(connection_.width()),
+                      static_cast<unsigned>(connection_.height()));
+    mapOurselves(window);
+    return;
+  }
+  const bool firstShow = window.withdrawn;
+  requestMaximised(window, true);
+  if (firstShow || window.seen.iconic) mapAs(window, NormalState);
+}
+
+void TopLevelWindows::restore(TopLevel& window, bool managed, bool keepMaximised) {
+  leaveOwnIcon(window, managed);
+  if (!managed) {
+    if (!keepMaximised) window.ownMaximised = false;
+    mapOurselves(window);
+    return;
+  }
+  if (!keepMaximised && (window.withdrawn || window.seen.maximised))
+    requestMaximised(window, false);
+  // Mapping an iconic window is how a client asks to have it back (ICCCM 4.1.4).
+  mapAs(window, NormalState);
+}
+
+}  // namespace tibo::x11

@@ -1,0 +1,25 @@
+// The frame a window manager has put round a window, as the window manager tells it or as the
+// window tree shows it.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <optional>
+
+#include "platform/x11/connection.h"
+#include "platform/x11/placement.h"
+
+namespace tibo::x11 {
+
+// The child of the root that holds `id`: its frame, or the window itself without a window
+// manager; None when the window has gone.
+Window outermostOf(Display* display, Window id);
+
+// The frame the window manager says it puts round `id` (_NET_FRAME_EXTENTS), when it says one.
+std::optional<FrameExtents> toldFrameExtents(const Connection& connection, Window id);
+
+// The frame round `id`, whose client area is `client` in root coordinates: as the window
+// manager tells it, or else as far as the outermost window reaches past the client area.
+FrameExtents frameAround(const Connection& connection, Window id, const RECT& client);
+
+}  // namespace tibo::x11
