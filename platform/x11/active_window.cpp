@@ -70,8 +70,8 @@ bool ActiveWindowWatch::followedRect(RECT* outer) {
       follow(None);
       return false;
     }
-    const RECT client =
-        clampedRect(rootX, rootY, rootX + static_cast<int>(width), rootY + static_cast<int>(height));
+    const RECT client = clampedRect(rootX, rootY, rootX + static_cast<int>(width),
+                                    rootY + static_cast<int>(height));
     followed_.outer = withFrame(client, frameAround(connection_, followed_.id, client));
     followed_.known = true;
   }

@@ -47,8 +47,8 @@ std::vector<RECT> monitorsOf(Display* display, Window root, int width, int heigh
     int count = 0;
     if (XRRMonitorInfo* info = XRRGetMonitors(display, root, True, &count)) {
       for (int i = 0; i < count; ++i)
-        monitors.push_back(
-            clampedRect(info[i].x, info[i].y, info[i].x + info[i].width, info[i].y + info[i].height));
+        monitors.push_back(clampedRect(info[i].x, info[i].y, info[i].x + info[i].width,
+                                       info[i].y + info[i].height));
       XRRFreeMonitors(info);
     }
   }
@@ -134,7 +134,7 @@ TopLevelWindows::NewPlace TopLevelWindows::placeNewWindow(const TopLevel& window
   if (place.placedByUs && !window.dialog) {
     const RECT reachable = reachablePlacement(
         clampedRect(place.left, place.top, place.left + place.outerWidth,
-                 place.top + place.outerHeight),
+                    place.top + place.outerHeight),
         frame.top > 0 ? frame.top : kTitleStrip,
         monitorsOf(d, connection_.root(), connection_.width(), connection_.height()));
     if (reachable.left != place.left || reachable.top != place.top) {
@@ -189,8 +189,7 @@ bool TopLevelWindows::create(win::NativeWindow& native) {
   NewPlace place;
   place.placedByUs = native.requested.left != win::CW_USEDEFAULT;
   place.outerWidth = sizeFrom(native.requested.width(), connection_.width());
-  place.outerHeight =
-      sizeFrom(native.requested.height(), connection_.height());
+  place.outerHeight = sizeFrom(native.requested.height(), connection_.height());
   place.left = place.placedByUs ? native.requested.left : 0;
   place.top = place.placedByUs ? native.requested.top : 0;
   const Window id = makeWindow(place.left, place.top, place.outerWidth, place.outerHeight);
@@ -214,11 +213,11 @@ bool TopLevelWindows::create(win::NativeWindow& native) {
   describeNewWindow(*window, native, place);
 
   const FrameExtents& frame = place.frame;
-  native.windowRect =
-      clampedRect(place.left, place.top, place.left + place.outerWidth, place.top + place.outerHeight);
+  native.windowRect = clampedRect(place.left, place.top, place.left + place.outerWidth,
+                                  place.top + place.outerHeight);
   native.clientRect =
       clampedRect(place.left + frame.left, place.top + frame.top,
-               place.left + frame.left + place.width, place.top + frame.top + place.height);
+                  place.left + frame.left + place.width, place.top + frame.top + place.height);
   window->seen.client = native.clientRect;
   window->seen.frame = frame;
   window->lastShownClient = native.clientRect;
