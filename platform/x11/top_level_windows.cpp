@@ -108,8 +108,8 @@ FrameExtents TopLevelWindows::askFrameExtents(Window id) {
   }
 }
 
-// The X window of a new top-level window, not yet shown, `outer` large at (left, top): the
-// program paints all of it.
+// The X window of a new top-level window, not yet shown, `width` by `height` at (left, top):
+// the program paints all of it.
 Window TopLevelWindows::makeWindow(int left, int top, int width, int height) {
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // the program paints its own background
