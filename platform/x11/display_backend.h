@@ -7,12 +7,10 @@
 // Then X and the backend's parts.
 #include <X11/Xlib.h>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/x11/active_window.h"
