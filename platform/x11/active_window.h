@@ -2,10 +2,10 @@
 // another program's, where it is.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include "platform/x11/connection.h"
 #include "platform/x11/placement.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -2,12 +2,13 @@
 // bounded wait.
 #include "platform/x11/clipboard.h"
 
-#include <X11/Xatom.h>
 #include <poll.h>
 
 #include <chrono>
 
 #include "platform/x11/monotonic_clock.h"
+
+#include <X11/Xatom.h>
 
 namespace tibo::x11 {
 

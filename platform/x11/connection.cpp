@@ -1,16 +1,17 @@
 // Opening an X display, interning the backend's atoms, property helpers and the X error policy.
 #include "platform/x11/connection.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib-xcb.h>
 #include <sys/socket.h>
-#include <xcb/xcb.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
+#include <xcb/xcb.h>
 
 namespace tibo::x11 {
 

@@ -1,11 +1,11 @@
 // The connection to one X display: opening it, its atoms, property helpers and the error policy.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,9 +1,9 @@
 // The cursor the program shows over the desktop, on the root, and taken off again at the end.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <vector>
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -5,8 +5,6 @@
 // The core's headers come first: X defines None, a name they use.
 #include "platform/x11/x11_backend.h"
 // Then X and the backend's parts.
-#include <X11/Xlib.h>
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +26,8 @@
 #include "platform/x11/screen_transfer.h"
 #include "platform/x11/tick_ahead.h"
 #include "platform/x11/top_level_windows.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

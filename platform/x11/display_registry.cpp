@@ -1,7 +1,6 @@
 // Timer slots and running instances shared by the programs on one display, kept in X selections.
 #include "platform/x11/display_registry.h"
 
-#include <X11/Xatom.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <cstring>
 
 #include "platform/x11/monotonic_clock.h"
+
+#include <X11/Xatom.h>
 
 namespace tibo::x11 {
 

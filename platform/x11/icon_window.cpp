@@ -1,9 +1,9 @@
 // The program's own icon window: the icon's pixmap as its background, its mask as its shape.
 #include "platform/x11/icon_window.h"
 
-#include <X11/extensions/shape.h>
-
 #include "platform/x11/manager_hints.h"
+
+#include <X11/extensions/shape.h>
 
 namespace tibo::x11 {
 

@@ -8,10 +8,10 @@
 
 #include "platform/core/backend.h"
 // After the core's headers: X defines None, a name they use.
-#include <X11/Xlib.h>
-
 #include "platform/x11/icons.h"
 #include "platform/x11/placement.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

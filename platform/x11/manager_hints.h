@@ -4,11 +4,11 @@
 
 #include "platform/core/backend.h"
 // After the core's headers: X defines None, a name they use.
-#include <X11/Xlib.h>
-
 #include <string>
 
 #include "platform/x11/connection.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,14 +1,14 @@
 // The modal message box: a managed dialog window with the text in the core font and an OK button.
 #include "platform/x11/message_box.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
-
 #include <algorithm>
 
 #include "platform/win.h"
 #include "platform/x11/manager_hints.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 
 namespace tibo::x11 {
 

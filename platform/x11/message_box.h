@@ -3,14 +3,14 @@
 
 #include "platform/core/backend.h"
 // After the core's headers: X defines None, a name they use.
-#include <X11/Xlib.h>
-
 #include <functional>
 #include <string>
 
 #include "platform/x11/connection.h"
 #include "platform/x11/core_font.h"
 #include "platform/x11/pixel_format.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

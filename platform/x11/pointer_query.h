@@ -8,12 +8,12 @@
 // goes through the connection's xcb side, so that Xlib's reads do not poll for it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <optional>
 
 #include "platform/win.h"
 #include "platform/x11/tick_answers.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

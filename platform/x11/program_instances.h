@@ -2,13 +2,13 @@
 // instance data they publish.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <unordered_map>
 
 #include "platform/core/backend_host.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/display_registry.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -3,7 +3,6 @@
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
-#include <xcb/shm.h>
 
 #include <algorithm>
 #include <bit>
@@ -12,6 +11,8 @@
 #include <cstring>
 
 #include "platform/x11/tick_answers.h"
+
+#include <xcb/shm.h>
 
 namespace tibo::x11 {
 

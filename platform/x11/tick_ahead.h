@@ -6,8 +6,6 @@
 
 #include "platform/x11/x11_backend.h"
 // After it, which puts the core's headers before X's:
-#include <X11/Xlib.h>
-
 #include <optional>
 
 #include "platform/x11/connection.h"
@@ -18,6 +16,8 @@
 #include "platform/x11/request_flush.h"
 #include "platform/x11/screen_read_ahead.h"
 #include "platform/x11/tick_alarm.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -7,11 +7,11 @@
 // the pointer is wanted now). Without the SYNC extension nothing is ever held.
 #pragma once
 
+#include <cstdint>
+
 #include <X11/Xlib.h>
 #include <X11/extensions/sync.h>
 #include <xcb/sync.h>
-
-#include <cstdint>
 
 namespace tibo::x11 {
 

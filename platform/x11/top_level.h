@@ -8,11 +8,11 @@
 
 #include "platform/x11/x11_backend.h"
 // After it, which puts the core's headers before X's:
-#include <X11/Xlib.h>
-
 #include "platform/x11/icon_window.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/written_pixels.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,10 +1,10 @@
 // What the server tells of the program's top-level windows: each kind of event by a table, and
 // the placements they change, reported once per burst.
-#include <X11/Xutil.h>
-
 #include "platform/x11/dialog_window.h"
 #include "platform/x11/input.h"
 #include "platform/x11/top_level_windows.h"
+
+#include <X11/Xutil.h>
 
 namespace tibo::x11 {
 

@@ -1,9 +1,6 @@
 // The program's top-level windows: creation, properties, placement through the window manager.
 #include "platform/x11/top_level_windows.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xrandr.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -14,6 +11,10 @@
 #include "platform/x11/manager_hints.h"
 #include "platform/x11/monotonic_clock.h"
 #include "platform/x11/window_frame.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace tibo::x11 {
 

@@ -5,8 +5,6 @@
 #include "platform/core/backend.h"
 #include "platform/core/backend_host.h"
 // After the core's headers: X defines None, a name they use.
-#include <X11/Xlib.h>
-
 #include <array>
 #include <memory>
 #include <string>
@@ -17,6 +15,8 @@
 #include "platform/x11/placement.h"
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/top_level.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

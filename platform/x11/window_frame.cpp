@@ -1,10 +1,10 @@
 // The frame a window manager has put round a window.
 #include "platform/x11/window_frame.h"
 
-#include <X11/Xatom.h>
-
 #include <algorithm>
 #include <vector>
+
+#include <X11/Xatom.h>
 
 namespace tibo::x11 {
 

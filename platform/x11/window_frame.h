@@ -2,12 +2,12 @@
 // window tree shows it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <optional>
 
 #include "platform/x11/connection.h"
 #include "platform/x11/placement.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

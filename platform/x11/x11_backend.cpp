@@ -1,6 +1,4 @@
 // The X11 backend's set-up, event handling, waiting, time, instances and active window.
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <array>
@@ -15,6 +13,9 @@
 #include "platform/x11/request_flush.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/top_level.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 namespace tibo::x11 {
 

@@ -5,10 +5,10 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the rest.
+#include "platform/x11/desktop_layer.h"
+
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
-
-#include "platform/x11/desktop_layer.h"
 
 namespace tibo::x11 {
 namespace {

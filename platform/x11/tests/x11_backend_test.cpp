@@ -5,13 +5,13 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the rest.
-#include <X11/extensions/Xfixes.h>
-
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include <X11/extensions/Xfixes.h>
 
 namespace tibo::x11 {
 namespace {

@@ -9,10 +9,6 @@
 
 #include "platform/core/system.h"
 // Then X and the backend.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <chrono>
 #include <memory>
@@ -20,6 +16,10 @@
 #include <vector>
 
 #include "platform/x11/x11_backend.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace tibo::x11 {
 
