@@ -4,24 +4,24 @@
 namespace tibo {
 
 const AnimationRow kAnimationTable[kStateCount] = {
-    {kMati2Xbm, kMati2Xbm},           // Still
-    {kJare2Xbm, kMati2Xbm},           // Groom
-    {kKaki1Xbm, kKaki2Xbm},           // Scratch
-    {kMati3Xbm, kMati3Xbm},           // Yawn
-    {kSleep1Xbm, kSleep2Xbm},         // Sleep
-    {kAwakeXbm, kAwakeXbm},           // Awake
-    {kUp1Xbm, kUp2Xbm},               // RunUp
-    {kDown1Xbm, kDown2Xbm},           // RunDown
-    {kLeft1Xbm, kLeft2Xbm},           // RunLeft
-    {kRight1Xbm, kRight2Xbm},         // RunRight
-    {kUpLeft1Xbm, kUpLeft2Xbm},       // RunUpLeft
-    {kUpRight1Xbm, kUpRight2Xbm},     // RunUpRight
-    {kDownLeft1Xbm, kDownLeft2Xbm},   // RunDownLeft
-    {kDownRight1Xbm, kDownRight2Xbm}, // RunDownRight
-    {kUpTogi1Xbm, kUpTogi2Xbm},       // ClawUp
-    {kDownTogi1Xbm, kDownTogi2Xbm},   // ClawDown
-    {kLeftTogi1Xbm, kLeftTogi2Xbm},   // ClawLeft
-    {kRightTogi1Xbm, kRightTogi2Xbm}, // ClawRight
+    {kMati2Xbm, kMati2Xbm},            // Still
+    {kJare2Xbm, kMati2Xbm},            // Groom
+    {kKaki1Xbm, kKaki2Xbm},            // Scratch
+    {kMati3Xbm, kMati3Xbm},            // Yawn
+    {kSleep1Xbm, kSleep2Xbm},          // Sleep
+    {kAwakeXbm, kAwakeXbm},            // Awake
+    {kUp1Xbm, kUp2Xbm},                // RunUp
+    {kDown1Xbm, kDown2Xbm},            // RunDown
+    {kLeft1Xbm, kLeft2Xbm},            // RunLeft
+    {kRight1Xbm, kRight2Xbm},          // RunRight
+    {kUpLeft1Xbm, kUpLeft2Xbm},        // RunUpLeft
+    {kUpRight1Xbm, kUpRight2Xbm},      // RunUpRight
+    {kDownLeft1Xbm, kDownLeft2Xbm},    // RunDownLeft
+    {kDownRight1Xbm, kDownRight2Xbm},  // RunDownRight
+    {kUpTogi1Xbm, kUpTogi2Xbm},        // ClawUp
+    {kDownTogi1Xbm, kDownTogi2Xbm},    // ClawDown
+    {kLeftTogi1Xbm, kLeftTogi2Xbm},    // ClawLeft
+    {kRightTogi1Xbm, kRightTogi2Xbm},  // ClawRight
 };
 
 FrameId frameFor(BehaviourState state, std::int16_t tickCount) {

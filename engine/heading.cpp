@@ -34,7 +34,8 @@ BehaviourState runningStateFor(Point velocity) {
   if (s > kSteepSine) return BehaviourState::RunUp;
   if (s > kShallowSine) return rightward ? BehaviourState::RunUpRight : BehaviourState::RunUpLeft;
   if (s > -kShallowSine) return rightward ? BehaviourState::RunRight : BehaviourState::RunLeft;
-  if (s > -kSteepSine) return rightward ? BehaviourState::RunDownRight : BehaviourState::RunDownLeft;
+  if (s > -kSteepSine)
+    return rightward ? BehaviourState::RunDownRight : BehaviourState::RunDownLeft;
   return BehaviourState::RunDown;
 }
 

@@ -34,7 +34,8 @@ void velocityTowardTarget(World& world) {
     world.velocity = {tx, ty};  // within reach: the step lands on the target
     return;
   }
-  world.velocity = {scaledComponent(world.speed, tx, length), scaledComponent(world.speed, ty, length)};
+  world.velocity = {scaledComponent(world.speed, tx, length),
+                    scaledComponent(world.speed, ty, length)};
 }
 
 }  // namespace tibo

@@ -19,10 +19,14 @@ bool inDesktopMode(const World& world) { return world.windowState == WindowState
 // Which claw state a recorded contact side leads to: the window lies on the other side.
 BehaviourState clawForSide(std::int16_t side) {
   switch (side) {
-    case 1: return BehaviourState::ClawLeft;
-    case 2: return BehaviourState::ClawRight;
-    case 3: return BehaviourState::ClawUp;
-    default: return BehaviourState::ClawDown;
+    case 1:
+      return BehaviourState::ClawLeft;
+    case 2:
+      return BehaviourState::ClawRight;
+    case 3:
+      return BehaviourState::ClawUp;
+    default:
+      return BehaviourState::ClawDown;
   }
 }
 
@@ -64,7 +68,8 @@ void afterAwake(World& world) {
 }
 
 void afterRunning(World& world, Surroundings& surroundings) {
-  world.catPos = {wrap16(world.catPos.x + world.velocity.x), wrap16(world.catPos.y + world.velocity.y)};
+  world.catPos = {wrap16(world.catPos.x + world.velocity.x),
+                  wrap16(world.catPos.y + world.velocity.y)};
   chooseHeading(world);
   // keepInside moves the cat even when it is not stuck, so it runs every time.
   if (keepInside(world, surroundings) && isStuck(world)) setState(world, BehaviourState::Still);
@@ -72,16 +77,22 @@ void afterRunning(World& world, Surroundings& surroundings) {
 
 void transition(World& world, Surroundings& surroundings) {
   switch (world.state) {
-    case BehaviourState::Still: return afterStill(world);
+    case BehaviourState::Still:
+      return afterStill(world);
     case BehaviourState::Groom:
     case BehaviourState::ClawUp:
     case BehaviourState::ClawDown:
     case BehaviourState::ClawLeft:
-    case BehaviourState::ClawRight: return afterIdle(world, 10, BehaviourState::Scratch);
-    case BehaviourState::Scratch: return afterIdle(world, 4, BehaviourState::Yawn);
-    case BehaviourState::Yawn: return afterIdle(world, 3, BehaviourState::Sleep);
-    case BehaviourState::Sleep: return afterSleep(world);
-    case BehaviourState::Awake: return afterAwake(world);
+    case BehaviourState::ClawRight:
+      return afterIdle(world, 10, BehaviourState::Scratch);
+    case BehaviourState::Scratch:
+      return afterIdle(world, 4, BehaviourState::Yawn);
+    case BehaviourState::Yawn:
+      return afterIdle(world, 3, BehaviourState::Sleep);
+    case BehaviourState::Sleep:
+      return afterSleep(world);
+    case BehaviourState::Awake:
+      return afterAwake(world);
     case BehaviourState::RunUp:
     case BehaviourState::RunDown:
     case BehaviourState::RunLeft:
@@ -89,7 +100,8 @@ void transition(World& world, Surroundings& surroundings) {
     case BehaviourState::RunUpLeft:
     case BehaviourState::RunUpRight:
     case BehaviourState::RunDownLeft:
-    case BehaviourState::RunDownRight: return afterRunning(world, surroundings);
+    case BehaviourState::RunDownRight:
+      return afterRunning(world, surroundings);
   }
   setState(world, BehaviourState::Still);  // a bad state is repaired
 }
@@ -100,7 +112,8 @@ void draw(const World& world, Surroundings& surroundings, WindowRef window) {
 }
 
 bool overlaps(Point cat, const Rect& r) {
-  return cat.x < r.right && cat.x + kCatSize > r.left && cat.y < r.bottom && cat.y + kCatSize > r.top;
+  return cat.x < r.right && cat.x + kCatSize > r.left && cat.y < r.bottom &&
+         cat.y + kCatSize > r.top;
 }
 
 // The signed shortest move along one axis that takes the cat's span [p, p + 32) out of [low, high).
@@ -150,7 +163,8 @@ void setState(World& world, BehaviourState s) {
 void ageCounters(World& world) {
   world.tickCount = wrap16(world.tickCount + 1);
   if (world.tickCount >= kCounterWrap) world.tickCount = 0;
-  if (world.tickCount % 2 == 0 && world.stateAge < kMaxAge) world.stateAge = wrap16(world.stateAge + 1);
+  if (world.tickCount % 2 == 0 && world.stateAge < kMaxAge)
+    world.stateAge = wrap16(world.stateAge + 1);
 }
 
 bool targetMoved(const World& world) {

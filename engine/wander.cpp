@@ -42,7 +42,8 @@ void keepWandering(World& world, RandomSource& random) {
   const Point from = world.prevTarget;
   const int ax = std::abs(from.x - world.centre.x);
   const int ay = std::abs(from.y - world.centre.y);
-  const bool far = farOnAxis(random, world.playArea.right, ax) || farOnAxis(random, world.playArea.bottom, ay);
+  const bool far =
+      farOnAxis(random, world.playArea.right, ax) || farOnAxis(random, world.playArea.bottom, ay);
   if (far && chance(random, 10, 7)) {
     // Toward the middle, give or take two steps; the sum is deliberately not reduced modulo 8.
     const Direction toCentre = directionBetween(from, world.centre);
@@ -60,10 +61,14 @@ void homeIn(World& world, Point pointer) {
 
 void decideMode(World& world, RandomSource& random, Point pointer) {
   switch (world.wanderMode) {
-    case kChasing: return startWandering(world, random, pointer);
-    case kWandering: return keepWandering(world, random);
-    case kHoming: return homeIn(world, pointer);
-    default: return;
+    case kChasing:
+      return startWandering(world, random, pointer);
+    case kWandering:
+      return keepWandering(world, random);
+    case kHoming:
+      return homeIn(world, pointer);
+    default:
+      return;
   }
 }
 
@@ -95,9 +100,9 @@ void turn(World& world, RandomSource& random) {
 // A point one step ahead: of the virtual target for a running cat, else of the feet.
 void placeVirtualTarget(World& world) {
   const Point v = world.velocity;
-  const Point base = isRunning(world.state)
-                         ? world.prevTarget
-                         : Point{wrap16(world.catPos.x + kFeetOffset.x), wrap16(world.catPos.y + kFeetOffset.y)};
+  const Point base = isRunning(world.state) ? world.prevTarget
+                                            : Point{wrap16(world.catPos.x + kFeetOffset.x),
+                                                    wrap16(world.catPos.y + kFeetOffset.y)};
   world.target = {wrap16(base.x + v.x), wrap16(base.y + v.y)};
 }
 

@@ -20,8 +20,9 @@ std::optional<ScriptNumber> ScriptNumber::parse(std::string_view text) {
     if (c < '0' || c > '9') return std::nullopt;
     const auto digit = static_cast<std::uint64_t>(c - '0');
     number.lowBits_ = number.lowBits_ * 10 + digit;  // unsigned: wraps modulo 2^64
-    number.saturated_ = number.saturated_ <= kCountCap / 10 ? std::min(kCountCap, number.saturated_ * 10 + digit)
-                                                            : kCountCap;
+    number.saturated_ = number.saturated_ <= kCountCap / 10
+                            ? std::min(kCountCap, number.saturated_ * 10 + digit)
+                            : kCountCap;
   }
   return number;
 }

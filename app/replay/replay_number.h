@@ -21,8 +21,8 @@ class ScriptNumber {
 
  private:
   bool negative_ = false;
-  std::uint64_t lowBits_ = 0;     // magnitude modulo 2^64
-  std::uint64_t saturated_ = 0;   // magnitude, capped
+  std::uint64_t lowBits_ = 0;    // magnitude modulo 2^64
+  std::uint64_t saturated_ = 0;  // magnitude, capped
 };
 
 }  // namespace tibo::replay

@@ -15,7 +15,8 @@ namespace {
 constexpr int kLongestDelay = 65535;  // a frame's delay is a 16-bit count of milliseconds
 
 void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
 void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
@@ -23,12 +24,14 @@ void put16(std::vector<std::uint8_t>& out, std::uint32_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
 }
 
-void putChunk(std::vector<std::uint8_t>& out, const char type[5], const std::vector<std::uint8_t>& data) {
+void putChunk(std::vector<std::uint8_t>& out, const char type[5],
+              const std::vector<std::uint8_t>& data) {
   put32(out, static_cast<std::uint32_t>(data.size()));
   const std::size_t typeAt = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  const uLong crc = crc32(crc32(0, nullptr, 0), out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
+  const uLong crc =
+      crc32(crc32(0, nullptr, 0), out.data() + typeAt, static_cast<uInt>(out.size() - typeAt));
   put32(out, static_cast<std::uint32_t>(crc));
 }
 
@@ -55,17 +58,28 @@ void appendFilteredRow(std::vector<std::uint8_t>& out, const std::vector<std::ui
       const int upLeft = i >= kPixelBytes ? above[i - kPixelBytes] : 0;
       int predicted = 0;
       switch (filter) {
-        case 1: predicted = left; break;
-        case 2: predicted = up; break;
-        case 3: predicted = (left + up) / 2; break;
-        case 4: predicted = paeth(left, up, upLeft); break;
-        default: break;
+        case 1:
+          predicted = left;
+          break;
+        case 2:
+          predicted = up;
+          break;
+        case 3:
+          predicted = (left + up) / 2;
+          break;
+        case 4:
+          predicted = paeth(left, up, upLeft);
+          break;
+        default:
+          break;
       }
       c[i] = static_cast<std::uint8_t>(row[i] - predicted);
-      cost[static_cast<std::size_t>(filter)] += std::abs(static_cast<int>(static_cast<std::int8_t>(c[i])));
+      cost[static_cast<std::size_t>(filter)] +=
+          std::abs(static_cast<int>(static_cast<std::int8_t>(c[i])));
     }
   }
-  const auto best = static_cast<std::size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
+  const auto best =
+      static_cast<std::size_t>(std::min_element(cost.begin(), cost.end()) - cost.begin());
   out.push_back(static_cast<std::uint8_t>(best));
   out.insert(out.end(), candidates[best].begin(), candidates[best].end());
 }
@@ -134,7 +148,8 @@ std::vector<std::uint8_t> ApngWriter::encode() const {
   std::vector<std::uint8_t> header;
   put32(header, static_cast<std::uint32_t>(width_));
   put32(header, static_cast<std::uint32_t>(height_));
-  header.insert(header.end(), {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
+  header.insert(header.end(),
+                {8, 2, 0, 0, 0});  // 8 bits, RGB, deflate, adaptive filters, no interlace
   putChunk(out, "IHDR", header);
   std::vector<std::uint8_t> animation;
   put32(animation, static_cast<std::uint32_t>(frames_.size()));
@@ -171,7 +186,8 @@ bool ApngWriter::write(const std::string& path) const {
   if (frames_.empty()) return false;
   const std::vector<std::uint8_t> bytes = encode();
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  file.write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
   file.close();
   return static_cast<bool>(file);
 }

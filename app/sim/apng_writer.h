@@ -1,4 +1,5 @@
-// An animated PNG built frame by frame in memory: each frame stores only the rectangle that changed.
+// An animated PNG built frame by frame in memory: each frame stores only the rectangle that
+// changed.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +32,8 @@ class ApngWriter {
   };
 
   Area changedArea(const std::vector<std::uint32_t>& pixels) const;
-  std::vector<std::uint8_t> compressArea(const std::vector<std::uint32_t>& pixels, const Area& area) const;
+  std::vector<std::uint8_t> compressArea(const std::vector<std::uint32_t>& pixels,
+                                         const Area& area) const;
 
   int width_;
   int height_;

@@ -1,4 +1,5 @@
-// tibo-sim: runs Tibo headless in the simulated window system from a script and writes pictures of the run.
+// tibo-sim: runs Tibo headless in the simulated window system from a script and writes pictures of
+// the run.
 #include <iostream>
 #include <string>
 #include <vector>

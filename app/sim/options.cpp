@@ -63,26 +63,27 @@ std::function<bool(const std::string&, ToolOptions&)> text(std::string ToolOptio
 
 // The options that take a value, each with what reads it.
 const std::map<std::string, std::function<bool(const std::string&, ToolOptions&)>>& valueOptions() {
-  static const std::map<std::string, std::function<bool(const std::string&, ToolOptions&)>> table = {
-      {"--out", text(&ToolOptions::outDir)},
-      {"--profile",
-       [](const std::string& value, ToolOptions& options) {
-         options.profileFile = value;
-         return !value.empty();
-       }},
-      {"--size", readSize},
-      {"--seconds", number(&ToolOptions::secondsAfter, 0, kLongestRun / 1000)},
-      {"--at", readTimes},
-      {"--animate", text(&ToolOptions::animationPath)},
-      {"--fps", number(&ToolOptions::framesPerSecond, 1, 50)},
-      {"--seed-time", number(&ToolOptions::seedTime, 0, 0xFFFFFFFFLL)},
-      {"--demo",
-       [](const std::string& value, ToolOptions& options) {
-         options.demo = true;
-         options.outDir = value;
-         return !value.empty();
-       }},
-  };
+  static const std::map<std::string, std::function<bool(const std::string&, ToolOptions&)>> table =
+      {
+          {"--out", text(&ToolOptions::outDir)},
+          {"--profile",
+           [](const std::string& value, ToolOptions& options) {
+             options.profileFile = value;
+             return !value.empty();
+           }},
+          {"--size", readSize},
+          {"--seconds", number(&ToolOptions::secondsAfter, 0, kLongestRun / 1000)},
+          {"--at", readTimes},
+          {"--animate", text(&ToolOptions::animationPath)},
+          {"--fps", number(&ToolOptions::framesPerSecond, 1, 50)},
+          {"--seed-time", number(&ToolOptions::seedTime, 0, 0xFFFFFFFFLL)},
+          {"--demo",
+           [](const std::string& value, ToolOptions& options) {
+             options.demo = true;
+             options.outDir = value;
+             return !value.empty();
+           }},
+      };
   return table;
 }
 
@@ -124,7 +125,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
       if (i + 1 == arguments.size()) return failure(name + " needs a value");
       value = arguments[++i];
     }
-    if (!option->second(*value, options)) return failure("bad value for " + name + ": '" + *value + "'");
+    if (!option->second(*value, options))
+      return failure("bad value for " + name + ": '" + *value + "'");
     fpsGiven = fpsGiven || name == "--fps";
     outGiven = outGiven || name == "--out";
   }
@@ -133,7 +135,8 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     if (outGiven) return failure("--demo DIR already names the output folder");
     if (options.animationPath.empty()) options.animationPath = "tibo-demo.png";
   } else {
-    if (scripts.size() != 1) return failure(scripts.empty() ? "no SCRIPT given" : "more than one SCRIPT given");
+    if (scripts.size() != 1)
+      return failure(scripts.empty() ? "no SCRIPT given" : "more than one SCRIPT given");
     options.scriptPath = scripts.front();
     if (fpsGiven && options.animationPath.empty()) return failure("--fps needs --animate");
   }

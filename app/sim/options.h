@@ -13,14 +13,14 @@ struct ToolOptions {
   std::optional<std::string> profileFile;  // the profile's starting content; none: empty
   int screenWidth = 640;
   int screenHeight = 480;
-  std::uint32_t secondsAfter = 5;          // run on this long after the script's last event
-  std::vector<std::uint32_t> shotTimes;    // --at: shot-<ms>.png at each
-  std::string animationPath;               // --animate; empty: none
+  std::uint32_t secondsAfter = 5;        // run on this long after the script's last event
+  std::vector<std::uint32_t> shotTimes;  // --at: shot-<ms>.png at each
+  std::string animationPath;             // --animate; empty: none
   int framesPerSecond = 8;
-  bool drawPointer = true;                 // the pointer drawn into every picture
-  std::uint32_t seedTime = 631152000;      // the world's calendar at clock 0
-  std::string scriptPath;                  // empty with --demo
-  bool demo = false;                       // the built-in demo script and profile
+  bool drawPointer = true;             // the pointer drawn into every picture
+  std::uint32_t seedTime = 631152000;  // the world's calendar at clock 0
+  std::string scriptPath;              // empty with --demo
+  bool demo = false;                   // the built-in demo script and profile
 };
 
 struct CommandLine {

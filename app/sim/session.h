@@ -1,4 +1,5 @@
-// One run of tibo-sim: the real program in a simulated world, driven by a script, with its pictures.
+// One run of tibo-sim: the real program in a simulated world, driven by a script, with its
+// pictures.
 #pragma once
 
 #include <ostream>

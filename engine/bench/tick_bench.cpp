@@ -52,7 +52,8 @@ void runTicks(benchmark::State& state, Setup setup) {
     ++ticks;
     running += isRunning(world.state) ? 1 : 0;
   }
-  state.counters["running"] = benchmark::Counter(static_cast<double>(running) / static_cast<double>(ticks));
+  state.counters["running"] =
+      benchmark::Counter(static_cast<double>(running) / static_cast<double>(ticks));
   state.counters["wandering"] = benchmark::Counter(world.wanderMode != 0 ? 1.0 : 0.0);
 }
 

@@ -32,8 +32,8 @@ TEST_F(SteeringTest, WorkedStepsTowardThePointer) {
     Point expected;
   };
   const Case cases[] = {
-      {100, 0, {16, 0}},  {10, 10, {10, 10}},  {100, -100, {11, -11}}, {17, 0, {16, 0}},
-      {16, 0, {16, 0}},   {-3, -40, {-1, -15}}, {300, -7, {15, 0}},     {0, 0, {0, 0}},
+      {100, 0, {16, 0}},   {10, 10, {10, 10}},   {100, -100, {11, -11}}, {17, 0, {16, 0}},
+      {16, 0, {16, 0}},    {-3, -40, {-1, -15}}, {300, -7, {15, 0}},     {0, 0, {0, 0}},
       {-16, -1, {-15, 0}}, {0, 16, {0, 16}},
   };
   for (const Case& c : cases) {
@@ -62,8 +62,8 @@ TEST_F(SteeringTest, AWanderingCatHeadsForTheVirtualTarget) {
   world.wanderMode = 1;
   world.wanderHeading = direction::Up;
   world.wanderGoal = direction::None;
-  world.spleen = -240;   // no drift
-  world.egoism = 120;    // no homing
+  world.spleen = -240;  // no drift
+  world.egoism = 120;   // no homing
   world.catPos = {300, 300};
   world.centre = {316, 332};
   world.playArea = {0, 0, 632, 664};

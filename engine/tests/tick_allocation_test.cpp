@@ -66,7 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, TickAllocationTest,
                                            Scenario{"wander", WindowState::Normal, 100, true},
                                            Scenario{"idle", WindowState::Normal, 0, false},
                                            Scenario{"desktop", WindowState::DesktopMode, 10, true}),
-                         [](const ::testing::TestParamInfo<Scenario>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Scenario>& param) {
+                           return std::string(param.param.name);
+                         });
 
 TEST(AllocationCounterTest, CountsAnAllocation) {
   const long before = allocationCount;

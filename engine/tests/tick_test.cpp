@@ -1,4 +1,5 @@
-// Tests of the tick: the idle sequence, waking, running into edges, the window obstacle and counters.
+// Tests of the tick: the idle sequence, waking, running into edges, the window obstacle and
+// counters.
 #include "engine/tick.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,9 @@ TEST_F(TickTest, IdleStatesFollowEachOtherByAge) {
     BehaviourState next;
   };
   const Case cases[] = {
-      {Still, 8, Groom},     {Groom, 20, Scratch},   {ClawUp, 20, Scratch}, {ClawDown, 20, Scratch},
-      {ClawLeft, 20, Scratch}, {ClawRight, 20, Scratch}, {Scratch, 8, Yawn},    {Yawn, 6, Sleep},
-      {Awake, 6, Still},
+      {Still, 8, Groom},       {Groom, 20, Scratch},    {ClawUp, 20, Scratch},
+      {ClawDown, 20, Scratch}, {ClawLeft, 20, Scratch}, {ClawRight, 20, Scratch},
+      {Scratch, 8, Yawn},      {Yawn, 6, Sleep},        {Awake, 6, Still},
   };
   for (const Case& c : cases) {
     setState(world, c.state);
@@ -76,13 +77,15 @@ TEST_F(TickTest, AStillCatWithoutWanderingFallsAsleepForGood) {
 }
 
 TEST_F(TickTest, AMoveOfMoreThanFourPixelsWakesAnIdleCat) {
-  const BehaviourState idle[] = {Still, Groom, Scratch, Yawn, Sleep, ClawUp, ClawDown, ClawLeft, ClawRight};
+  const BehaviourState idle[] = {Still,  Groom,    Scratch,  Yawn,     Sleep,
+                                 ClawUp, ClawDown, ClawLeft, ClawRight};
   const Point moves[] = {{5, 0}, {-5, 0}, {0, 5}, {0, -5}, {4, 4}, {-4, -4}};
   for (BehaviourState state : idle) {
     for (Point move : moves) {
       restAt({300, 200});
       setState(world, state);
-      surroundings.pointer = {wrap16(surroundings.pointer.x + move.x), wrap16(surroundings.pointer.y + move.y)};
+      surroundings.pointer = {wrap16(surroundings.pointer.x + move.x),
+                              wrap16(surroundings.pointer.y + move.y)};
       step();
       const bool wakes = move.x == 5 || move.x == -5 || move.y == 5 || move.y == -5;
       EXPECT_EQ(world.state, wakes ? Awake : state)
@@ -101,7 +104,8 @@ TEST_F(TickTest, StartingToWanderWakesASleepingCatAtOnce) {
 
 TEST_F(TickTest, AnAwakeCatSetsOffAtItsSixthTick) {
   setState(world, Awake);
-  surroundings.pointer = {wrap16(surroundings.pointer.x + 100), wrap16(surroundings.pointer.y - 100)};
+  surroundings.pointer = {wrap16(surroundings.pointer.x + 100),
+                          wrap16(surroundings.pointer.y - 100)};
   EXPECT_EQ(ticksUntilStateChanges(10), 6);
   EXPECT_EQ(world.state, RunUpRight);
 }
@@ -141,9 +145,14 @@ TEST_F(TickTest, AStillCatClawsTheEdgeItIsPulledBeyond) {
     BehaviourState expected;
   };
   const Case cases[] = {
-      {{0, 200}, {-10, 0}, ClawLeft},   {{608, 200}, {10, 0}, ClawRight}, {{300, 0}, {0, -10}, ClawUp},
-      {{300, 448}, {0, 10}, ClawDown},  {{0, 200}, {10, 0}, Groom},       {{300, 200}, {-10, 0}, Groom},
-      // Feet 16 pixels right of the edge: a target less than 16 pixels right of it still pulls left.
+      {{0, 200}, {-10, 0}, ClawLeft},
+      {{608, 200}, {10, 0}, ClawRight},
+      {{300, 0}, {0, -10}, ClawUp},
+      {{300, 448}, {0, 10}, ClawDown},
+      {{0, 200}, {10, 0}, Groom},
+      {{300, 200}, {-10, 0}, Groom},
+      // Feet 16 pixels right of the edge: a target less than 16 pixels right of it still pulls
+      // left.
       {{0, 200}, {-1, 0}, ClawLeft},
   };
   for (const Case& c : cases) {
@@ -243,17 +252,22 @@ TEST(TargetMovedTest, MoreThanFourPixelsOnEitherAxisOrWandering) {
     bool expected;
   };
   const Case cases[] = {
-      {{0, 0}, {4, -4}, 0, false},          {{0, 0}, {5, 0}, 0, true},      {{0, 0}, {0, -5}, 0, true},
-      {{0, 0}, {0, 0}, 1, true},            {{0, 0}, {0, 0}, 2, true},
+      {{0, 0}, {4, -4}, 0, false},
+      {{0, 0}, {5, 0}, 0, true},
+      {{0, 0}, {0, -5}, 0, true},
+      {{0, 0}, {0, 0}, 1, true},
+      {{0, 0}, {0, 0}, 2, true},
       // In int, not 16 bits: 32767 + 4 does not wrap below the previous target.
-      {{32767, 0}, {32767, 0}, 0, false},   {{-32768, 0}, {-32768, 0}, 0, false},
+      {{32767, 0}, {32767, 0}, 0, false},
+      {{-32768, 0}, {-32768, 0}, 0, false},
   };
   for (const Case& c : cases) {
     World world;
     world.prevTarget = c.prev;
     world.target = c.now;
     world.wanderMode = c.wanderMode;
-    EXPECT_EQ(targetMoved(world), c.expected) << c.now.x << "," << c.now.y << " mode " << c.wanderMode;
+    EXPECT_EQ(targetMoved(world), c.expected)
+        << c.now.x << "," << c.now.y << " mode " << c.wanderMode;
   }
 }
 
@@ -314,7 +328,8 @@ TEST_F(KeepInsideTest, TheWindowIsNoObstacleOutsideTheDesktopOrWhileWandering) {
     WindowState windowState;
     std::int16_t wanderMode;
   };
-  const Case cases[] = {{WindowState::Normal, 0}, {WindowState::Minimised, 0}, {WindowState::DesktopMode, 1}};
+  const Case cases[] = {
+      {WindowState::Normal, 0}, {WindowState::Minimised, 0}, {WindowState::DesktopMode, 1}};
   for (const Case& c : cases) {
     world.windowState = c.windowState;
     world.wanderMode = c.wanderMode;
@@ -344,10 +359,15 @@ TEST(BoundsTest, KeepInsideCountsTheEdgeAsContactAndClampCatDoesNot) {
     std::int16_t clampCatX;
   };
   const Case cases[] = {
-      {640, 608, 608, true, 608},  {640, 609, 608, true, 608},   {640, 0, 0, true, 0},
-      {640, -7, 0, true, 0},       {640, 300, 300, false, 300},
+      {640, 608, 608, true, 608},
+      {640, 609, 608, true, 608},
+      {640, 0, 0, true, 0},
+      {640, -7, 0, true, 0},
+      {640, 300, 300, false, 300},
       // Narrower than the cat: the right limit is -12.
-      {20, 0, 0, true, -12},       {20, -3, 0, true, 0},         {20, 5, -12, true, -12},
+      {20, 0, 0, true, -12},
+      {20, -3, 0, true, 0},
+      {20, 5, -12, true, -12},
   };
   for (const Case& c : cases) {
     World world;

@@ -1,4 +1,5 @@
-// Tests of the wander mode: starting, turning, drifting, the centre rule, homing and the draws made.
+// Tests of the wander mode: starting, turning, drifting, the centre rule, homing and the draws
+// made.
 #include "engine/wander.h"
 
 #include <gtest/gtest.h>
@@ -12,12 +13,12 @@ namespace tibo {
 namespace {
 
 // Settings that make the chance draws certain: these values are stored as given, unbounded.
-constexpr std::int16_t kAlwaysWander = 1000;   // draw % 1000 < 1000
-constexpr std::int16_t kNeverDrift = -240;     // draw % 1400 < 0
-constexpr std::int16_t kAlwaysDrift = 1160;    // draw % 1400 < 1400
-constexpr std::int16_t kAlwaysTurn = 200;      // draw % 300 < 350, and draw % 2000 < -80: never homing
-constexpr std::int16_t kNeverTurn = -150;      // draw % 300 < 0
-constexpr std::int16_t kAlwaysHome = -2000;    // draw % 2000 < 2120
+constexpr std::int16_t kAlwaysWander = 1000;  // draw % 1000 < 1000
+constexpr std::int16_t kNeverDrift = -240;    // draw % 1400 < 0
+constexpr std::int16_t kAlwaysDrift = 1160;   // draw % 1400 < 1400
+constexpr std::int16_t kAlwaysTurn = 200;  // draw % 300 < 350, and draw % 2000 < -80: never homing
+constexpr std::int16_t kNeverTurn = -150;  // draw % 300 < 0
+constexpr std::int16_t kAlwaysHome = -2000;  // draw % 2000 < 2120
 
 class WanderTest : public ::testing::Test {
  protected:
@@ -124,18 +125,20 @@ TEST_F(WanderTest, TurnsTowardTheGoal) {
       {0, 1, 0, direction::None},  // and back, which clears it
       {0, 7, 0, 0},                // 7 + 1 is 8, not 0: the goal stays
       {7, 7, 0, 7},
-      {7, 0, 7, 7},                // 0 - 1 is -1, not 7: the goal stays
-      {9, 1, 2, 9},                // a goal of 9 is never reached
+      {7, 0, 7, 7},  // 0 - 1 is -1, not 7: the goal stays
+      {9, 1, 2, 9},  // a goal of 9 is never reached
       {9, 2, 1, 9},
-      {-2, 7, 0, -2},              // negative remainder counts as below 3
+      {-2, 7, 0, -2},  // negative remainder counts as below 3
       {-2, 0, 7, -2},
       {-3, 7, 0, -3},
   };
   for (const Case& c : cases) {
     world.wanderGoal = c.goal;
     world.wanderHeading = c.heading;
-    EXPECT_EQ(decide(), 4) << "goal " << c.goal << " heading " << c.heading;  // homing, far x, far y, turn
-    EXPECT_EQ(world.wanderHeading, c.expectedHeading) << "goal " << c.goal << " heading " << c.heading;
+    EXPECT_EQ(decide(), 4) << "goal " << c.goal << " heading "
+                           << c.heading;  // homing, far x, far y, turn
+    EXPECT_EQ(world.wanderHeading, c.expectedHeading)
+        << "goal " << c.goal << " heading " << c.heading;
     EXPECT_EQ(world.wanderGoal, c.expectedGoal) << "goal " << c.goal << " heading " << c.heading;
   }
 }
@@ -192,7 +195,8 @@ TEST_F(WanderTest, FarFromTheCentreTheGoalPointsBackWithinTwoSteps) {
     world.wanderMode = 1;
     const std::vector<int> next = upcomingDraws(3);  // homing, far x, 7 in 10
     const bool takesCentre = next[2] % 10 < 7;
-    const Direction expectedGoal = takesCentre ? wrap16(direction::Left + upcomingDraws(4)[3] % 5 - 2) : 1;
+    const Direction expectedGoal =
+        takesCentre ? wrap16(direction::Left + upcomingDraws(4)[3] % 5 - 2) : 1;
     EXPECT_EQ(decide(), takesCentre ? 5 : 4);  // ... and the turn chance
     ASSERT_EQ(world.wanderGoal, expectedGoal);
     goalsSeen.push_back(world.wanderGoal);
@@ -237,8 +241,8 @@ TEST_F(WanderTest, HomingEndsWhenTheHeadingIsWithinOneStepOfThePointer) {
     bool ends;
   };
   const Case cases[] = {
-      {{4, -4}, 6, true},  {{4, -4}, 7, true},  {{4, -4}, 0, true},  {{4, -4}, 1, false},
-      {{4, -4}, 5, false}, {{20, 0}, 2, true},  {{20, 0}, 3, true},  {{20, 0}, 4, true},
+      {{4, -4}, 6, true},  {{4, -4}, 7, true},  {{4, -4}, 0, true}, {{4, -4}, 1, false},
+      {{4, -4}, 5, false}, {{20, 0}, 2, true},  {{20, 0}, 3, true}, {{20, 0}, 4, true},
       {{20, 0}, 5, false}, {{20, 0}, 1, false},
   };
   for (const Case& c : cases) {

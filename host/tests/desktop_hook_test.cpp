@@ -1,4 +1,5 @@
-// The desktop hook: every message passes through unchanged; an erase in DesktopMode marks the desktop copy stale.
+// The desktop hook: every message passes through unchanged; an erase in DesktopMode marks the
+// desktop copy stale.
 #include "host/desktop_hook.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// An hour of simulated use: two instances, a moving pointer, desktop repaints and window operations.
+// An hour of simulated use: two instances, a moving pointer, desktop repaints and window
+// operations.
 #include <gtest/gtest.h>
 
 #include "engine/random.h"

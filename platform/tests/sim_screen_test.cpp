@@ -1,4 +1,5 @@
-// The simulated display: transfers clipped to what a target may touch, and the log and totals of what they touched.
+// The simulated display: transfers clipped to what a target may touch, and the log and totals of
+// what they touched.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,8 +40,8 @@ TEST(SimScreen, ReadsGiveBlackOutsideTheClipAndTheScreen) {
   screen.read(3, RECT{0, 0, 4, 4}, POINT{48, 48}, Region(RECT{0, 0, 50, 50}), out.data(), 4);
   EXPECT_EQ(out[0], desktopPattern(48, 48));
   EXPECT_EQ(out[1 * 4 + 1], desktopPattern(49, 49));
-  EXPECT_EQ(out[2], 0u);           // beyond the right edge
-  EXPECT_EQ(out[3 * 4 + 0], 0u);   // beyond the bottom
+  EXPECT_EQ(out[2], 0u);          // beyond the right edge
+  EXPECT_EQ(out[3 * 4 + 0], 0u);  // beyond the bottom
   EXPECT_EQ(screen.totals().pixelsRead, 4);
 }
 

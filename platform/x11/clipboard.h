@@ -2,11 +2,11 @@
 // bounded wait.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
 
 #include "platform/x11/connection.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,10 +1,10 @@
 // The X server's own "fixed" font, for the backend's small menu and message box.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <string>
 #include <vector>
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,10 +1,10 @@
 // Cursor resources (AND and XOR planes) turned into X pixmap cursors.
 #include "platform/x11/cursors.h"
 
+#include <algorithm>
+
 #include <X11/cursorfont.h>
 #include <X11/extensions/XInput2.h>
-
-#include <algorithm>
 
 namespace tibo::x11 {
 

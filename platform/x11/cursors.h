@@ -1,12 +1,12 @@
 // Cursor resources as X cursors, made once each and kept until the display closes.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <unordered_map>
 #include <vector>
 
 #include "platform/resources.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

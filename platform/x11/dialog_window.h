@@ -2,9 +2,9 @@
 // thin frame, modal.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include "platform/x11/connection.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

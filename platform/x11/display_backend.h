@@ -2,9 +2,7 @@
 // backend's sources; the program sees x11_backend.h).
 #pragma once
 
-// The core's headers come first: X defines None, a name they use.
-#include "platform/x11/x11_backend.h"
-// Then X and the backend's parts.
+// X's headers go last, in a group of their own: X defines None, a name the core's headers use.
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +24,7 @@
 #include "platform/x11/screen_transfer.h"
 #include "platform/x11/tick_ahead.h"
 #include "platform/x11/top_level_windows.h"
+#include "platform/x11/x11_backend.h"
 
 #include <X11/Xlib.h>
 

@@ -6,13 +6,13 @@
 // two processes starting in the same instant see each other.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/x11/connection.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

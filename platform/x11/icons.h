@@ -1,13 +1,13 @@
 // Icon resources in the forms X wants: _NET_WM_ICON data, and a pixmap with a mask for WM_HINTS.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <unordered_map>
 #include <vector>
 
 #include "platform/resources.h"
 #include "platform/x11/screen_transfer.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,9 +1,9 @@
 // X key symbols, modifier masks and pointer positions translated into the program's input.
 #include "platform/x11/input.h"
 
-#include <X11/keysym.h>
-
 #include <algorithm>
+
+#include <X11/keysym.h>
 
 namespace tibo::x11 {
 

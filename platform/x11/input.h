@@ -1,11 +1,11 @@
 // Keyboard and mouse input on X windows, as the program's window procedures receive it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <optional>
 
 #include "platform/win.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

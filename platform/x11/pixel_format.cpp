@@ -1,10 +1,10 @@
 // Conversion between 0x00RRGGBB pixels and the pixels of the screen's visual.
 #include "platform/x11/pixel_format.h"
 
-#include <X11/Xutil.h>
-
 #include <algorithm>
 #include <limits>
+
+#include <X11/Xutil.h>
 
 namespace tibo::x11 {
 

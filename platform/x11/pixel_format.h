@@ -1,13 +1,13 @@
 // How the screen's visual stores a colour: conversion between our 0x00RRGGBB pixels and X pixels.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/core/backend.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

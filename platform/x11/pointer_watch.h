@@ -9,9 +9,9 @@
 // each of its reports.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include "platform/win.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

@@ -1,11 +1,11 @@
 // The popup system menu: an override-redirect window with the program's entries in the core font.
 #include "platform/x11/popup_menu.h"
 
+#include <algorithm>
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-
-#include <algorithm>
 
 namespace tibo::x11 {
 

@@ -1,8 +1,6 @@
 // The window's system menu as a small popup: the program's entries, opened by the right button.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <functional>
 #include <optional>
 #include <vector>
@@ -11,6 +9,8 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/core_font.h"
 #include "platform/x11/pixel_format.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

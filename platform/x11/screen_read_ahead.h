@@ -3,10 +3,10 @@
 // with the tick's other questions and its reads then need no round trip.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include "platform/win.h"
 #include "platform/x11/screen_transfer.h"
+
+#include <X11/Xlib.h>
 
 namespace tibo::x11 {
 

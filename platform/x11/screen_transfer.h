@@ -1,13 +1,13 @@
 // Moves rectangles of pixels between memory and X drawables, through shared memory when it can.
 #pragma once
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-
 #include <vector>
 
 #include "platform/x11/pixel_format.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 namespace tibo::x11 {
 

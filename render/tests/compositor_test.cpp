@@ -126,7 +126,8 @@ TEST_F(CompositorTest, AnUnchangedFrameIsNotSelectedAgain) {
   // Put the empty frame into the sprite surface behind the compositor's back:
   // a draw that selected its frame again would show the cat, one that does not shows nothing.
   onTask([this] {
-    SelectObject(renderer.graphics.spriteSurface, renderer.graphics.frames.entries[kSpaceXbm].handle);
+    SelectObject(renderer.graphics.spriteSurface,
+                 renderer.graphics.frames.entries[kSpaceXbm].handle);
   });
   useBackground(RGB(10, 200, 10));
   draw({110, 100}, kMati2Xbm);
@@ -164,7 +165,8 @@ TEST_F(CompositorTest, NoObjectIsMadeOrDeletedByDrawing) {
   GdiCounts before = counts();
   Point pos{40, 40};
   for (int i = 0; i < 200; ++i) {
-    pos = {static_cast<std::int16_t>(40 + (i * 7) % 150), static_cast<std::int16_t>(40 + (i * 5) % 100)};
+    pos = {static_cast<std::int16_t>(40 + (i * 7) % 150),
+           static_cast<std::int16_t>(40 + (i * 5) % 100)};
     draw(pos, i % 2 ? kLeft1Xbm : kLeft2Xbm);
   }
   EXPECT_EQ(counts(), before);

@@ -1,4 +1,5 @@
-// The desktop copy under the cat: its geometry, captures, scrolls, releases, and a walk that leaves no trace.
+// The desktop copy under the cat: its geometry, captures, scrolls, releases, and a walk that leaves
+// no trace.
 #include "render/save_under.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +61,8 @@ class SaveUnderTest : public RenderFixture {
     for (int y = 0; y < sim.screen().height(); ++y) {
       for (int x = 0; x < width; ++x) {
         if (x >= square.x && x < square.x + 32 && y >= square.y && y < square.y + 32) continue;
-        if (sim.backend().windowAt({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)})) continue;
+        if (sim.backend().windowAt({static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}))
+          continue;
         ASSERT_EQ(pixels[static_cast<std::size_t>(y) * width + x], sim.desktopPixel(x, y))
             << "trace at " << x << "," << y << " " << when;
       }

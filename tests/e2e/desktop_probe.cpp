@@ -1,11 +1,6 @@
 // Reading screen pixels, window properties and the cursor from the X server for the tests.
 #include "tests/e2e/desktop_probe.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/extensions/Xfixes.h>
 #include <png.h>
 
 #include <algorithm>
@@ -13,6 +8,12 @@
 #include <cstdio>
 #include <thread>
 #include <unordered_map>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace tibo::e2e {
 

@@ -1,7 +1,6 @@
 // Starting, watching and ending the processes of an end-to-end run.
 #include "tests/e2e/x_session.h"
 
-#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,6 +13,8 @@
 #include <cstring>
 #include <fstream>
 #include <thread>
+
+#include <X11/Xlib.h>
 
 extern char** environ;
 

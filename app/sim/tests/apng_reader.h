@@ -1,4 +1,5 @@
-// A small reader of the animated PNGs that tibo-sim writes, for its tests: checks every chunk and composes the frames.
+// A small reader of the animated PNGs that tibo-sim writes, for its tests: checks every chunk and
+// composes the frames.
 #pragma once
 
 #include <zlib.h>
@@ -24,7 +25,8 @@ struct ReadAnimation {
 };
 
 inline std::uint32_t be32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 // Undoes the five PNG row filters of 8-bit RGB rows and copies the area into `picture`.
@@ -32,7 +34,8 @@ inline bool paintArea(const std::vector<std::uint8_t>& compressed, ReadFrame& fr
   const std::size_t rowBytes = static_cast<std::size_t>(frame.width) * 3;
   std::vector<std::uint8_t> raw((rowBytes + 1) * static_cast<std::size_t>(frame.height));
   uLongf size = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())) != Z_OK ||
+  if (uncompress(raw.data(), &size, compressed.data(), static_cast<uLong>(compressed.size())) !=
+          Z_OK ||
       size != raw.size())
     return false;
   std::vector<std::uint8_t> above(rowBytes, 0), row(rowBytes);
@@ -42,16 +45,24 @@ inline bool paintArea(const std::vector<std::uint8_t>& compressed, ReadFrame& fr
       const int a = i >= 3 ? row[i - 3] : 0, b = above[i], c = i >= 3 ? above[i - 3] : 0;
       int predicted = 0;
       switch (in[0]) {
-        case 0: break;
-        case 1: predicted = a; break;
-        case 2: predicted = b; break;
-        case 3: predicted = (a + b) / 2; break;
+        case 0:
+          break;
+        case 1:
+          predicted = a;
+          break;
+        case 2:
+          predicted = b;
+          break;
+        case 3:
+          predicted = (a + b) / 2;
+          break;
         case 4: {
           const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
           predicted = pa <= pb && pa <= pc ? a : (pb <= pc ? b : c);
           break;
         }
-        default: return false;
+        default:
+          return false;
       }
       row[i] = static_cast<std::uint8_t>(in[1 + i] + predicted);
     }
@@ -72,7 +83,8 @@ inline ReadAnimation readAnimation(const std::vector<std::uint8_t>& file) {
     return out;
   };
   static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin())) return fail("signature");
+  if (file.size() < 8 || !std::equal(kSignature, kSignature + 8, file.begin()))
+    return fail("signature");
   std::vector<std::uint32_t> canvas;
   std::vector<std::uint8_t> data;
   ReadFrame pending;
@@ -92,7 +104,8 @@ inline ReadAnimation readAnimation(const std::vector<std::uint8_t>& file) {
     if (at + 12 > file.size()) return fail("cut chunk");
     const std::uint32_t length = be32(&file[at]);
     if (at + 12 + length > file.size()) return fail("cut chunk");
-    const std::string type(file.begin() + static_cast<long>(at) + 4, file.begin() + static_cast<long>(at) + 8);
+    const std::string type(file.begin() + static_cast<long>(at) + 4,
+                           file.begin() + static_cast<long>(at) + 8);
     const std::uint8_t* body = &file[at + 8];
     const uLong crc = crc32(crc32(0, nullptr, 0), &file[at + 4], length + 4);
     if (crc != be32(body + length)) return fail("bad CRC in " + type);

@@ -1,4 +1,5 @@
-// Checks that the animated PNG holds every picture as given, in changed rectangles, with the right delays.
+// Checks that the animated PNG holds every picture as given, in changed rectangles, with the right
+// delays.
 #include "app/sim/apng_writer.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ std::vector<std::uint32_t> busyPicture(int width, int height) {
     for (int x = 0; x < width; ++x) {
       noise = noise * 1103515245 + 12345;
       const std::uint32_t r = static_cast<std::uint32_t>(x * 6) & 0xFF;
-      const std::uint32_t g = ((x / 4 + y / 4) & 1) ? 0xC0 : static_cast<std::uint32_t>(y * 5) & 0xFF;
+      const std::uint32_t g =
+          ((x / 4 + y / 4) & 1) ? 0xC0 : static_cast<std::uint32_t>(y * 5) & 0xFF;
       const std::uint32_t b = y > height / 2 ? (noise >> 16) & 0xFF : 0x40;
       pixels.push_back((r << 16) | (g << 8) | b);
     }

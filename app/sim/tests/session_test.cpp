@@ -1,4 +1,5 @@
-// Runs tibo-sim end to end on a small script: the pictures, the profile left behind, the files listed, the errors.
+// Runs tibo-sim end to end on a small script: the pictures, the profile left behind, the files
+// listed, the errors.
 #include "app/sim/session.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,8 @@ Png readPng(const fs::path& path) {
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
-    out.pixels.push_back((std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) | rgb[i + 2]);
+    out.pixels.push_back((std::uint32_t{rgb[i]} << 16) | (std::uint32_t{rgb[i + 1]} << 8) |
+                         rgb[i + 2]);
   return out;
 }
 
@@ -48,9 +50,11 @@ std::string readText(const fs::path& path) {
 }
 
 struct Box {
-  int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // inclusive; empty while right < left
+  int left = 1 << 30, top = 1 << 30, right = -1,
+      bottom = -1;  // inclusive; empty while right < left
   void add(int x, int y) {
-    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+    left = std::min(left, x), top = std::min(top, y), right = std::max(right, x),
+    bottom = std::max(bottom, y);
   }
   bool empty() const { return right < left; }
 };
@@ -116,14 +120,16 @@ void expectCatAtPointer(const Box& cat) {
 
 TEST_F(SessionTest, ARunWritesTheCatInItsWindowAndOnTheDesktopAndLeavesTheProfileAsTheProgramDid) {
   const fs::path out = folder_ / "out";
-  const int status = run({"--out", out.string(), "--profile", file("start.ini", kProfile).string(),
-                          "--size", "320x240", "--seconds", "0", "--at", "1000", "--no-pointer",
-                          "--animate", "run.png", "--fps", "5", file("run.script", kScript).string()});
+  const int status =
+      run({"--out", out.string(), "--profile", file("start.ini", kProfile).string(), "--size",
+           "320x240", "--seconds", "0", "--at", "1000", "--no-pointer", "--animate", "run.png",
+           "--fps", "5", file("run.script", kScript).string()});
   ASSERT_EQ(status, kDone) << err_.str();
   EXPECT_EQ(err_.str(), "");
-  EXPECT_EQ(out_.str(), (out / "shot-1000.png").string() + "\n" + (out / "shots/window.png").string() + "\n" +
-                            (out / "shots/desktop.png").string() + "\n" + (out / "run.png").string() + "\n" +
-                            (out / "tibo.ini").string() + "\n");
+  EXPECT_EQ(out_.str(), (out / "shot-1000.png").string() + "\n" +
+                            (out / "shots/window.png").string() + "\n" +
+                            (out / "shots/desktop.png").string() + "\n" +
+                            (out / "run.png").string() + "\n" + (out / "tibo.ini").string() + "\n");
 
   // In its window the cat has reached the pointer; the rest of the client area is its background.
   const Png window = readPng(out / "shots/window.png");
@@ -155,16 +161,20 @@ TEST_F(SessionTest, ARunWritesTheCatInItsWindowAndOnTheDesktopAndLeavesTheProfil
 
 TEST_F(SessionTest, ThePointerIsDrawnUnlessLeftOut) {
   const fs::path script = file("rest.script", "at 0 pointer 100 100\n");
-  ASSERT_EQ(run({"--out", (folder_ / "with").string(), "--seconds", "0", "--at", "0", script.string()}), kDone);
-  ASSERT_EQ(run({"--out", (folder_ / "without").string(), "--seconds", "0", "--at", "0", "--no-pointer",
-                 script.string()}),
+  ASSERT_EQ(
+      run({"--out", (folder_ / "with").string(), "--seconds", "0", "--at", "0", script.string()}),
+      kDone);
+  ASSERT_EQ(run({"--out", (folder_ / "without").string(), "--seconds", "0", "--at", "0",
+                 "--no-pointer", script.string()}),
             kDone);
   // An empty profile starts the program minimised, the cat on the desktop; the pointer there is
   // the program's desktop cursor, the small mouse, and the only difference.
-  const Png with = readPng(folder_ / "with/shot-0.png"), without = readPng(folder_ / "without/shot-0.png");
+  const Png with = readPng(folder_ / "with/shot-0.png"),
+            without = readPng(folder_ / "without/shot-0.png");
   const win::ResourceTable resources = assets::programResources();
-  const auto mouse = std::find_if(resources.cursors.begin(), resources.cursors.end(),
-                                  [](const win::CursorResource& c) { return std::string(c.name) == "TIBO_CUR"; });
+  const auto mouse =
+      std::find_if(resources.cursors.begin(), resources.cursors.end(),
+                   [](const win::CursorResource& c) { return std::string(c.name) == "TIBO_CUR"; });
   ASSERT_NE(mouse, resources.cursors.end());
   Picture expected{without.width, without.height, without.pixels};
   drawCursor(expected, *mouse, {100, 100});

@@ -3,9 +3,9 @@
 // GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
 // Then the code under test and X.
-#include <X11/keysym.h>
-
 #include "platform/x11/input.h"
+
+#include <X11/keysym.h>
 
 namespace tibo::x11 {
 namespace {

@@ -2,19 +2,18 @@
 // run the event loop and play the other programs on the display.
 #pragma once
 
-// GoogleTest and the core's headers come before the X headers: X defines None, a name both use.
+// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
-#include "platform/core/system.h"
-// Then X and the backend.
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/system.h"
 #include "platform/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
