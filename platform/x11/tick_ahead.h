@@ -13,8 +13,8 @@
 #include "platform/x11/placement.h"
 #include "platform/x11/pointer_query.h"
 #include "platform/x11/pointer_watch.h"
-#include "platform/x11/request_flush.h"
 #include "platform/x11/screen_read_ahead.h"
+#include "platform/x11/send_requests.h"
 #include "platform/x11/tick_alarm.h"
 
 #include <X11/Xlib.h>

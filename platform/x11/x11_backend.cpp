@@ -10,7 +10,7 @@
 #include "platform/x11/input.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/monotonic_clock.h"
-#include "platform/x11/request_flush.h"
+#include "platform/x11/send_requests.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/top_level.h"
 
