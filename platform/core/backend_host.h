@@ -30,6 +30,8 @@ class BackendHost {
 
   // ---- Questions ----
   virtual HWND desktopWindow() = 0;
+  // Whether `window` is the desktop's; no window (0) never is.
+  bool isDesktop(HWND window) { return window != 0 && window == desktopWindow(); }
   // The calling task's icon resource of that name, or nullptr.
   virtual const IconResource* taskIcon(const std::string& name) = 0;
   // An instance handle for an instance that runs in another process; 0 when none is free.

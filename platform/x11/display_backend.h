@@ -4,7 +4,6 @@
 
 // X's headers go last, in a group of their own: X defines None, a name the core's headers use.
 #include <memory>
-#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/program_instances.h"
 #include "platform/x11/screen_transfer.h"
+#include "platform/x11/surfaces.h"
 #include "platform/x11/tick_ahead.h"
 #include "platform/x11/top_level_windows.h"
 #include "platform/x11/x11_backend.h"
@@ -53,11 +53,19 @@ class DisplayBackend final : public X11Backend {
   Pixel nearestColour(Pixel wanted) override { return format_.nearest(wanted); }
 
   // ---- Pixels ----
-  void writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) override;
-  void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) override;
-  void fillPixels(HWND target, const RECT& area, Pixel colour) override;
-  void drawIcon(HWND target, int x, int y, const win::IconResource& icon) override;
-  void paintDesktop(const RECT& area) override;
+  void writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) override {
+    surfaces_.writePixels(target, area, pixels, stride);
+  }
+  void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) override {
+    surfaces_.readPixels(target, area, pixels, stride);
+  }
+  void fillPixels(HWND target, const RECT& area, Pixel colour) override {
+    surfaces_.fillPixels(target, area, colour);
+  }
+  void drawIcon(HWND target, int x, int y, const win::IconResource& icon) override {
+    surfaces_.drawIcon(target, x, y, icon);
+  }
+  void paintDesktop(const RECT& area) override { surfaces_.paintDesktop(area); }
 
   // ---- Windows ----
   bool createWindow(win::NativeWindow& window) override { return windows_.create(window); }
@@ -95,7 +103,6 @@ class DisplayBackend final : public X11Backend {
 
  private:
   TopLevel* find(HWND window) const { return windows_.find(window); }
-  bool isDesktop(HWND window);
 
   // Events.
   void dispatch(XEvent& event);
@@ -116,18 +123,6 @@ class DisplayBackend final : public X11Backend {
   template <typename Done>
   void settle(HWND window, Done done);
 
-  // Pixels.
-  struct Clip {
-    Drawable drawable = None;
-    GC gc = nullptr;
-    RECT visible;  // in the target's client coordinates
-  };
-  std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
-  void writeOnLayer(const RECT& area, const Pixel* pixels, int stride);
-  void drawIconOnLayer(int x, int y, const win::IconResource& icon);
-  void drewOnRoot(const RECT& area);
-  void wipeRootDrawing();
-
   std::unique_ptr<Connection> connection_;
   win::BackendHost& host_;
   const win::ProgramIdentity program_;
@@ -144,13 +139,11 @@ class DisplayBackend final : public X11Backend {
   ActiveWindowWatch active_;
   unsigned long delivered_ = 0;  // reports made to the core
   TopLevelWindows windows_;
-  GC rootGc_;
-  GC windowGc_;
-  GC iconGc_;
+  // Made before the two it holds and uses only once they are: its drawing contexts come
+  // first at start-up.
+  Surfaces surfaces_;
   TickAhead ahead_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
-  RECT rootDrawn_{};                     // drawn on the root since the desktop last repainted
-  std::vector<Pixel> shown_;             // what the desktop's window shows where a write goes
 };
 
 }  // namespace tibo::x11

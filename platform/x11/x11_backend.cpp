@@ -1,4 +1,4 @@
-// The X11 backend's set-up, event handling, waiting, time, instances and active window.
+// The X11 backend's set-up, event handling, waiting, time, instances, active window, cursors.
 #include <poll.h>
 
 #include <array>
@@ -29,13 +29,6 @@ Window makeHiddenWindow(const Connection& connection) {
   attributes.event_mask = PropertyChangeMask;
   return XCreateWindow(connection.display(), connection.root(), -10, -10, 1, 1, 0, 0, InputOnly,
                        CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
-}
-
-GC makeGc(Display* display, Window root, bool overWindows) {
-  XGCValues values{};
-  values.subwindow_mode = overWindows ? IncludeInferiors : ClipByChildren;
-  values.graphics_exposures = False;
-  return XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
 }
 }  // namespace
 
@@ -69,9 +62,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       instances_(*connection_, self_, host),
       active_(*connection_),
       windows_(*connection_, host_, program_, icons_, menu_, delivered_),
-      rootGc_(makeGc(connection_->display(), connection_->root(), true)),
-      windowGc_(makeGc(connection_->display(), connection_->root(), false)),
-      iconGc_(makeGc(connection_->display(), connection_->root(), false)),
+      surfaces_(*connection_, host_, format_, transfer_, icons_, windows_, ahead_, layer_),
       ahead_(*connection_, format_) {
   if (drawing == DesktopDrawing::OwnWindow && DesktopLayer::available(display()))
     layer_ = std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
@@ -98,13 +89,10 @@ DisplayBackend::~DisplayBackend() {
   desktopCursor_.takeOff();
   windows_.destroyAll();
   layer_.reset();
-  wipeRootDrawing();
+  surfaces_.wipeRootDrawing();
   active_.follow(None);
   instances_.leave();
   while (timers_.held() > 0) timers_.release();
-  XFreeGC(d, rootGc_);
-  XFreeGC(d, windowGc_);
-  XFreeGC(d, iconGc_);
   XDestroyWindow(d, self_);
   XSync(d, False);
 }
@@ -114,10 +102,6 @@ DisplayBackend::~DisplayBackend() {
 Window DisplayBackend::nativeWindow(HWND window) const {
   const TopLevel* w = find(window);
   return w ? w->id : None;
-}
-
-bool DisplayBackend::isDesktop(HWND window) {
-  return window != 0 && window == host_.desktopWindow();
 }
 
 // ---- Events ----
@@ -289,6 +273,17 @@ HWND DisplayBackend::activeWindow() {
 }
 
 bool DisplayBackend::foreignActiveWindow(RECT* outer) { return active_.followedRect(outer); }
+
+// ---- Cursors ----
+
+void DisplayBackend::setCursor(HWND target, const win::CursorResource* cursor) {
+  if (host_.isDesktop(target)) {
+    desktopCursor_.show(cursors_.of(cursor));
+  } else if (const TopLevel* window = find(target)) {
+    XDefineCursor(display(), window->id, cursors_.of(cursor));
+  }
+  XFlush(display());
+}
 
 // ---- Dialogs ----
 

@@ -1,6 +1,6 @@
-// The X11 backend's pixels: rectangles written, read and filled, icons, desktop repaints, cursors.
-#include "platform/x11/display_backend.h"
-// After it, which puts the core's headers before X's:
+// Where what the program draws goes: rectangles written, read and filled, icons, repaints.
+#include "platform/x11/surfaces.h"
+
 #include <algorithm>
 
 #include "platform/x11/top_level.h"
@@ -17,29 +17,56 @@ void fillBlack(const RECT& area, Pixel* pixels, int stride) {
   for (int y = 0; y < area.height(); ++y)
     std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * stride, area.width(), Pixel{0});
 }
+
+GC makeGc(Display* display, Window root, bool overWindows) {
+  XGCValues values{};
+  values.subwindow_mode = overWindows ? IncludeInferiors : ClipByChildren;
+  values.graphics_exposures = False;
+  return XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
+}
 }  // namespace
+
+Surfaces::Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
+                   ScreenTransfer& transfer, IconPictures& icons, TopLevelWindows& windows,
+                   TickAhead& ahead, const std::unique_ptr<DesktopLayer>& layer)
+    : connection_(connection),
+      host_(host),
+      format_(format),
+      transfer_(transfer),
+      icons_(icons),
+      windows_(windows),
+      ahead_(ahead),
+      layer_(layer),
+      rootGc_(makeGc(connection.display(), connection.root(), true)),
+      windowGc_(makeGc(connection.display(), connection.root(), false)),
+      iconGc_(makeGc(connection.display(), connection.root(), false)) {}
+
+Surfaces::~Surfaces() {
+  XFreeGC(display(), rootGc_);
+  XFreeGC(display(), windowGc_);
+  XFreeGC(display(), iconGc_);
+}
 
 // Drawing requests are not flushed one by one: the event loop flushes before it waits, and
 // every read is a round trip that flushes first.
 
 // What part of `area` the target lets us touch: the desktop is the whole screen over every
 // window; a window its client area, and for reading only the part that is on the screen.
-std::optional<DisplayBackend::Clip> DisplayBackend::clipFor(HWND target, const RECT& area,
-                                                            bool forReading) {
-  if (isDesktop(target)) {
-    const RECT visible = area.intersected(clampedRect(0, 0, screenWidth(), screenHeight()));
+std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, bool forReading) {
+  if (host_.isDesktop(target)) {
+    const RECT visible = onScreen(area);
     if (visible.empty()) return std::nullopt;
-    return Clip{connection_->root(), rootGc_, visible};
+    return Clip{connection_.root(), rootGc_, visible};
   }
-  const TopLevel* window = find(target);
+  const TopLevel* window = windows_.find(target);
   if (!window) return std::nullopt;
   RECT visible = area.intersected(clampedRect(0, 0, window->width, window->height));
   if (forReading) {
     // The server reads only viewable windows, and only where they are on the screen.
     if (!window->seen.mapped || window->seen.iconic) return std::nullopt;
     const RECT& client = window->seen.client;
-    const RECT screen = clampedRect(-client.left, -client.top, screenWidth() - client.left,
-                                    screenHeight() - client.top);
+    const RECT screen = clampedRect(-client.left, -client.top, connection_.width() - client.left,
+                                    connection_.height() - client.top);
     visible = visible.intersected(screen);
   }
   if (visible.empty()) return std::nullopt;
@@ -51,25 +78,25 @@ std::optional<DisplayBackend::Clip> DisplayBackend::clipFor(HWND target, const R
 // pixels that differ from what the target shows goes out: the desktop's window shows what it
 // was last given, and a window what it was last sent until something else changes it; the
 // root changes under every other client's drawing, and gets the whole area.
-void DisplayBackend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
+void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
   if (!pixels) return;
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
   const Pixel* first = pixelAt(pixels, stride, area, v.left, v.top);
-  if (isDesktop(target) && layer_) return writeOnLayer(v, first, stride);
-  if (isDesktop(target)) {
+  if (host_.isDesktop(target) && layer_) return writeOnLayer(v, first, stride);
+  if (host_.isDesktop(target)) {
     transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
     return drewOnRoot(v);
   }
-  TopLevel* window = find(target);  // there: the clip is its client area
+  TopLevel* window = windows_.find(target);  // there: the clip is its client area
   const RECT send = window ? window->written.toSend(v, first, stride) : v;
   if (send.empty()) return;
   transfer_.put(clip->drawable, clip->gc, send.left, send.top, send.width(), send.height(),
                 pixelAt(first, stride, v, send.left, send.top), stride);
 }
 
-void DisplayBackend::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
+void Surfaces::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
   shown_.resize(static_cast<std::size_t>(area.width() * area.height()));
   layer_->read(area, shown_.data(), area.width());
   const RECT send = changedBounds(area, pixels, stride, area, shown_.data(), area.width());
@@ -77,7 +104,7 @@ void DisplayBackend::writeOnLayer(const RECT& area, const Pixel* pixels, int str
     layer_->write(send, pixelAt(pixels, stride, area, send.left, send.top), stride);
 }
 
-void DisplayBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
+void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
   if (!pixels || area.empty()) return;
   const std::optional<Clip> clip = clipFor(target, area, true);
   if (!clip) return fillBlack(area, pixels, stride);
@@ -85,50 +112,51 @@ void DisplayBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, in
   if (v != area) fillBlack(area, pixels, stride);  // what cannot be read is black
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
-  if (isDesktop(target) && layer_) return layer_->read(v, first, stride);
-  if (isDesktop(target) && ahead_.readScreen(v, first, stride)) return;
+  if (host_.isDesktop(target) && layer_) return layer_->read(v, first, stride);
+  if (host_.isDesktop(target) && ahead_.readScreen(v, first, stride)) return;
   ahead_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }
 
-void DisplayBackend::fillPixels(HWND target, const RECT& area, Pixel colour) {
+void Surfaces::fillPixels(HWND target, const RECT& area, Pixel colour) {
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
   const RECT& v = clip->visible;
-  if (isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
-  if (TopLevel* window = find(target)) window->written.forget();
+  if (host_.isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
+  if (TopLevel* window = windows_.find(target)) window->written.forget();
   XSetForeground(display(), clip->gc, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, clip->gc, v.left, v.top,
                  static_cast<unsigned>(v.width()), static_cast<unsigned>(v.height()));
-  if (isDesktop(target)) drewOnRoot(v);
+  if (host_.isDesktop(target)) drewOnRoot(v);
 }
 
 // An iconified window shows its icon through the window manager: the icon becomes the
 // window's icon. Elsewhere it is drawn through its mask.
-void DisplayBackend::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
-  if (TopLevel* window = find(target); window && window->seen.iconic) {
+void Surfaces::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
+  if (TopLevel* window = windows_.find(target); window && window->seen.iconic) {
     windows_.setIcon(*window, &icon);
     return;
   }
-  if (isDesktop(target) && layer_) return drawIconOnLayer(x, y, icon);
+  if (host_.isDesktop(target) && layer_) return drawIconOnLayer(x, y, icon);
   const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
-  if (TopLevel* window = find(target)) window->written.forget();
+  if (TopLevel* window = windows_.find(target)) window->written.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
-  XSetSubwindowMode(display(), iconGc_, isDesktop(target) ? IncludeInferiors : ClipByChildren);
+  XSetSubwindowMode(display(), iconGc_,
+                    host_.isDesktop(target) ? IncludeInferiors : ClipByChildren);
   XSetClipMask(display(), iconGc_, pictures.mask);
   XSetClipOrigin(display(), iconGc_, x, y);
   XCopyArea(display(), pictures.colour, clip->drawable, iconGc_, 0, 0,
             static_cast<unsigned>(pictures.width), static_cast<unsigned>(pictures.height), x, y);
   XSetClipMask(display(), iconGc_, None);
-  if (isDesktop(target)) drewOnRoot(clip->visible);
+  if (host_.isDesktop(target)) drewOnRoot(clip->visible);
 }
 
 // The icon's opaque pixels over what was drawn on the desktop.
-void DisplayBackend::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
+void Surfaces::drawIconOnLayer(int x, int y, const win::IconResource& icon) {
   if (!icon.argb) return;
   const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(host_.desktopWindow(), area, false);
@@ -146,21 +174,26 @@ void DisplayBackend::drawIconOnLayer(int x, int y, const win::IconResource& icon
   layer_->write(v, pixels.data(), v.width());
 }
 
+// The part of `area` (in screen coordinates) on the screen.
+RECT Surfaces::onScreen(const RECT& area) const {
+  return area.intersected(clampedRect(0, 0, connection_.width(), connection_.height()));
+}
+
 // The area drawn on the root: read ahead of need from now on, and wiped at the end.
-void DisplayBackend::drewOnRoot(const RECT& area) {
+void Surfaces::drewOnRoot(const RECT& area) {
   ahead_.screenChanged(area);
   rootDrawn_ = rootDrawn_.united(area);  // `area` is never empty
 }
 
 // What the program drew on the root stays there when it ends, over the desktop and the
 // windows: a window put over it for a moment makes everything under it repaint.
-void DisplayBackend::wipeRootDrawing() {
+void Surfaces::wipeRootDrawing() {
   if (rootDrawn_.empty()) return;
   XSetWindowAttributes attributes{};
   attributes.override_redirect = True;
   attributes.background_pixmap = None;
   const Window cover = XCreateWindow(
-      display(), connection_->root(), rootDrawn_.left, rootDrawn_.top,
+      display(), connection_.root(), rootDrawn_.left, rootDrawn_.top,
       static_cast<unsigned>(rootDrawn_.width()), static_cast<unsigned>(rootDrawn_.height()), 0,
       CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixmap, &attributes);
   XMapRaised(display(), cover);
@@ -171,23 +204,14 @@ void DisplayBackend::wipeRootDrawing() {
 
 // The root's own background, only where no window covers it; no Expose is asked for, since
 // the core delivers the erase to the desktop's procedure itself.
-void DisplayBackend::paintDesktop(const RECT& area) {
-  const RECT visible = area.intersected(clampedRect(0, 0, screenWidth(), screenHeight()));
+void Surfaces::paintDesktop(const RECT& area) {
+  const RECT visible = onScreen(area);
   if (visible.empty()) return;  // a zero size would clear to the edge
   if (layer_) return layer_->erase(visible);
-  XClearArea(display(), connection_->root(), visible.left, visible.top,
+  XClearArea(display(), connection_.root(), visible.left, visible.top,
              static_cast<unsigned>(visible.width()), static_cast<unsigned>(visible.height()),
              False);
   ahead_.screenChanged(visible);
-}
-
-void DisplayBackend::setCursor(HWND target, const win::CursorResource* cursor) {
-  if (isDesktop(target)) {
-    desktopCursor_.show(cursors_.of(cursor));
-  } else if (const TopLevel* window = find(target)) {
-    XDefineCursor(display(), window->id, cursors_.of(cursor));
-  }
-  XFlush(display());
 }
 
 }  // namespace tibo::x11

@@ -1,0 +1,69 @@
+// Where what the program draws goes: its own windows, the desktop's window or the root.
+#pragma once
+
+// X's headers go last, in a group of their own: X defines None, a name the core's headers use.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/core/backend_host.h"
+#include "platform/x11/connection.h"
+#include "platform/x11/desktop_layer.h"
+#include "platform/x11/icons.h"
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/screen_transfer.h"
+#include "platform/x11/tick_ahead.h"
+#include "platform/x11/top_level_windows.h"
+
+#include <X11/Xlib.h>
+
+namespace tibo::x11 {
+
+class Surfaces {
+ public:
+  // The desktop is drawn in `layer`'s window while it holds one, on the root otherwise.
+  Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
+           ScreenTransfer& transfer, IconPictures& icons, TopLevelWindows& windows,
+           TickAhead& ahead, const std::unique_ptr<DesktopLayer>& layer);
+  ~Surfaces();
+  Surfaces(const Surfaces&) = delete;
+  Surfaces& operator=(const Surfaces&) = delete;
+
+  void writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride);
+  void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride);
+  void fillPixels(HWND target, const RECT& area, Pixel colour);
+  void drawIcon(HWND target, int x, int y, const win::IconResource& icon);
+  void paintDesktop(const RECT& area);
+  // What the program drew on the root goes when it ends: the desktop and the windows under it
+  // repaint.
+  void wipeRootDrawing();
+
+ private:
+  struct Clip {
+    Drawable drawable = None;
+    GC gc = nullptr;
+    RECT visible;  // in the target's client coordinates
+  };
+  std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
+  RECT onScreen(const RECT& area) const;
+  void writeOnLayer(const RECT& area, const Pixel* pixels, int stride);
+  void drawIconOnLayer(int x, int y, const win::IconResource& icon);
+  void drewOnRoot(const RECT& area);
+  Display* display() const { return connection_.display(); }
+
+  const Connection& connection_;
+  win::BackendHost& host_;
+  const PixelFormat& format_;
+  ScreenTransfer& transfer_;
+  IconPictures& icons_;
+  TopLevelWindows& windows_;
+  TickAhead& ahead_;
+  const std::unique_ptr<DesktopLayer>& layer_;  // nullptr: the desktop is drawn on the root
+  GC rootGc_;
+  GC windowGc_;
+  GC iconGc_;
+  RECT rootDrawn_{};          // drawn on the root since the desktop last repainted
+  std::vector<Pixel> shown_;  // what the desktop's window shows where a write goes
+};
+
+}  // namespace tibo::x11
