@@ -1,9 +1,8 @@
 // The placement a window reports from what the X server shows of it.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
 #include "platform/x11/placement.h"
+
+#include <gtest/gtest.h>
 
 namespace tibo::x11 {
 namespace {

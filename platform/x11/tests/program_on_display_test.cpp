@@ -3,18 +3,17 @@
 // On openbox the window gets WM_MOVE and WM_SIZE with the right size types, its close button
 // ends the program, and others' repaints of the desktop reach the desktop's procedure.
 
-// GoogleTest and the core's headers come before the X headers: X defines None, a name both use.
+// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
 
-#include "platform/core/system.h"
-#include "platform/core/system_host.h"
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the rest.
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <iterator>
+
+#include "platform/core/system.h"
+#include "platform/core/system_host.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

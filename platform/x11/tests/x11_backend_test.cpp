@@ -1,15 +1,15 @@
 // The backend on a live display: waiting, exposures, pointer, active window, cursor, instances.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the rest.
+
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+
+#include "platform/x11/tests/x11_test_support.h"
 
 #include <X11/extensions/Xfixes.h>
 

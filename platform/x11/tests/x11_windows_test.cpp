@@ -1,11 +1,11 @@
 // Top-level windows on a live display with openbox: properties, placement reports, icon, menu.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the rest.
+
 #include <cstdlib>
+
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {
