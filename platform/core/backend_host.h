@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 
@@ -18,8 +19,7 @@ class BackendHost {
 
   // ---- Events ----
   // The window system moved, resized, minimised, maximised or restored a window.
-  virtual void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect,
-                                int sizeType) = 0;
+  virtual void placementChanged(HWND window, const Placement& placement) = 0;
   // Part of a window (`area` in its client coordinates) needs painting again.
   virtual void exposed(HWND window, const RECT& area) = 0;
   // The window system destroyed or lost a native window.

@@ -110,7 +110,7 @@ class TaskScope {
 // The window system moved, resized, minimised, maximised or restored a window:
 // the core stores the rectangles and sends WM_MOVE and/or WM_SIZE (in that
 // order, as the real system does) to the window before returning.
-void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect, int sizeType);
+void placementChanged(HWND window, const Placement& placement);
 // Part of a window (`area` in its client coordinates) needs painting again:
 // it is invalidated with erase. The desktop repaints such a part at once,
 // through its window procedure, before the call returns.

@@ -5,9 +5,8 @@
 
 namespace tibo::win {
 
-void SystemHost::placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect,
-                                  int sizeType) {
-  win::placementChanged(window, windowRect, clientRect, sizeType);
+void SystemHost::placementChanged(HWND window, const Placement& placement) {
+  win::placementChanged(window, placement);
 }
 
 void SystemHost::exposed(HWND window, const RECT& area) { win::exposed(window, area); }

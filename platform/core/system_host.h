@@ -8,8 +8,7 @@ namespace tibo::win {
 
 class SystemHost final : public BackendHost {
  public:
-  void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect,
-                        int sizeType) override;
+  void placementChanged(HWND window, const Placement& placement) override;
   void exposed(HWND window, const RECT& area) override;
   void windowGone(HWND window) override;
   void firstShown(HWND window) override;

@@ -255,11 +255,12 @@ BOOL ShowWindow(HWND window, int command) {
   // A backend that reports nothing still gives the first show its WM_MOVE and WM_SIZE.
   record = findWindow(*system, window);
   if (record && record->visible && !record->placed)
-    placementChanged(window, record->windowRect, record->clientRect, record->sizeType);
+    placementChanged(window, Placement{record->windowRect, record->clientRect, record->sizeType});
   return wasVisible ? TRUE : FALSE;
 }
 
-void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect, int sizeType) {
+void placementChanged(HWND window, const Placement& placement) {
+  const auto& [windowRect, clientRect, sizeType] = placement;
   System* system = currentSystem();
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record) return;

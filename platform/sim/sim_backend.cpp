@@ -257,9 +257,9 @@ void SimBackend::place(SimWindow& w, int sizeType, bool activateIt) {
     activateNext(handle);
   }
   const bool clientChanged = !wasVisible || !(oldClient == w.clientRect);
-  const RECT windowRect = w.windowRect, clientRect = w.clientRect;
+  const win::Placement placement{w.windowRect, w.clientRect, sizeType};
   applyLayout(before, handle, clientChanged, previousActive);
-  reports_.placementChanged(handle, windowRect, clientRect, sizeType);
+  reports_.placementChanged(handle, placement);
 }
 
 // ---- What a user does ----
@@ -273,12 +273,11 @@ void SimBackend::moveWindow(HWND handle, int x, int y) {
   w->windowRect = w->windowRect.offset(dx, dy);
   w->clientRect = w->clientRect.offset(dx, dy);
   if (w->sizeType == win::SIZENORMAL) w->normalRect = w->windowRect;
-  const RECT windowRect = w->windowRect, clientRect = w->clientRect;
-  const int sizeType = w->sizeType;
+  const win::Placement placement{w->windowRect, w->clientRect, w->sizeType};
   applyLayout(before, handle, true, active_);
   std::optional<win::TaskScope> scope;
   if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
-  reports_.placementChanged(handle, windowRect, clientRect, sizeType);
+  reports_.placementChanged(handle, placement);
 }
 
 void SimBackend::activate(HWND handle) {

@@ -187,7 +187,7 @@ void TopLevelWindows::refreshPlacements() {
     window->reported = now;
     if (leftIcon) setIcon(*window, window->programIcon);
     ++reports_;
-    host_.placementChanged(handle, now->windowRect, now->clientRect, now->sizeType);
+    host_.placementChanged(handle, *now);
     if (first) host_.firstShown(handle);
   }
 }

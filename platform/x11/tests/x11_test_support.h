@@ -43,9 +43,8 @@ struct RecordingHost : win::BackendHost {
     LPARAM lParam;
   };
 
-  void placementChanged(HWND window, const RECT& windowRect, const RECT& clientRect,
-                        int sizeType) override {
-    placements.push_back({window, windowRect, clientRect, sizeType});
+  void placementChanged(HWND window, const win::Placement& placement) override {
+    placements.push_back({window, placement.windowRect, placement.clientRect, placement.sizeType});
   }
   void exposed(HWND window, const RECT& area) override { exposures.push_back({window, area}); }
   void windowGone(HWND window) override { gone.push_back(window); }
