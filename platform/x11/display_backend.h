@@ -139,8 +139,8 @@ class DisplayBackend final : public X11Backend {
   ActiveWindowWatch active_;
   unsigned long delivered_ = 0;  // reports made to the core
   TopLevelWindows windows_;
-  // Made before the two it holds and uses only once they are: its drawing contexts come
-  // first at start-up.
+  // Holds ahead_ and layer_ but uses them only once the backend runs: made before them, its
+  // drawing contexts are made before the tick's parts.
   Surfaces surfaces_;
   TickAhead ahead_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
