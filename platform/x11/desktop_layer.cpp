@@ -92,7 +92,7 @@ DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfe
   alpha_ = compositorRuns();
   makeWindow();
   // xcb looks the extension up once per connection: now, rather than inside the first tick.
-  xcb_get_extension_data(xcbOf(display_), &xcb_shape_id);
+  xcb_get_extension_data(drawing(), &xcb_shape_id);
 }
 
 DesktopLayer::~DesktopLayer() {
@@ -128,16 +128,19 @@ void DesktopLayer::makeWindow() {
     XMapWindow(display_, window_);
     XUnmapWindow(display_, window_);
   }
-  XGCValues values{};
-  values.graphics_exposures = False;
-  gc_ = XCreateGC(display_, window_, GCGraphicsExposures, &values);
+  // The window goes out first: the drawing's connection draws into it from now on.
+  transfer_.link().after(display_);
+  gc_ = xcb_generate_id(drawing());
+  const std::uint32_t noExposures = 0;
+  xcb_create_gc(drawing(), gc_, static_cast<xcb_drawable_t>(window_), XCB_GC_GRAPHICS_EXPOSURES,
+                &noExposures);
 }
 
 // The window goes with its pixmap and its GC, which have its depth.
 void DesktopLayer::dropWindow() {
-  XFreeGC(display_, gc_);
+  xcb_free_gc(drawing(), gc_);
+  if (picture_ != None) xcb_free_pixmap(drawing(), static_cast<xcb_pixmap_t>(picture_));
   XDestroyWindow(display_, window_);
-  if (picture_ != None) XFreePixmap(display_, picture_);
   picture_ = None;
   pictureWidth_ = pictureHeight_ = 0;
 }
@@ -247,7 +250,7 @@ void DesktopLayer::present() {
     alpha_ = !alpha_;
     makeWindow();
   }
-  xcb_connection_t* connection = xcbOf(display_);
+  xcb_connection_t* connection = drawing();
   const auto window = static_cast<xcb_window_t>(window_);
   if (drawn.empty()) {
     if (mapped_) xcb_unmap_window(connection, window);
@@ -297,7 +300,7 @@ void DesktopLayer::present() {
 // costs the server's list of windows, and the attributes of those above this one.
 void DesktopLayer::keepAboveManaged() {
   restackDue_ = false;
-  xcb_connection_t* connection = xcbOf(display_);
+  xcb_connection_t* connection = drawing();
   const auto window = static_cast<xcb_window_t>(window_);
   xcb_query_tree_reply_t* tree =
       xcb_query_tree_reply(connection, xcb_query_tree(connection, root_), nullptr);
@@ -347,11 +350,14 @@ void DesktopLayer::holdPicture(int width, int height) {
   if (width <= pictureWidth_ && height <= pictureHeight_) return;
   const int grownWidth = std::max({width, pictureWidth_, kPictureLeast});
   const int grownHeight = std::max({height, pictureHeight_, kPictureLeast});
-  const Pixmap grown = XCreatePixmap(display_, window_, static_cast<unsigned>(grownWidth),
-                                     static_cast<unsigned>(grownHeight),
-                                     static_cast<unsigned>(alpha_ ? kAlphaDepth : depth_));
-  XSetWindowBackgroundPixmap(display_, window_, grown);
-  if (picture_ != None) XFreePixmap(display_, picture_);
+  xcb_connection_t* connection = drawing();
+  const xcb_pixmap_t grown = xcb_generate_id(connection);
+  xcb_create_pixmap(connection, static_cast<std::uint8_t>(alpha_ ? kAlphaDepth : depth_), grown,
+                    static_cast<xcb_drawable_t>(window_), static_cast<std::uint16_t>(grownWidth),
+                    static_cast<std::uint16_t>(grownHeight));
+  xcb_change_window_attributes(connection, static_cast<xcb_window_t>(window_), XCB_CW_BACK_PIXMAP,
+                               &grown);
+  if (picture_ != None) xcb_free_pixmap(connection, static_cast<xcb_pixmap_t>(picture_));
   picture_ = grown;
   pictureWidth_ = grownWidth;
   pictureHeight_ = grownHeight;
@@ -388,7 +394,7 @@ void DesktopLayer::sendShape(const win::RECT& origin) {
       bandCount = rowCount;
     }
   }
-  xcb_shape_rectangles(xcbOf(display_), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+  xcb_shape_rectangles(drawing(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                        XCB_CLIP_ORDERING_YX_BANDED, static_cast<xcb_window_t>(window_), 0, 0,
                        static_cast<std::uint32_t>(shape_.size()),
                        reinterpret_cast<const xcb_rectangle_t*>(shape_.data()));

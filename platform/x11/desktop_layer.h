@@ -65,6 +65,8 @@ class DesktopLayer {
   win::RECT placed() const { return mapped_ ? placed_ : win::RECT{}; }
 
  private:
+  // The connection the drawing goes out on; the window is made and named on the program's.
+  xcb_connection_t* drawing() const { return transfer_.link().connection(); }
   void makeWindow();
   void dropWindow();
   bool compositorRuns() const;
@@ -100,7 +102,7 @@ class DesktopLayer {
   Pixmap picture_ = None;  // the window's background, at least as large as the window
   int pictureWidth_ = 0;
   int pictureHeight_ = 0;
-  GC gc_ = nullptr;
+  xcb_gcontext_t gc_ = 0;  // on the drawing's connection, as the pixmap
   // The drawn pixels, `kUndrawn` where nothing is, over `bounds_` (screen coordinates).
   win::RECT bounds_{};
   std::vector<Pixel> pixels_;

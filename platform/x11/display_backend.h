@@ -15,6 +15,7 @@
 #include "platform/x11/desktop_cursor.h"
 #include "platform/x11/desktop_layer.h"
 #include "platform/x11/display_registry.h"
+#include "platform/x11/drawing_link.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
@@ -127,6 +128,8 @@ class DisplayBackend final : public X11Backend {
   win::BackendHost& host_;
   const win::ProgramIdentity program_;
   PixelFormat format_;
+  bool layered_;  // the desktop is drawn in a window of its own, not on the root
+  DrawingLink link_;
   ScreenTransfer transfer_;
   IconPictures icons_;
   CursorCache cursors_;

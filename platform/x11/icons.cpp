@@ -98,7 +98,8 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
     for (std::size_t i = 0; i < pixels.size(); ++i)
       pixels[i] = isOpaque(icon.argb[i]) ? (icon.argb[i] & 0xFFFFFF) : 0;
     GC gc = XCreateGC(display_, pictures.colour, 0, nullptr);
-    transfer_.put(pictures.colour, gc, 0, 0, icon.width, icon.height, pixels.data(), icon.width);
+    transfer_.putWithRequests(pictures.colour, gc, 0, 0, icon.width, icon.height, pixels.data(),
+                              icon.width);
     XFreeGC(display_, gc);
     const auto bitmapOf = [&](const std::vector<unsigned char>& bits) {
       return XCreateBitmapFromData(display_, root, reinterpret_cast<const char*>(bits.data()),
@@ -107,6 +108,7 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
     };
     pictures.mask = bitmapOf(opaqueBits(icon));
     pictures.bitmap = bitmapOf(darkBits(icon));
+    transfer_.link().after(display_);  // icons are drawn into windows with the drawing
   }
   return cache_.emplace(&icon, std::move(pictures)).first->second;
 }

@@ -5,18 +5,11 @@
 
 namespace tibo::x11 {
 
-PointerQuery::PointerQuery(Display* display, Window root)
-    : display_(display), connection_(xcbOf(display)), root_(root) {
-  aside_ = xcb_connect(DisplayString(display), nullptr);
-  if (xcb_connection_has_error(aside_)) {
-    xcb_disconnect(aside_);
-    aside_ = nullptr;
-  }
-}
+PointerQuery::PointerQuery(Display* display, Window root, xcb_connection_t* aside)
+    : display_(display), connection_(xcbOf(display)), aside_(aside), root_(root) {}
 
 PointerQuery::~PointerQuery() {
   if (out_ && !answered_) xcb_discard_reply(asked_, sequence_);
-  if (aside_) xcb_disconnect(aside_);
 }
 
 void PointerQuery::sendAhead(win::DWORD now, Route route) {

@@ -1,11 +1,11 @@
 // The pointer asked for ahead of need, so that reading it seldom waits for the X server.
 //
 // The question goes out at the end of a tick and its answer is taken at the next one. Asked
-// aside, it goes on a connection of its own to the same display, which the event loop does not
-// wait on: the answer waits there until the tick takes it, and does not wake the program
-// between two ticks. Asked with the connection's requests (its answer then wakes the program,
-// and tells that the requests before it are done; also without a connection of its own), it
-// goes through the connection's xcb side, so that Xlib's reads do not poll for it.
+// aside, it goes on a second connection to the same display (DrawingLink's), which the event
+// loop does not wait on: the answer waits there until the tick takes it, and does not wake the
+// program between two ticks. Asked with the connection's requests (its answer then wakes the
+// program, and tells that the requests before it are done; also without a connection of its own),
+// it goes through the connection's xcb side, so that Xlib's reads do not poll for it.
 #pragma once
 
 #include <optional>
@@ -25,7 +25,8 @@ struct RootPoint {
 
 class PointerQuery {
  public:
-  PointerQuery(Display* display, Window root);
+  // `aside`: the second connection, or nullptr when there is none.
+  PointerQuery(Display* display, Window root, xcb_connection_t* aside);
   ~PointerQuery();
   PointerQuery(const PointerQuery&) = delete;
   PointerQuery& operator=(const PointerQuery&) = delete;
@@ -57,7 +58,7 @@ class PointerQuery {
 
   Display* display_;
   xcb_connection_t* connection_;
-  xcb_connection_t* aside_ = nullptr;  // nullptr when the display refused a second one
+  xcb_connection_t* aside_;  // nullptr when the display refused a second one
   Window root_;
   bool out_ = false;                   // a question whose answer is still to be taken
   xcb_connection_t* asked_ = nullptr;  // the connection it went on

@@ -18,8 +18,8 @@ win::RECT grownWithin(const win::RECT& r, int by, const win::RECT& bounds) {
 }  // namespace
 
 ScreenReadAhead::ScreenReadAhead(Display* display, int screen, const PixelFormat& format,
-                                 bool trySharedMemory)
-    : transfer_(display, screen, format, trySharedMemory) {}
+                                 bool trySharedMemory, DrawingLink& link)
+    : transfer_(display, screen, format, trySharedMemory, link) {}
 
 void ScreenReadAhead::drewAt(const win::RECT& area) {
   if (area.empty()) return;

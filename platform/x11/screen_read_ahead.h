@@ -12,7 +12,9 @@ namespace tibo::x11 {
 
 class ScreenReadAhead {
  public:
-  ScreenReadAhead(Display* display, int screen, const PixelFormat& format, bool trySharedMemory);
+  // `link`: the program's drawing, which the screen copy comes after.
+  ScreenReadAhead(Display* display, int screen, const PixelFormat& format, bool trySharedMemory,
+                  DrawingLink& link);
 
   // The program drew on the screen there: what was read ahead is out of date, and the next
   // reads are expected round it.

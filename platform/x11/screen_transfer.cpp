@@ -27,6 +27,9 @@ constexpr int kCopyWidth = 128;
 // An image of at most this many bytes goes through the socket when the server may still be
 // reading the buffer: cheaper than waiting for the server (a round trip, a wake-up each side).
 constexpr int kSocketImageBytes = 16384;
+// The most an image through the socket carries in one request: what every server takes
+// without BIG-REQUESTS, less the request's header.
+constexpr int kSocketRequestBytes = 65535 * 4 - 64;
 
 int hostByteOrder() { return std::endian::native == std::endian::little ? LSBFirst : MSBFirst; }
 
@@ -49,11 +52,12 @@ void copyMasked(const std::uint32_t* __restrict from, Pixel* __restrict to, int 
 }  // namespace
 
 ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& format,
-                               bool trySharedMemory)
-    : display_(display), format_(format) {
+                               bool trySharedMemory, DrawingLink& link)
+    : display_(display), link_(link), format_(format) {
   if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
   // xcb looks the extension up once per connection: now, rather than inside the first put.
   if (shared_) xcb_get_extension_data(xcbOf(display_), &xcb_shm_id);
+  if (shared_) xcb_get_extension_data(link_.connection(), &xcb_shm_id);
   if (shared_) makeCopyTarget(screen);
   if (!shared_) {
     const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
@@ -159,6 +163,10 @@ int ScreenTransfer::rowsPerBand(int width) const {
   return std::max(1, std::min(kBandRows, capacityBytes_ / bytesPerLine(width)));
 }
 
+int ScreenTransfer::socketRowsPerBand(int width) const {
+  return std::max(1, std::min(rowsPerBand(width), kSocketRequestBytes / bytesPerLine(width)));
+}
+
 // The buffer is reused for any size up to its capacity: only the header changes.
 void ScreenTransfer::reshape(int width, int height) {
   image_->width = width;
@@ -167,12 +175,13 @@ void ScreenTransfer::reshape(int width, int height) {
 }
 
 bool ScreenTransfer::bufferFree() {
-  if (putOut_ && requestDone(xcbOf(display_), pendingPut_)) putOut_ = false;
+  if (putOut_ && requestDone(link_.connection(), pendingPut_)) putOut_ = false;
   return !putOut_;
 }
 
 // Packed into a buffer of its own, which the request copies: the shared one stays untouched.
-void ScreenTransfer::putThroughSocket(Drawable target, GC gc, int x, int y, int width, int height,
+void ScreenTransfer::putThroughSocket(xcb_connection_t* connection, Drawable target,
+                                      xcb_gcontext_t gc, int x, int y, int width, int height,
                                       const Pixel* pixels, int stride) {
   char* shared = image_->data;
   reshape(width, height);
@@ -181,60 +190,64 @@ void ScreenTransfer::putThroughSocket(Drawable target, GC gc, int x, int y, int 
   image_->data = socketBuffer_.data();
   pack(pixels, stride, width, height);
   image_->data = shared;
-  XFlushGC(display_, gc);
-  xcb_put_image(xcbOf(display_), XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(target),
-                static_cast<xcb_gcontext_t>(XGContextFromGC(gc)), static_cast<std::uint16_t>(width),
-                static_cast<std::uint16_t>(height), static_cast<std::int16_t>(x),
-                static_cast<std::int16_t>(y), 0, static_cast<std::uint8_t>(image_->depth),
-                static_cast<std::uint32_t>(bytes),
+  xcb_put_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_drawable_t>(target), gc,
+                static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
+                static_cast<std::uint8_t>(image_->depth), static_cast<std::uint32_t>(bytes),
                 reinterpret_cast<const std::uint8_t*>(socketBuffer_.data()));
+}
+
+void ScreenTransfer::putWithRequests(Drawable target, GC gc, int x, int y, int width, int height,
+                                     const Pixel* pixels, int stride) {
+  if (width <= 0 || height <= 0 || !image_) return;
+  XFlushGC(display_, gc);
+  const int rows = socketRowsPerBand(width);
+  for (int done = 0; done < height; done += rows)
+    putThroughSocket(xcbOf(display_), target, static_cast<xcb_gcontext_t>(XGContextFromGC(gc)), x,
+                     y + done, width, std::min(rows, height - done),
+                     pixels + static_cast<std::ptrdiff_t>(done) * stride, stride);
 }
 
 void ScreenTransfer::waitUntilServerReadBuffer() {
   if (!putOut_) return;
-  xcb_connection_t* connection = xcbOf(display_);
+  xcb_connection_t* connection = link_.connection();
   if (!requestDone(connection, pendingPut_))
     std::free(xcb_request_check(connection, {pendingPut_}));
   putOut_ = false;
 }
 
-void ScreenTransfer::put(Drawable target, GC gc, int x, int y, int width, int height,
+void ScreenTransfer::put(Drawable target, xcb_gcontext_t gc, int x, int y, int width, int height,
                          const Pixel* pixels, int stride) {
   if (width <= 0 || height <= 0 || !image_) return;
   pixelsPut_ += static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
-  const int rows = rowsPerBand(width);
+  link_.drew();
+  xcb_connection_t* connection = link_.connection();
+  const int rows = shared_ ? rowsPerBand(width) : socketRowsPerBand(width);
   for (int done = 0; done < height; done += rows) {
     const int band = std::min(rows, height - done);
     const Pixel* from = pixels + static_cast<std::ptrdiff_t>(done) * stride;
-    if (shared_ && bytesPerLine(width) * band <= kSocketImageBytes && !bufferFree()) {
-      putThroughSocket(target, gc, x, y + done, width, band, from, stride);
+    if (!shared_ || (bytesPerLine(width) * band <= kSocketImageBytes && !bufferFree())) {
+      putThroughSocket(connection, target, gc, x, y + done, width, band, from, stride);
       continue;
     }
     waitUntilServerReadBuffer();
     reshape(width, band);
     pack(from, stride, width, band);
-    if (shared_) {
-      XFlushGC(display_, gc);
-      pendingPut_ =
-          xcb_shm_put_image(xcbOf(display_), static_cast<xcb_drawable_t>(target),
-                            static_cast<xcb_gcontext_t>(XGContextFromGC(gc)),
-                            static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(band), 0,
-                            0, static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(band),
-                            static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + done),
-                            static_cast<std::uint8_t>(image_->depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                            static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
-              .sequence;
-      putOut_ = true;
-    } else {
-      XPutImage(display_, target, gc, image_, 0, 0, x, y + done, static_cast<unsigned>(width),
-                static_cast<unsigned>(band));
-    }
+    pendingPut_ =
+        xcb_shm_put_image(connection, static_cast<xcb_drawable_t>(target), gc,
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(band), 0, 0,
+                          static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(band),
+                          static_cast<std::int16_t>(x), static_cast<std::int16_t>(y + done),
+                          static_cast<std::uint8_t>(image_->depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
+            .sequence;
+    putOut_ = true;
   }
 }
 
 // The same bands as a put of the screen's pixels, sent as depth 32 with the alpha packed in.
-void ScreenTransfer::putWithAlpha(Drawable target, GC gc, int x, int y, int width, int height,
-                                  const Pixel* pixels, int stride, Pixel clear) {
+void ScreenTransfer::putWithAlpha(Drawable target, xcb_gcontext_t gc, int x, int y, int width,
+                                  int height, const Pixel* pixels, int stride, Pixel clear) {
   if (!carriesAlpha_) return;
   const int screenDepth = image_->depth;
   image_->depth = kAlphaDepth;
@@ -254,8 +267,10 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
     reshape(width, band);
     bool read = false;
     if (shared_) {
-      // The server handles requests in order: an earlier put has read the buffer before
-      // this read writes it.
+      // A put on the drawing's own connection may not have been read yet; on this one the
+      // server handles requests in order, and an earlier put has read the buffer before this
+      // read writes it.
+      if (link_.separate()) waitUntilServerReadBuffer();
       read = XShmGetImage(display_, source, image_, x, y + done, AllPlanes);
       putOut_ = false;
     } else {

@@ -3,24 +3,30 @@
 
 #include <vector>
 
+#include "platform/x11/drawing_link.h"
 #include "platform/x11/pixel_format.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <xcb/xcb.h>
 
 namespace tibo::x11 {
 
 // One image buffer of the screen's format, allocated once, that every transfer goes through in
-// bands of rows. Areas are in the drawable's coordinates and already clipped to it.
+// bands of rows. Areas are in the drawable's coordinates and already clipped to it. Puts go out
+// with the program's drawing (DrawingLink); reads, and the icons' pictures, on the program's
+// connection.
 class ScreenTransfer {
  public:
-  ScreenTransfer(Display* display, int screen, const PixelFormat& format, bool trySharedMemory);
+  ScreenTransfer(Display* display, int screen, const PixelFormat& format, bool trySharedMemory,
+                 DrawingLink& link);
   ~ScreenTransfer();
   ScreenTransfer(const ScreenTransfer&) = delete;
   ScreenTransfer& operator=(const ScreenTransfer&) = delete;
 
   bool usesSharedMemory() const { return shared_; }
+  DrawingLink& link() const { return link_; }
   // The request number of the last put whose buffer the server may not have read yet, or 0:
   // the next put waits for it, unless the answer to something sent after it has come by then
   // (a small one goes through the socket instead).
@@ -28,14 +34,19 @@ class ScreenTransfer {
   // How many pixels have been put so far, for the program's tools and tests.
   unsigned long long pixelsPut() const { return pixelsPut_; }
 
-  void put(Drawable target, GC gc, int x, int y, int width, int height, const Pixel* pixels,
-           int stride);
+  // `gc` is one the drawing's connection may use.
+  void put(Drawable target, xcb_gcontext_t gc, int x, int y, int width, int height,
+           const Pixel* pixels, int stride);
+  // A put with the program's own requests, through the socket: for a pixmap it makes and then
+  // hands on (an icon's picture).
+  void putWithRequests(Drawable target, GC gc, int x, int y, int width, int height,
+                       const Pixel* pixels, int stride);
   // Whether puts with an alpha channel can go out: the server keeps pixels of depths 24 and 32
   // in 32 bits, in our byte order.
   bool carriesAlpha() const { return carriesAlpha_; }
   // A put into a drawable of depth 32 whose visual has the alpha in the top byte: every pixel
   // opaque but those of colour `clear`, which are fully transparent.
-  void putWithAlpha(Drawable target, GC gc, int x, int y, int width, int height,
+  void putWithAlpha(Drawable target, xcb_gcontext_t gc, int x, int y, int width, int height,
                     const Pixel* pixels, int stride, Pixel clear);
   // False when the server refused the read (an unviewable window, for one).
   bool get(Drawable source, int x, int y, int width, int height, Pixel* pixels, int stride);
@@ -58,15 +69,17 @@ class ScreenTransfer {
   void detachSharedMemory();
   int bytesPerLine(int width) const;
   int rowsPerBand(int width) const;
+  int socketRowsPerBand(int width) const;
   void reshape(int width, int height);
   bool bufferFree();
-  void putThroughSocket(Drawable target, GC gc, int x, int y, int width, int height,
-                        const Pixel* pixels, int stride);
+  void putThroughSocket(xcb_connection_t* connection, Drawable target, xcb_gcontext_t gc, int x,
+                        int y, int width, int height, const Pixel* pixels, int stride);
   void waitUntilServerReadBuffer();
   void pack(const Pixel* pixels, int stride, int width, int height);
   void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0, int fromY = 0) const;
 
   Display* display_;
+  DrawingLink& link_;
   const PixelFormat& format_;
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
@@ -80,7 +93,7 @@ class ScreenTransfer {
   bool packAlpha_ = false;
   Pixel clear_ = 0;
   // The server reads a shared-memory put later; the buffer is free once it has processed
-  // this request.
+  // this request, sent on the drawing's connection.
   unsigned pendingPut_ = 0;
   bool putOut_ = false;
   // The read asked for ahead (through shared memory only).

@@ -18,37 +18,36 @@ void fillBlack(const RECT& area, Pixel* pixels, int stride) {
     std::fill_n(pixels + static_cast<std::ptrdiff_t>(y) * stride, area.width(), Pixel{0});
 }
 
-GC makeGc(Display* display, Window root, bool overWindows) {
+// Drawing on the root goes over every window.
+GC makeRootGc(Display* display, Window root) {
   XGCValues values{};
-  values.subwindow_mode = overWindows ? IncludeInferiors : ClipByChildren;
+  values.subwindow_mode = IncludeInferiors;
   values.graphics_exposures = False;
   return XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
 }
 }  // namespace
 
 Surfaces::Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-                   ScreenTransfer& transfer, IconPictures& icons, TopLevelWindows& windows,
-                   TickAhead& ahead, const std::unique_ptr<DesktopLayer>& layer)
+                   DrawingLink& link, ScreenTransfer& transfer, IconPictures& icons,
+                   TopLevelWindows& windows, TickAhead& ahead,
+                   const std::unique_ptr<DesktopLayer>& layer)
     : connection_(connection),
       host_(host),
       format_(format),
+      link_(link),
       transfer_(transfer),
       icons_(icons),
       windows_(windows),
       ahead_(ahead),
       layer_(layer),
-      rootGc_(makeGc(connection.display(), connection.root(), true)),
-      windowGc_(makeGc(connection.display(), connection.root(), false)),
-      iconGc_(makeGc(connection.display(), connection.root(), false)) {}
+      rootGc_(makeRootGc(connection.display(), connection.root())) {}
 
-Surfaces::~Surfaces() {
-  XFreeGC(display(), rootGc_);
-  XFreeGC(display(), windowGc_);
-  XFreeGC(display(), iconGc_);
-}
+Surfaces::~Surfaces() { XFreeGC(display(), rootGc_); }
 
-// Drawing requests are not flushed one by one: the event loop flushes before it waits, and
-// every read is a round trip that flushes first.
+// Drawing requests are not flushed one by one: the event loop sends before it waits, and every
+// read is a round trip that sends first. Windows and the desktop's window are drawn through
+// the drawing's connection (DrawingLink), the root (which no other connection draws on) with
+// the program's requests.
 
 // What part of `area` the target lets us touch: the desktop is the whole screen over every
 // window; a window its client area, and for reading only the part that is on the screen.
@@ -56,7 +55,8 @@ std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, b
   if (host_.isDesktop(target)) {
     const RECT visible = onScreen(area);
     if (visible.empty()) return std::nullopt;
-    return Clip{connection_.root(), rootGc_, visible};
+    XFlushGC(display(), rootGc_);  // a fill may have changed it
+    return Clip{connection_.root(), static_cast<xcb_gcontext_t>(XGContextFromGC(rootGc_)), visible};
   }
   const TopLevel* window = windows_.find(target);
   if (!window) return std::nullopt;
@@ -70,7 +70,7 @@ std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, b
     visible = visible.intersected(screen);
   }
   if (visible.empty()) return std::nullopt;
-  return Clip{window->id, windowGc_, visible};
+  return Clip{window->id, link_.gc(), visible};
 }
 
 // With a window of its own, the desktop is drawn in memory and shown when the event loop next
@@ -114,6 +114,7 @@ void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stri
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (host_.isDesktop(target) && layer_) return layer_->read(v, first, stride);
   if (host_.isDesktop(target) && ahead_.readScreen(v, first, stride)) return;
+  if (!host_.isDesktop(target)) link_.settle();  // the read sees what was drawn into it
   ahead_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
@@ -124,11 +125,14 @@ void Surfaces::fillPixels(HWND target, const RECT& area, Pixel colour) {
   if (!clip) return;
   const RECT& v = clip->visible;
   if (host_.isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
-  if (TopLevel* window = windows_.find(target)) window->written.forget();
-  XSetForeground(display(), clip->gc, format_.encode(colour));
-  XFillRectangle(display(), clip->drawable, clip->gc, v.left, v.top,
+  if (TopLevel* window = windows_.find(target)) {
+    window->written.forget();
+    return link_.fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
+  }
+  XSetForeground(display(), rootGc_, format_.encode(colour));
+  XFillRectangle(display(), clip->drawable, rootGc_, v.left, v.top,
                  static_cast<unsigned>(v.width()), static_cast<unsigned>(v.height()));
-  if (host_.isDesktop(target)) drewOnRoot(v);
+  drewOnRoot(v);
 }
 
 // An iconified window shows its icon through the window manager: the icon becomes the
@@ -145,13 +149,10 @@ void Surfaces::drawIcon(HWND target, int x, int y, const win::IconResource& icon
   if (TopLevel* window = windows_.find(target)) window->written.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
-  XSetSubwindowMode(display(), iconGc_,
-                    host_.isDesktop(target) ? IncludeInferiors : ClipByChildren);
-  XSetClipMask(display(), iconGc_, pictures.mask);
-  XSetClipOrigin(display(), iconGc_, x, y);
-  XCopyArea(display(), pictures.colour, clip->drawable, iconGc_, 0, 0,
-            static_cast<unsigned>(pictures.width), static_cast<unsigned>(pictures.height), x, y);
-  XSetClipMask(display(), iconGc_, None);
+  link_.copyMasked(static_cast<xcb_drawable_t>(clip->drawable),
+                   static_cast<xcb_pixmap_t>(pictures.colour),
+                   static_cast<xcb_pixmap_t>(pictures.mask), x, y, pictures.width, pictures.height,
+                   host_.isDesktop(target));
   if (host_.isDesktop(target)) drewOnRoot(clip->visible);
 }
 

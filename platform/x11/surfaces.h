@@ -9,6 +9,7 @@
 #include "platform/core/backend_host.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/desktop_layer.h"
+#include "platform/x11/drawing_link.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/screen_transfer.h"
@@ -23,8 +24,8 @@ class Surfaces {
  public:
   // The desktop is drawn in `layer`'s window while it holds one, on the root otherwise.
   Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-           ScreenTransfer& transfer, IconPictures& icons, TopLevelWindows& windows,
-           TickAhead& ahead, const std::unique_ptr<DesktopLayer>& layer);
+           DrawingLink& link, ScreenTransfer& transfer, IconPictures& icons,
+           TopLevelWindows& windows, TickAhead& ahead, const std::unique_ptr<DesktopLayer>& layer);
   ~Surfaces();
   Surfaces(const Surfaces&) = delete;
   Surfaces& operator=(const Surfaces&) = delete;
@@ -41,8 +42,8 @@ class Surfaces {
  private:
   struct Clip {
     Drawable drawable = None;
-    GC gc = nullptr;
-    RECT visible;  // in the target's client coordinates
+    xcb_gcontext_t gc = 0;  // one the drawing's connection may use
+    RECT visible;           // in the target's client coordinates
   };
   std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
   RECT onScreen(const RECT& area) const;
@@ -54,14 +55,13 @@ class Surfaces {
   const Connection& connection_;
   win::BackendHost& host_;
   const PixelFormat& format_;
+  DrawingLink& link_;  // windows and the desktop's window are drawn through it
   ScreenTransfer& transfer_;
   IconPictures& icons_;
   TopLevelWindows& windows_;
   TickAhead& ahead_;
   const std::unique_ptr<DesktopLayer>& layer_;  // nullptr: the desktop is drawn on the root
-  GC rootGc_;
-  GC windowGc_;
-  GC iconGc_;
+  GC rootGc_;                                   // on the root, over every window
   RECT rootDrawn_{};          // drawn on the root since the desktop last repainted
   std::vector<Pixel> shown_;  // what the desktop's window shows where a write goes
 };

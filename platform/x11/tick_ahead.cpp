@@ -18,25 +18,19 @@ constexpr std::int32_t kHoldPastDeadlineMs = 1;
 constexpr std::int32_t kHoldGraceMs = 4;
 }  // namespace
 
-TickAhead::TickAhead(const Connection& connection, const PixelFormat& format)
+TickAhead::TickAhead(const Connection& connection, const PixelFormat& format, DrawingLink& link)
     : connection_(connection),
-      pointerQuery_(connection.display(), connection.root()),
+      link_(link),
+      pointerQuery_(connection.display(), connection.root(), link.aside()),
       pointerWatch_(connection.display(), connection.root()),
       hold_(connection.display()),
-      readAhead_(connection.display(), connection.screen(), format, connection.isLocal()) {}
+      readAhead_(connection.display(), connection.screen(), format, connection.isLocal(), link) {}
 
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
 // rests), and (answered at the tick) the screen round where the cat was drawn on the root.
-// While the pointer moves, its answer comes on this connection, after the image, and tells that
-// the shared buffer is free again; it wakes the program a second time between two ticks, which
-// costs the whole system less than an image through the socket and a second write each tick
-// (measured). The slow look at a pointer at rest waits aside until the tick takes it. Only with
-// the screen read ahead is the question held in the server until the tick: its answer then
-// wakes the program for the tick and tells that the screen copy is done (a hold costs the
-// server more than it saves the program, unless it saves the round trips of the screen's
-// reads).
+// The pointer's answer also tells that the images sent before it are done, so that the next
+// ones need not wait for the shared buffer: it goes on the connection the drawing goes on.
 void TickAhead::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen) {
-  const bool resting = pointerWatch_.atRest();
   const bool ask = pointerWanted(time, deadline, pixelsSent);
   const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline, menuOpen);
   if (held)
@@ -44,12 +38,27 @@ void TickAhead::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, 
                         clampedRect(0, 0, connection_.width(), connection_.height()));
   if (ask) {
     questionHeld_ = held;
-    pointerQuery_.sendAhead(
-        time, held || !resting ? PointerQuery::Route::WithRequests : PointerQuery::Route::Aside);
+    pointerQuery_.sendAhead(time, routeFor(held));
     pointerWatch_.asked(time);
   }
   sendRequests(connection_.display());
-  pointerQuery_.sendAside();  // after the tick's requests: the server sees both at once
+  link_.send();  // the drawing and the question after it, in one write
+  pointerQuery_.sendAside();
+}
+
+// With the drawing on a connection of its own, the question follows it there, and its answer
+// waits for the tick: the program wakes once per tick. With the drawing on the program's
+// connection, a moving pointer's answer comes there and wakes the program a second time
+// between two ticks, which costs the whole system less than an image through the socket and a
+// second write each tick (measured); the slow look at a pointer at rest waits aside. Only with
+// the screen read ahead is the question held in the server until the tick: its answer then
+// wakes the program for the tick and tells that the screen copy is done (a hold costs the
+// server more than it saves the program, unless it saves the round trips of the screen's
+// reads).
+PointerQuery::Route TickAhead::routeFor(bool held) const {
+  if (held) return PointerQuery::Route::WithRequests;
+  if (link_.separate() || pointerWatch_.atRest()) return PointerQuery::Route::Aside;
+  return PointerQuery::Route::WithRequests;
 }
 
 // The tick starts once the answers asked for it are in (or are late).

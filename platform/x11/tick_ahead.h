@@ -1,7 +1,7 @@
 // What the event loop does ahead of each tick, so that the tick finds what it reads ready and
-// the program wakes once for it: the pointer asked for ahead (and not at all while it rests),
-// the screen round the last drawing on the desktop read ahead, and the requests held in the
-// server until the tick, whose answers then wake the loop.
+// the program wakes once for it: the pointer asked for ahead (and not at all while it rests)
+// after the tick's drawing, the screen round the last drawing on the desktop read ahead, and
+// there the requests held in the server until the tick, whose answers then wake the loop.
 #pragma once
 
 #include "platform/x11/x11_backend.h"
@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/x11/connection.h"
+#include "platform/x11/drawing_link.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/pointer_query.h"
@@ -23,7 +24,7 @@ namespace tibo::x11 {
 
 class TickAhead {
  public:
-  TickAhead(const Connection& connection, const PixelFormat& format);
+  TickAhead(const Connection& connection, const PixelFormat& format, DrawingLink& link);
 
   // The loop is about to sleep until the tick at `deadline`: its requests go out, and the
   // tick's questions with them. `pixelsSent` counts the pixels sent as images so far;
@@ -60,7 +61,10 @@ class TickAhead {
   bool answersToCome();
   bool answersStillHeld();
 
+  PointerQuery::Route routeFor(bool held) const;
+
   const Connection& connection_;
+  DrawingLink& link_;
   PointerQuery pointerQuery_;
   PointerWatch pointerWatch_;
   TickAlarm hold_;

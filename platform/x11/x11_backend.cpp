@@ -51,7 +51,11 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       host_(host),
       program_(program),
       format_(PixelFormat::ofScreen(connection_->display(), connection_->screen())),
-      transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal()),
+      layered_(drawing == DesktopDrawing::OwnWindow &&
+               DesktopLayer::available(connection_->display())),
+      link_(connection_->display(), layered_),
+      transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal(),
+                link_),
       icons_(connection_->display(), connection_->screen(), transfer_),
       cursors_(connection_->display(), connection_->root()),
       desktopCursor_(connection_->display(), connection_->root()),
@@ -62,9 +66,9 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       instances_(*connection_, self_, host),
       active_(*connection_),
       windows_(*connection_, host_, program_, icons_, menu_, delivered_),
-      surfaces_(*connection_, host_, format_, transfer_, icons_, windows_, ahead_, layer_),
-      ahead_(*connection_, format_) {
-  if (drawing == DesktopDrawing::OwnWindow && DesktopLayer::available(display()))
+      surfaces_(*connection_, host_, format_, link_, transfer_, icons_, windows_, ahead_, layer_),
+      ahead_(*connection_, format_, link_) {
+  if (layered_)
     layer_ = std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
                                             DesktopLayer::Extent::AroundDrawing, program_);
   // The active window changing, and, where the desktop is drawn on the root, others' repaints
@@ -79,8 +83,8 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
   // The desktop reads back only what the program drew there when it has a window of its own.
   offer(win::Abilities{.readableDesktop = !layer_, .globalPointer = true, .othersWindows = true});
-  stopSignalFd();  // from now on Ctrl+C closes the windows
-  XFlush(display());
+  stopSignalFd();          // from now on Ctrl+C closes the windows
+  link_.after(display());  // the shared memory and the GCs are known before the first drawing
 }
 
 DisplayBackend::~DisplayBackend() {
@@ -173,6 +177,7 @@ bool DisplayBackend::restacked(const XEvent& event) const {
 
 DisplayBackend::Readiness DisplayBackend::waitForEvents(int timeoutMs) {
   XFlush(display());
+  link_.send();
   if (XEventsQueued(display(), QueuedAlready) > 0) return Readiness{true, false};
   return pollConnection(timeoutMs);
 }
@@ -205,6 +210,7 @@ bool DisplayBackend::nextModalEvent(XEvent& event) {
       XNextEvent(display(), &event);
       return true;
     }
+    link_.send();
     const Readiness ready = pollConnection(-1);
     if (ready.stopSignal && closeOnStopSignal()) return false;
     if (ready.connection) XEventsQueued(display(), QueuedAfterReading);

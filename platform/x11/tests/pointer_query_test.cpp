@@ -5,6 +5,7 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the part under test.
+#include "platform/x11/drawing_link.h"
 #include "platform/x11/pointer_query.h"
 
 namespace tibo::x11 {
@@ -16,9 +17,11 @@ class PointerAhead : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(own && other.display());
+    link.emplace(own, false);
     warp(10, 20);
   }
   void TearDown() override {
+    link.reset();
     if (own) XCloseDisplay(own);
   }
   void warp(int x, int y) {
@@ -51,6 +54,7 @@ class PointerAhead : public ::testing::Test {
   }
 
   Display* own = XOpenDisplay(nullptr);
+  std::optional<DrawingLink> link;  // its second connection takes the questions asked aside
   OtherClient other;
 };
 
@@ -59,14 +63,14 @@ class PointerAhead : public ::testing::Test {
 TEST_F(PointerAhead, AnAnswerAsideDoesNotWakeTheEventLoop) {
   XSync(own, False);
   {
-    PointerQuery query(own, DefaultRootWindow(own));
+    PointerQuery query(own, DefaultRootWindow(own), link->aside());
     query.sendAhead(1000, PointerQuery::Route::Aside);
     EXPECT_FALSE(query.answerWakes());
     ASSERT_TRUE(waitAnswered(query));
     EXPECT_FALSE(ownWokenWithin(0));
     expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
   }
-  PointerQuery query(own, DefaultRootWindow(own));
+  PointerQuery query(own, DefaultRootWindow(own), link->aside());
   query.sendAhead(1000, PointerQuery::Route::WithRequests);
   xcb_flush(xcbOf(own));  // sends without reading (XFlush may read the answer already)
   EXPECT_TRUE(query.answerWakes());
@@ -75,13 +79,13 @@ TEST_F(PointerAhead, AnAnswerAsideDoesNotWakeTheEventLoop) {
 }
 
 TEST_F(PointerAhead, AnAnswerNotYetReadIsWaitedFor) {
-  PointerQuery query(own, DefaultRootWindow(own));
+  PointerQuery query(own, DefaultRootWindow(own), link->aside());
   query.sendAhead(1000);
   expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
 }
 
 TEST_F(PointerAhead, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
-  PointerQuery query(own, DefaultRootWindow(own));
+  PointerQuery query(own, DefaultRootWindow(own), link->aside());
   query.sendAhead(1000);
   ASSERT_TRUE(waitAnswered(query));
   EXPECT_FALSE(query.takeAnswer(1000 + kMaxAgeMs + 1, kMaxAgeMs).has_value());
@@ -92,7 +96,7 @@ TEST_F(PointerAhead, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
 
 TEST_F(PointerAhead, AQuestionStillOutWhenTheQueryEndsLeavesXlibWorking) {
   {
-    PointerQuery query(own, DefaultRootWindow(own));
+    PointerQuery query(own, DefaultRootWindow(own), link->aside());
     query.sendAhead(1000, PointerQuery::Route::WithRequests);
   }
   XSync(own, False);  // the answer comes with no handler for it

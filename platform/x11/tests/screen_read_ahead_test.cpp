@@ -54,7 +54,8 @@ class ReadAhead : public ::testing::Test {
   PixelFormat format = PixelFormat::ofScreen(own, DefaultScreen(own));
   RECT screen{0, 0, static_cast<std::int16_t>(DisplayWidth(own, DefaultScreen(own))),
               static_cast<std::int16_t>(DisplayHeight(own, DefaultScreen(own)))};
-  std::optional<ScreenReadAhead> ahead{std::in_place, own, DefaultScreen(own), format, true};
+  DrawingLink link{own, false};
+  std::optional<ScreenReadAhead> ahead{std::in_place, own, DefaultScreen(own), format, true, link};
 };
 
 TEST_F(ReadAhead, ReadsRoundTheLastDrawingComeFromTheCopyWithTheScreensPixels) {

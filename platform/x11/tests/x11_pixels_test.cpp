@@ -28,6 +28,22 @@ std::vector<Pixel> readArea(X11Backend& backend, HWND target, RECT area) {
   return pixels;
 }
 
+// The screen's pixels as another client reads them.
+std::vector<Pixel> screenArea(Display* display, RECT area) {
+  const int width = area.right - area.left, height = area.bottom - area.top;
+  std::vector<Pixel> pixels(static_cast<std::size_t>(width * height), 0xABCDEF);
+  XImage* image =
+      XGetImage(display, DefaultRootWindow(display), area.left, area.top,
+                static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  if (!image) return pixels;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      pixels[static_cast<std::size_t>(y * width + x)] =
+          static_cast<Pixel>(XGetPixel(image, x, y) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixels;
+}
+
 using DesktopPixels = OnDisplay;
 
 TEST_F(DesktopPixels, WrittenPixelsReadBackThroughSharedMemory) {
@@ -89,11 +105,12 @@ TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  ScreenTransfer plain(display, screen, format, false);
+  DrawingLink onConnection(display, false);
+  ScreenTransfer plain(display, screen, format, false, onConnection);
   EXPECT_FALSE(plain.usesSharedMemory());
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   const std::vector<Pixel> written = pattern(640, 200, 7);  // two bands of 128 rows
-  plain.put(other.root(), gc, 0, 10, 640, 200, written.data(), 640);
+  plain.put(other.root(), XGContextFromGC(gc), 0, 10, 640, 200, written.data(), 640);
   std::vector<Pixel> read(written.size(), 0xABCDEF);
   EXPECT_TRUE(plain.get(other.root(), 0, 10, 640, 200, read.data(), 640));
   XFreeGC(display, gc);
@@ -106,6 +123,7 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  DrawingLink onConnection(display, false);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   const std::vector<Pixel> written = pattern(48, 48, 9);
   std::vector<Pixel> read(written.size());
@@ -119,10 +137,12 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
     return NextRequest(display) - before - 1;  // less the second round trip's own
   };
   for (bool shared : {true, false}) {
-    ScreenTransfer transfer(display, screen, format, shared);
-    EXPECT_EQ(
-        requestsOf([&] { transfer.put(other.root(), gc, 200, 100, 48, 48, written.data(), 48); }),
-        1u)
+    ScreenTransfer transfer(display, screen, format, shared, onConnection);
+    EXPECT_EQ(requestsOf([&] {
+                transfer.put(other.root(), XGContextFromGC(gc), 200, 100, 48, 48, written.data(),
+                             48);
+              }),
+              1u)
         << (shared ? "shared" : "plain");
     EXPECT_EQ(requestsOf([&] {
                 EXPECT_TRUE(transfer.get(other.root(), 200, 100, 48, 48, read.data(), 48));
@@ -140,6 +160,7 @@ TEST_F(DesktopPixels, WithAlphaThePixelsAreOpaqueButTheClearOnes) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  DrawingLink onConnection(display, false);
   constexpr Pixel kClear = 0xFF00FF;
   constexpr int kSize = 200;  // two bands of 128 rows
   std::vector<Pixel> written = pattern(kSize, kSize, 12);
@@ -147,12 +168,13 @@ TEST_F(DesktopPixels, WithAlphaThePixelsAreOpaqueButTheClearOnes) {
   const Pixmap target = XCreatePixmap(display, other.root(), kSize, kSize, 32);
   GC gc = XCreateGC(display, target, 0, nullptr);
   for (bool shared : {true, false}) {
-    ScreenTransfer transfer(display, screen, format, shared);
+    ScreenTransfer transfer(display, screen, format, shared, onConnection);
     ASSERT_TRUE(transfer.carriesAlpha());
     // The second of two small puts goes through the socket while the first is out.
-    transfer.putWithAlpha(target, gc, 0, 0, kSize, kSize, written.data(), kSize, kClear);
-    transfer.putWithAlpha(target, gc, 0, 0, 40, 40, written.data(), kSize, kClear);
-    transfer.putWithAlpha(target, gc, 0, 0, 40, 40, written.data(), kSize, kClear);
+    transfer.putWithAlpha(target, XGContextFromGC(gc), 0, 0, kSize, kSize, written.data(), kSize,
+                          kClear);
+    transfer.putWithAlpha(target, XGContextFromGC(gc), 0, 0, 40, 40, written.data(), kSize, kClear);
+    transfer.putWithAlpha(target, XGContextFromGC(gc), 0, 0, 40, 40, written.data(), kSize, kClear);
     XImage* image = XGetImage(display, target, 0, 0, kSize, kSize, AllPlanes, ZPixmap);
     ASSERT_TRUE(image) << (shared ? "shared" : "plain");
     int wrong = 0;
@@ -176,8 +198,9 @@ TEST_F(DesktopPixels, ASmallImageDoesNotWaitForTheSharedBuffer) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
+  DrawingLink onConnection(display, false);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
-  ScreenTransfer transfer(display, screen, format, true);
+  ScreenTransfer transfer(display, screen, format, true, onConnection);
   ASSERT_TRUE(transfer.usesSharedMemory());
   struct Case {
     int size;
@@ -188,8 +211,9 @@ TEST_F(DesktopPixels, ASmallImageDoesNotWaitForTheSharedBuffer) {
     const std::vector<Pixel> second = pattern(c.size, c.size, 11);
     XSync(display, False);
     const unsigned long before = NextRequest(display);
-    transfer.put(other.root(), gc, 300, 200, c.size, c.size, first.data(), c.size);
-    transfer.put(other.root(), gc, 300, 200, c.size, c.size, second.data(), c.size);
+    transfer.put(other.root(), XGContextFromGC(gc), 300, 200, c.size, c.size, first.data(), c.size);
+    transfer.put(other.root(), XGContextFromGC(gc), 300, 200, c.size, c.size, second.data(),
+                 c.size);
     XSync(display, False);
     EXPECT_EQ(NextRequest(display) - before - 1, c.requests) << c.size;
     std::vector<Pixel> read(second.size());
@@ -221,8 +245,11 @@ TEST_F(DesktopPixels, UnknownTargetsAreHarmless) {
 
 // ---- Windows ----
 
-class WindowPixels : public OnDisplay {
+// With the desktop on the root, a window is drawn on the program's connection; with the desktop
+// in a window of its own, on the drawing's connection of its own, and read on the program's.
+class WindowPixels : public OnDisplay, public ::testing::WithParamInterface<DesktopDrawing> {
  protected:
+  WindowPixels() : OnDisplay(GetParam()) {}
   void SetUp() override {
     OnDisplay::SetUp();
     win::NativeWindow native;
@@ -239,15 +266,15 @@ class WindowPixels : public OnDisplay {
   RECT client;
 };
 
-TEST_F(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
+TEST_P(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
   const int width = client.right - client.left;
   const std::vector<Pixel> cat = pattern(40, 40, 6);
   backend->writePixels(40, RECT{0, 0, 40, 40}, cat.data(), 40);
   EXPECT_EQ(readArea(*backend, 40, RECT{0, 0, 40, 40}), cat);
   // The same pixels, seen on the screen at the client area's place.
-  EXPECT_EQ(readArea(*backend, kDesktop,
-                     RECT{client.left, client.top, static_cast<std::int16_t>(client.left + 40),
-                          static_cast<std::int16_t>(client.top + 40)}),
+  EXPECT_EQ(screenArea(other.display(),
+                       RECT{client.left, client.top, static_cast<std::int16_t>(client.left + 40),
+                            static_cast<std::int16_t>(client.top + 40)}),
             cat);
   // Half beyond the right edge: that half reads black.
   const RECT edge{static_cast<std::int16_t>(width - 10), 0, static_cast<std::int16_t>(width + 10),
@@ -260,7 +287,7 @@ TEST_F(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
 
 // A write sends the bounding box of the pixels that differ from what the window shows, and
 // the window shows every write whole; a fill in between makes the next write go whole.
-TEST_F(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
+TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
   // 100 by 100: ground with a 10 by 10 block at (x, 20).
   const auto picture = [](int x) {
     std::vector<Pixel> pixels(100 * 100, 0x102030);
@@ -301,7 +328,7 @@ TEST_F(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
   }
 }
 
-TEST_F(WindowPixels, IconIsDrawnThroughItsMask) {
+TEST_P(WindowPixels, IconIsDrawnThroughItsMask) {
   std::vector<std::uint32_t> argb(32 * 32, 0);  // transparent but for one opaque row
   for (int x = 0; x < 32; ++x) argb[static_cast<std::size_t>(5 * 32 + x)] = 0xFF00FF00;
   const win::IconResource icon{"ROW_ICON", 32, 32, argb.data()};
@@ -311,6 +338,14 @@ TEST_F(WindowPixels, IconIsDrawnThroughItsMask) {
   EXPECT_EQ(read[7 * 40 + 10], 0x00FF00u);  // the opaque row, at 2 + 5
   EXPECT_EQ(read[6 * 40 + 10], 0x0000FFu);  // the transparent rest keeps the background
 }
+
+INSTANTIATE_TEST_SUITE_P(Connections, WindowPixels,
+                         ::testing::Values(DesktopDrawing::OnRoot, DesktopDrawing::OwnWindow),
+                         [](const ::testing::TestParamInfo<DesktopDrawing>& drawing) {
+                           return drawing.param == DesktopDrawing::OnRoot
+                                      ? "withTheProgramsRequests"
+                                      : "onAConnectionOfItsOwn";
+                         });
 
 }  // namespace
 }  // namespace tibo::x11
