@@ -218,12 +218,13 @@ bool DisplayBackend::nextModalEvent(XEvent& event) {
 }
 
 // Each turn sends what the program drew without reading; the connection is read when poll
-// says it has something, and on entry (answers taken since the last wait may have brought
-// events along, which poll does not see). The stop-signal pipe is read only when poll says it
-// was written to (a signal that came while the program ran leaves it readable).
+// says it has something, and on entry where the tick's answers come on it (taking them may
+// have brought events along, which poll does not see; what Xlib itself read is in its queue).
+// The stop-signal pipe is read only when poll says it was written to (a signal that came while
+// the program ran leaves it readable).
 void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long before = delivered_;
-  Readiness ready{true, false};
+  Readiness ready{!link_.separate(), false};
   for (;;) {
     const DWORD time = now();
     // What was drawn on the desktop goes out as one change of the cat's window, ahead of the
