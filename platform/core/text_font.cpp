@@ -7,6 +7,7 @@
 
 #include "platform/core/builtin_font.h"
 #include "platform/core/gdi_state.h"
+#include "platform/core/program_name.h"
 #include "platform/font/system_font.h"
 
 namespace tibo::win {
@@ -37,9 +38,9 @@ std::unique_ptr<TextFont> TextFont::openSystem() {
   const auto face = platform::SystemFont::open(kFamily, kPixelHeight);
   if (!face) {
     std::fprintf(stderr,
-                 "tibo: no font found through fontconfig for the dialogs (%s); using the "
+                 "%s: no font found through fontconfig for the dialogs (%s); using the "
                  "built-in one\n",
-                 kFamily);
+                 programName(), kFamily);
     return builtIn();
   }
   std::unique_ptr<TextFont> font(new TextFont());

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "platform/core/program_name.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <xcb/xcb.h>
@@ -31,14 +33,15 @@ int survivableError(Display* display, XErrorEvent* error) {
   }
   char text[160] = {};
   XGetErrorText(display, error->error_code, text, sizeof text);
-  std::fprintf(stderr, "tibo: X error: %s (request %d.%d)\n", text, error->request_code,
-               error->minor_code);
+  std::fprintf(stderr, "%s: X error: %s (request %d.%d)\n", win::programName(), text,
+               error->request_code, error->minor_code);
   return 0;
 }
 
 // The display went away (server ended, connection cut): there is nothing left to draw on.
 int displayLost(Display* display) {
-  std::fprintf(stderr, "tibo: lost the connection to display \"%s\"\n", XDisplayString(display));
+  std::fprintf(stderr, "%s: lost the connection to display \"%s\"\n", win::programName(),
+               XDisplayString(display));
   std::exit(1);
 }
 
