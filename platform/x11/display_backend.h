@@ -16,6 +16,7 @@
 #include "platform/x11/desktop_layer.h"
 #include "platform/x11/display_registry.h"
 #include "platform/x11/drawing_link.h"
+#include "platform/x11/event_wait.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
@@ -109,13 +110,8 @@ class DisplayBackend final : public X11Backend {
   void dispatch(XEvent& event);
   void dispatchRoot(const XEvent& event);
   bool restacked(const XEvent& event) const;
-  struct Readiness {
-    bool connection = false;  // the X connection has something to read
-    bool stopSignal = false;  // the stop-signal pipe does
-    bool any() const { return connection || stopSignal; }
-  };
+  using Readiness = EventWait::Readiness;
   Readiness waitForEvents(int timeoutMs);
-  Readiness pollConnection(int timeoutMs);
   bool dispatchQueued(int mode);
   bool closeOnStopSignal();
   bool nextModalEvent(XEvent& event);
@@ -147,6 +143,7 @@ class DisplayBackend final : public X11Backend {
   Surfaces surfaces_;
   TickAhead ahead_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
+  EventWait sleep_;                      // made last: from then on Ctrl+C closes the windows
 };
 
 }  // namespace tibo::x11

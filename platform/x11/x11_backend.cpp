@@ -1,5 +1,4 @@
 // The X11 backend's set-up, event handling, waiting, time, instances, active window, cursors.
-#include <poll.h>
 
 #include <array>
 #include <ctime>
@@ -67,7 +66,8 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       active_(*connection_),
       windows_(*connection_, host_, program_, icons_, menu_, delivered_),
       surfaces_(*connection_, host_, format_, link_, transfer_, icons_, windows_, ahead_, layer_),
-      ahead_(*connection_, format_, link_) {
+      ahead_(*connection_, format_, link_),
+      sleep_(ConnectionNumber(connection_->display()), stopSignalFd()) {
   if (layered_)
     layer_ = std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
                                             DesktopLayer::Extent::AroundDrawing, program_);
@@ -83,7 +83,6 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
   // The desktop reads back only what the program drew there when it has a window of its own.
   offer(win::Abilities{.readableDesktop = !layer_, .globalPointer = true, .othersWindows = true});
-  stopSignalFd();          // from now on Ctrl+C closes the windows
   link_.after(display());  // the shared memory and the GCs are known before the first drawing
 }
 
@@ -179,14 +178,7 @@ DisplayBackend::Readiness DisplayBackend::waitForEvents(int timeoutMs) {
   XFlush(display());
   link_.send();
   if (XEventsQueued(display(), QueuedAlready) > 0) return Readiness{true, false};
-  return pollConnection(timeoutMs);
-}
-
-DisplayBackend::Readiness DisplayBackend::pollConnection(int timeoutMs) {
-  pollfd fds[2] = {{ConnectionNumber(display()), POLLIN, 0}, {stopSignalFd(), POLLIN, 0}};
-  if (poll(fds, fds[1].fd < 0 ? 1 : 2, timeoutMs) <= 0) return Readiness{};
-  return Readiness{(fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0,
-                   fds[1].fd >= 0 && (fds[1].revents & POLLIN) != 0};
+  return sleep_.until(timeoutMs);
 }
 
 // Each window is asked to close, as its close button would, and the menu closes. Whether a
@@ -211,7 +203,7 @@ bool DisplayBackend::nextModalEvent(XEvent& event) {
       return true;
     }
     link_.send();
-    const Readiness ready = pollConnection(-1);
+    const Readiness ready = sleep_.until(-1);
     if (ready.stopSignal && closeOnStopSignal()) return false;
     if (ready.connection) XEventsQueued(display(), QueuedAfterReading);
   }
@@ -241,7 +233,7 @@ void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
     }
     const std::optional<int> timeout = ahead_.sleepFor(time, deadline);
     if (!timeout) return;  // the tick starts now
-    ready = pollConnection(*timeout);
+    ready = sleep_.until(*timeout);
     if (!ready.any()) break;  // the deadline came
   }
 }
