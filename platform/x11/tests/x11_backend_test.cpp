@@ -23,6 +23,16 @@ constexpr HWND kWindow = 30;
 
 using Backend = OnDisplay;
 
+// A main window of the tests' own, asked for at `requested`.
+win::NativeWindow overlapped(const char* title, RECT requested) {
+  win::NativeWindow native;
+  native.handle = kWindow;
+  native.title = title;
+  native.style = win::WS_OVERLAPPEDWINDOW;
+  native.requested = requested;
+  return native;
+}
+
 TEST_F(Backend, WaitReturnsAtTheDeadlineWhenNothingHappens) {
   win::Task task;
   const DWORD start = backend->now();
@@ -112,11 +122,7 @@ class DrawingAside : public OnDisplay {
 // out together, and the answer waits for that tick: a wait sleeps once, until its deadline,
 // without being woken in between by the answer.
 TEST_F(DrawingAside, AMovingPointersAnswerDoesNotWakeTheWaitBeforeTheTick) {
-  win::NativeWindow native;
-  native.handle = kWindow;
-  native.title = "Ticks";
-  native.style = win::WS_OVERLAPPEDWINDOW;
-  native.requested = RECT{20, 20, 220, 220};
+  win::NativeWindow native = overlapped("Ticks", RECT{20, 20, 220, 220});
   ASSERT_TRUE(backend->createWindow(native));
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   ASSERT_TRUE(pumpUntil(*backend, "the shown window's first placement report",
@@ -142,11 +148,7 @@ TEST_F(DrawingAside, AMovingPointersAnswerDoesNotWakeTheWaitBeforeTheTick) {
 }
 
 TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) {
-  win::NativeWindow native;
-  native.handle = kWindow;
-  native.title = "Tibo";
-  native.style = win::WS_OVERLAPPEDWINDOW;
-  native.requested = RECT{300, 200, 540, 440};
+  win::NativeWindow native = overlapped("Tibo", RECT{300, 200, 540, 440});
   ASSERT_TRUE(backend->createWindow(native));
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   other.activate(backend->nativeWindow(kWindow));
