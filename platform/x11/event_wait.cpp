@@ -22,7 +22,8 @@ bool watch(int epoll, int fd, unsigned which) {
 EventWait::EventWait(int connectionFd, int stopFd) : connectionFd_(connectionFd), stopFd_(stopFd) {
   epoll_ = epoll_create1(EPOLL_CLOEXEC);
   if (epoll_ < 0) return;
-  if (!watch(epoll_, connectionFd_, kConnection) || (stopFd_ >= 0 && !watch(epoll_, stopFd_, kStop))) {
+  if (!watch(epoll_, connectionFd_, kConnection) ||
+      (stopFd_ >= 0 && !watch(epoll_, stopFd_, kStop))) {
     close(epoll_);
     epoll_ = -1;
   }
