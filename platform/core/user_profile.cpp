@@ -2,6 +2,7 @@
 #include <string>
 
 #include "platform/core/profile_file.h"
+#include "platform/core/program_name.h"
 #include "platform/core/system.h"
 
 namespace tibo::win {
@@ -16,7 +17,7 @@ std::string printable(std::string text) {
 
 std::string tooLargeNotice(const System& system) {
   const Task* task = currentTask();
-  const std::string program = task && !task->program.empty() ? task->program : "tibo";
+  const std::string program = task && !task->program.empty() ? task->program : programName();
   return program + ": settings are not saved: the profile \"" + printable(system.profilePath()) +
          "\" would be larger than " + std::to_string(ProfileFile::kMaxFileSize >> 20) + " MiB";
 }

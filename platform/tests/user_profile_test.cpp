@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/profile_file.h"
+#include "platform/core/program_name.h"
 #include "platform/sim/simulation.h"
 
 namespace tibo::testing {
@@ -88,8 +89,8 @@ TEST_F(UserProfile, AProfileTooLargeToSaveIsSaidOnceOnStandardError) {
       EXPECT_EQ(WriteProfileString("Tibo", "spleen", std::string(200, '2').c_str()), FALSE);
     });
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "tibo: settings are not saved: the profile \"" + path_.string() +
-                  "\" would be larger than 1 MiB\n")
+              std::string(programName()) + ": settings are not saved: the profile \"" +
+                  path_.string() + "\" would be larger than 1 MiB\n")
         << before.size() << " bytes before";
     std::ifstream in(path_);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
