@@ -24,30 +24,31 @@ void readStrip(const Renderer& renderer, win::HDC dc, win::RECT buffer, win::REC
               dc, screen.left, screen.top, win::SRCCOPY);
 }
 
-void readColumns(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int dx) {
+// One side of a rectangle along an axis: left and right, or top and bottom.
+using Side = std::int16_t win::RECT::*;
+
+// The strip `delta` wide that came into view along the axis of `low` and `high` as the area
+// moved by `delta`: at its `high` side moving forward, at its `low` side moving back.
+void readEdge(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int delta, Side low,
+              Side high) {
   win::RECT t = area.bufferRect;
   win::RECT u = area.screenRect;
-  if (dx > 0) {
-    u.left = static_cast<std::int16_t>(u.right - dx);
-    t.left = static_cast<std::int16_t>(t.right - dx);
+  if (delta > 0) {
+    u.*low = static_cast<std::int16_t>(u.*high - delta);
+    t.*low = static_cast<std::int16_t>(t.*high - delta);
   } else {
-    t.right = static_cast<std::int16_t>(t.left - dx);
-    u.right = static_cast<std::int16_t>(u.left - dx);
+    t.*high = static_cast<std::int16_t>(t.*low - delta);
+    u.*high = static_cast<std::int16_t>(u.*low - delta);
   }
   readStrip(renderer, dc, t, u, area.bufferRect);
 }
 
+void readColumns(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int dx) {
+  readEdge(renderer, dc, area, dx, &win::RECT::left, &win::RECT::right);
+}
+
 void readRows(const Renderer& renderer, win::HDC dc, const SaveUnderArea& area, int dy) {
-  win::RECT t = area.bufferRect;
-  win::RECT u = area.screenRect;
-  if (dy > 0) {
-    u.top = static_cast<std::int16_t>(u.bottom - dy);
-    t.top = static_cast<std::int16_t>(t.bottom - dy);
-  } else {
-    t.bottom = static_cast<std::int16_t>(t.top - dy);
-    u.bottom = static_cast<std::int16_t>(u.top - dy);
-  }
-  readStrip(renderer, dc, t, u, area.bufferRect);
+  readEdge(renderer, dc, area, dy, &win::RECT::top, &win::RECT::bottom);
 }
 
 }  // namespace
