@@ -26,7 +26,8 @@ int run(const char* displayName) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  tibo::win::System system(*backend, tibo::win::defaultProfilePath());
+  tibo::win::System system(*backend,
+                           tibo::win::defaultProfilePath(tibo::program::identity().instanceName));
   const tibo::win::ResourceTable resources = tibo::assets::programResources();
   return system.runTask(tibo::program::identity().instanceName, resources, &tibo::host::WinMain);
 }
@@ -39,7 +40,10 @@ int main(int argc, char** argv) {
       tibo::program::parseCommandLine(std::span<char* const>(argv, argc).subspan(argc > 0 ? 1 : 0));
   switch (line.outcome) {
     case CommandLine::Outcome::Help:
-      std::fputs(tibo::program::helpText(tibo::win::defaultProfilePath()).c_str(), stdout);
+      std::fputs(tibo::program::helpText(
+                     tibo::win::defaultProfilePath(tibo::program::identity().instanceName))
+                     .c_str(),
+                 stdout);
       return 0;
     case CommandLine::Outcome::Version:
       std::printf("%s\n", tibo::program::versionLine().c_str());

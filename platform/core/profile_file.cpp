@@ -292,23 +292,23 @@ bool ProfileFile::writeString(std::string_view section, std::string_view key, st
   return written;
 }
 
-std::string profilePathFor(const char* xdgConfigHome, const char* home) noexcept {
+std::string profilePathFor(const char* xdgConfigHome, const char* home,
+                           const std::string& program) noexcept {
   try {
-    if (isAbsolute(xdgConfigHome)) {
-      return withoutTrailingSlashes(xdgConfigHome) + "/tibo/tibo.ini";
-    }
-    if (isAbsolute(home)) return withoutTrailingSlashes(home) + "/.config/tibo/tibo.ini";
+    const std::string file = "/" + program + "/" + program + ".ini";
+    if (isAbsolute(xdgConfigHome)) return withoutTrailingSlashes(xdgConfigHome) + file;
+    if (isAbsolute(home)) return withoutTrailingSlashes(home) + "/.config" + file;
   } catch (...) {
   }
   return std::string();
 }
 
-std::string defaultProfilePath() noexcept {
+std::string defaultProfilePath(const std::string& program) noexcept {
   try {
     const char* home = std::getenv("HOME");
-    if (isAbsolute(home)) return profilePathFor(std::getenv("XDG_CONFIG_HOME"), home);
+    if (isAbsolute(home)) return profilePathFor(std::getenv("XDG_CONFIG_HOME"), home, program);
     const std::string fromDatabase = homeFromPasswordDatabase();
-    return profilePathFor(std::getenv("XDG_CONFIG_HOME"), fromDatabase.c_str());
+    return profilePathFor(std::getenv("XDG_CONFIG_HOME"), fromDatabase.c_str(), program);
   } catch (...) {
     return std::string();
   }

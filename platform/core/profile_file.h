@@ -57,12 +57,14 @@ class ProfileFile {
   std::string path_;
 };
 
-// Where the profile lives: $XDG_CONFIG_HOME/tibo/tibo.ini, or ~/.config/tibo/tibo.ini when
-// XDG_CONFIG_HOME is unset, empty or not absolute. The home folder is $HOME when it is
-// absolute, else the user's entry in the password database. Empty when there is no home.
-std::string defaultProfilePath() noexcept;
+// Where the profile of `program` lives: $XDG_CONFIG_HOME/<program>/<program>.ini, or
+// ~/.config/<program>/<program>.ini when XDG_CONFIG_HOME is unset, empty or not absolute. The
+// home folder is $HOME when it is absolute, else the user's entry in the password database.
+// Empty when there is no home.
+std::string defaultProfilePath(const std::string& program) noexcept;
 
-// The same choice from given values (each may be null).
-std::string profilePathFor(const char* xdgConfigHome, const char* home) noexcept;
+// The same choice from given values (each folder may be null).
+std::string profilePathFor(const char* xdgConfigHome, const char* home,
+                           const std::string& program) noexcept;
 
 }  // namespace tibo::win

@@ -527,7 +527,7 @@ void PrintTo(const PathCase& c, std::ostream* out) {
 class ProfilePathTest : public testing::TestWithParam<PathCase> {};
 
 TEST_P(ProfilePathTest, FollowsTheConfigFolderRules) {
-  EXPECT_EQ(profilePathFor(GetParam().xdg, GetParam().home), GetParam().expected);
+  EXPECT_EQ(profilePathFor(GetParam().xdg, GetParam().home, "tibo"), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -568,19 +568,19 @@ TEST(DefaultProfilePathTest, ReadsTheEnvironment) {
   {
     const ScopedEnv xdg("XDG_CONFIG_HOME", "/cfg");
     const ScopedEnv home("HOME", "/home/u");
-    EXPECT_EQ(defaultProfilePath(), "/cfg/tibo/tibo.ini");
+    EXPECT_EQ(defaultProfilePath("tibo"), "/cfg/tibo/tibo.ini");
   }
   {
     const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
     const ScopedEnv home("HOME", "/home/u");
-    EXPECT_EQ(defaultProfilePath(), "/home/u/.config/tibo/tibo.ini");
+    EXPECT_EQ(defaultProfilePath("tibo"), "/home/u/.config/tibo/tibo.ini");
   }
   {
     const ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
     const ScopedEnv home("HOME", nullptr);
     const passwd* entry = ::getpwuid(::getuid());
     ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(defaultProfilePath(), profilePathFor(nullptr, entry->pw_dir));
+    EXPECT_EQ(defaultProfilePath("tibo"), profilePathFor(nullptr, entry->pw_dir, "tibo"));
   }
 }
 
