@@ -231,6 +231,12 @@ void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
       ready = Readiness{true, false};
       continue;
     }
+    // Reading the windows' placements may have brought events into Xlib's queue, which the
+    // sleep would not see.
+    if (XEventsQueued(display(), QueuedAlready) > 0) {
+      ready = Readiness{};
+      continue;
+    }
     const std::optional<int> timeout = ahead_.sleepFor(time, deadline);
     if (!timeout) return;  // the tick starts now
     ready = sleep_.until(*timeout);
