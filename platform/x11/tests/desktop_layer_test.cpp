@@ -5,6 +5,9 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the rest.
+#include <set>
+#include <utility>
+
 #include "platform/x11/desktop_layer.h"
 
 #include <X11/Xutil.h>
@@ -74,6 +77,25 @@ class DesktopOnDisplay : public OnDisplay {
     });
     EXPECT_TRUE(shown) << "the drawing never showed on the screen";
     return backend->desktopLayerWindow();
+  }
+
+  // The pixels the window's bounding shape lets show, in screen coordinates.
+  std::set<std::pair<int, int>> shapePixels(Window window) {
+    std::set<std::pair<int, int>> pixels;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(other.display(), window, &root, &x, &y, &width, &height, &border, &depth))
+      return pixels;
+    int count = 0, ordering = 0;
+    XRectangle* rectangles =
+        XShapeGetRectangles(other.display(), window, ShapeBounding, &count, &ordering);
+    for (int i = 0; i < count; ++i)
+      for (int dy = 0; dy < rectangles[i].height; ++dy)
+        for (int dx = 0; dx < rectangles[i].width; ++dx)
+          pixels.emplace(x + rectangles[i].x + dx, y + rectangles[i].y + dy);
+    if (rectangles) XFree(rectangles);
+    return pixels;
   }
 
   int shapeRectangles(Window window, int kind) {
@@ -150,6 +172,40 @@ TEST_F(DesktopOnDisplay, AChangeSendsOnlyWhatChanged) {
   EXPECT_EQ(backend->pixelsSent() - before, 1u);
   EXPECT_EQ(screenAt(104, 102), 0xFFFFFFu);
   EXPECT_EQ(readArea(*backend, RECT{100, 100, 120, 120}), ring);
+}
+
+// The cat's frames one after another as it runs, turns, jumps and changes frame in place:
+// after each, the window lets show exactly the drawn pixels, wherever the window has gone.
+TEST_F(DesktopOnDisplay, AfterEveryFrameItsShapeIsExactlyTheDrawnPixels) {
+  const Window layer = backend->desktopLayerWindow();
+  std::vector<Pixel> solid(400, 0x00FF00);
+  solid[0] = solid[19] = kUndrawn;  // a frame of another outline than the ring's
+  const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  struct Frame {
+    short left, top;
+    const std::vector<Pixel>* pixels;
+  };
+  const Frame frames[] = {{100, 100, &ring},  {116, 100, &solid}, {132, 108, &ring},
+                          {148, 116, &solid}, {164, 124, &ring},  {150, 140, &solid},
+                          {134, 150, &ring},  {300, 40, &solid},  {300, 40, &ring},
+                          {300, 40, &ring},   {284, 40, &solid},  {268, 40, &solid}};
+  RECT last{};
+  for (const Frame& frame : frames) {
+    const RECT area{frame.left, frame.top, static_cast<short>(frame.left + 20),
+                    static_cast<short>(frame.top + 20)};
+    if (last.right > last.left) backend->paintDesktop(last);
+    backend->writePixels(kDesktop, area, frame.pixels->data(), 20);
+    last = area;
+    std::set<std::pair<int, int>> drawn;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        if ((*frame.pixels)[static_cast<std::size_t>(y * 20 + x)] != kUndrawn)
+          drawn.emplace(frame.left + x, frame.top + y);
+    ASSERT_TRUE(pumpUntil(*backend, [&] { return shapePixels(layer) == drawn; }))
+        << "the shape of the frame at " << frame.left << ", " << frame.top;
+    EXPECT_EQ(screenAt(frame.left + 1, frame.top + 1),
+              (*frame.pixels)[21] == kUndrawn ? kRootColour : (*frame.pixels)[21]);
+  }
 }
 
 TEST_F(DesktopOnDisplay, ErasedEverywhereItsWindowGoes) {
