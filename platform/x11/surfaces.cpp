@@ -55,7 +55,6 @@ std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, b
   if (host_.isDesktop(target)) {
     const RECT visible = onScreen(area);
     if (visible.empty()) return std::nullopt;
-    XFlushGC(display(), rootGc_);  // a fill may have changed it
     return Clip{connection_.root(), static_cast<xcb_gcontext_t>(XGContextFromGC(rootGc_)), visible};
   }
   const TopLevel* window = windows_.find(target);
@@ -86,6 +85,7 @@ void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, i
   const Pixel* first = pixelAt(pixels, stride, area, v.left, v.top);
   if (host_.isDesktop(target) && layer_) return writeOnLayer(v, first, stride);
   if (host_.isDesktop(target)) {
+    XFlushGC(display(), rootGc_);  // the put goes around Xlib, which may hold a fill's change
     transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
     return drewOnRoot(v);
   }

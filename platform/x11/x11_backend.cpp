@@ -83,6 +83,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
   // The desktop reads back only what the program drew there when it has a window of its own.
   offer(win::Abilities{.readableDesktop = !layer_, .globalPointer = true, .othersWindows = true});
+  XFlush(display());
   link_.after(display());  // the shared memory and the GCs are known before the first drawing
 }
 
