@@ -7,17 +7,19 @@
 namespace tibo::host {
 
 Point HostSurroundings::pointerIn(WindowRef window) {
-  Point p;
-  win::GetCursorPos(&p);
+  win::GetCursorPos(&lastPointer_);
+  Point p = lastPointer_;
   win::ScreenToClient(window, &p);
   return p;
 }
 
 std::optional<Rect> HostSurroundings::activeWindowRect() {
   win::HWND active = win::GetActiveWindow();
+  lastActiveWindow_.reset();
   if (active == 0) return std::nullopt;
   Rect r;
   win::GetWindowRect(active, &r);
+  lastActiveWindow_ = r;
   return r;
 }
 

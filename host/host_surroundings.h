@@ -18,8 +18,14 @@ class HostSurroundings final : public Surroundings {
   WindowRef desktopWindow() override;
   void drawCat(WindowRef window, Point pos, FrameId frame) override;
 
+  // What the last tick read: the pointer on the screen, and the active window.
+  Point lastPointer() const { return lastPointer_; }
+  const std::optional<Rect>& lastActiveWindow() const { return lastActiveWindow_; }
+
  private:
   Instance& instance_;
+  Point lastPointer_;
+  std::optional<Rect> lastActiveWindow_;
 };
 
 }  // namespace tibo::host

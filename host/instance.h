@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/world.h"
 #include "host/host_surroundings.h"
+#include "host/timer_rest.h"
 #include "platform/win.h"
 #include "render/compositor.h"
 #include "render/renderer.h"
@@ -32,6 +33,7 @@ struct Instance final : settings::SettingsHolder {
   int height = 0;
   bool windowReleased = false;  // the destruction steps have run for the current window
   bool dialogOpen = false;      // the Options or About dialog runs
+  bool timerResting = false;    // the timer may sleep through ticks while the pointer rests
 
   bool isFirst() const { return instanceOrdinal == 1; }
 

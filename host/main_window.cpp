@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/tick.h"
+#include "host/timer_rest.h"
 #include "render/compositor.h"
 #include "render/graphics.h"
 #include "render/save_under.h"
@@ -116,10 +117,13 @@ win::LRESULT onSysCommand(Instance& self, win::HWND window, win::WPARAM wParam,
 }
 
 win::LRESULT onTimer(Instance& self, win::HWND window, win::WPARAM id, win::LPARAM) {
-  if (id == kTimerId)
-    tick(self.world, self.random, self.surroundings, window);
-  else
+  if (id != kTimerId) {
     win::KillTimer(window, id);
+    return 0;
+  }
+  endRest(self, window);
+  tick(self.world, self.random, self.surroundings, window);
+  restAfterTick(self, window);
   return 0;
 }
 
@@ -143,8 +147,11 @@ constexpr Route kRoutes[] = {
 
 win::LRESULT TIBOWNDPROC(win::HWND window, win::UINT message, win::WPARAM wParam,
                          win::LPARAM lParam) {
+  Instance& self = currentInstance();
+  // What comes between ticks may change the cat: the ticks the timer slept through go first.
+  if (message != win::WM_TIMER) endRest(self, window);
   for (const Route& route : kRoutes)
-    if (route.message == message) return route.handler(currentInstance(), window, wParam, lParam);
+    if (route.message == message) return route.handler(self, window, wParam, lParam);
   return win::DefWindowProc(window, message, wParam, lParam);
 }
 

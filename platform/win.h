@@ -281,6 +281,12 @@ HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
 UINT SetTimer(HWND window, UINT id, UINT milliseconds, FARPROC callback);
 BOOL KillTimer(HWND window, UINT id);
+// Lets up to `periods` of the timer's next expiries pass unseen while the pointer rests: its next
+// WM_TIMER comes at the first expiry after the pointer moved or a message came for the task, or
+// else at the last of them. Returns how many it lets pass (the window system may allow fewer; 0
+// where it cannot tell when the pointer moves, or while a rest is on). With 0 periods, ends the
+// rest and returns how many expiries passed unseen in it (each one only once).
+UINT RestTimer(HWND window, UINT id, UINT periods);
 void GetCursorPos(POINT* point);
 HCURSOR LoadCursor(HINSTANCE instance, const char* name);
 HICON LoadIcon(HINSTANCE instance, const char* name);

@@ -114,7 +114,7 @@ void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Po
   const win::HBITMAP frame = renderer.graphics.frames.entries[id].handle;
   switchDrawingWindow(renderer, world, window, dc, pos);
   c.lastDelta = {wrap16(pos.x - world.drawnPos.x), wrap16(pos.y - world.drawnPos.y)};
-  if (c.lastDelta == Point{0, 0} && frame == c.drawnFrame) return;
+  if (!drawChanges(renderer, world, window, pos, id)) return;
 
   composeBackground(renderer, world, dc, pos);
   c.srcRect = unionWithMoved(square(kMargin, kMargin), c.lastDelta);
@@ -126,6 +126,14 @@ void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Po
 
   world.drawnPos = pos;
   c.drawnFrame = frame;
+}
+
+bool drawChanges(const Renderer& renderer, const World& world, win::HWND window, Point pos,
+                 FrameId frame) {
+  const Compositor& c = renderer.compositor;
+  const bool toDesktop = window == win::GetDesktopWindow();
+  return toDesktop != c.drawingOnDesktop || pos != world.drawnPos ||
+         renderer.graphics.frames.entries[frame].handle != c.drawnFrame;
 }
 
 std::int16_t& blackCatSetting(Renderer& renderer) { return renderer.compositor.blackCat; }

@@ -14,6 +14,11 @@ namespace tibo::render {
 void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Point pos,
              FrameId frame);
 
+// Whether drawCat with these would change anything on the screen: false when `frame` is drawn
+// at `pos` in `window` already.
+bool drawChanges(const Renderer& renderer, const World& world, win::HWND window, Point pos,
+                 FrameId frame);
+
 // The profile's "black" value, which the compositor draws by: not 0, a black cat with white
 // lines. The settings load and save it here.
 std::int16_t& blackCatSetting(Renderer& renderer);

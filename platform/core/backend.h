@@ -137,6 +137,11 @@ class Backend {
   // othersWindows among the abilities.
   virtual bool foreignActiveWindow(RECT* /*outer*/) { return false; }
   virtual POINT cursorPos() { return {}; }
+  // Whether the pointer rests and need not be looked at before `until`: a wait then ends as soon
+  // as it moves. A backend that cannot tell says no.
+  virtual bool pointerRests(DWORD /*until*/) { return false; }
+  // When the pointer that no longer rests began to move (now, where that is not known).
+  virtual DWORD pointerMovedAt() { return now(); }
   // The text the user last copied (the clipboard), Latin-1; empty when there is none.
   virtual std::string clipboardText() { return {}; }
   virtual int messageBox(HWND /*owner*/, const std::string& /*text*/,

@@ -1,6 +1,7 @@
 // Messages and timers: sending, the posted queue of each task, GetMessage's order, and the bounded
 // timer pool.
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/user_state.h"
 
@@ -65,12 +66,52 @@ Timer* dueTimer(System& system, const Task& task, DWORD now, const Filter* filte
   return best;
 }
 
+// When the timer expires next if its rest was broken at `time`: at its first expiry after it.
+// (What breaks a rest at the moment an expiry is due comes after that expiry, as it would come
+// after its tick.)
+DWORD dueAfterRest(const Timer& timer, DWORD time) {
+  if (time < timer.restFrom) return timer.restFrom;
+  const DWORD passed = (time - timer.restFrom) / timer.interval + 1;
+  return std::min(timer.due, timer.restFrom + passed * timer.interval);
+}
+
+void endRest(Timer& timer, DWORD due) {
+  timer.resting = false;
+  timer.unseen = static_cast<UINT>((due - timer.restFrom) / timer.interval);
+  timer.due = due;
+}
+
+// A rest lasts while the pointer rests.
+bool restBroken(System& system, const Timer& timer) {
+  return timer.resting && !system.backend().pointerRests(timer.due);
+}
+
+// A message for the task ends its timers' rests, and so does a pointer that no longer rests: on
+// the beat from when it moved.
+void endRests(System& system, const Task& task, DWORD now, bool messageCame) {
+  for (Timer& timer : system.user().timers)
+    if (timer.task == task.instance && timer.resting && (messageCame || restBroken(system, timer)))
+      endRest(timer, dueAfterRest(timer, messageCame ? now : system.backend().pointerMovedAt()));
+}
+
+// A timer whose rest the pointer broke expires at its next expiry, not at the rest's end.
 DWORD nextExpiry(System& system, const Task& task, const Filter* filter) {
   DWORD next = kNoDeadline;
   for (const Timer& timer : system.user().timers)
     if (timer.task == task.instance && (!filter || filter->accepts(timer.window, WM_TIMER)))
-      next = std::min(next, timer.due);
+      next = std::min(next, restBroken(system, timer)
+                                ? dueAfterRest(timer, system.backend().pointerMovedAt())
+                                : timer.due);
   return next;
+}
+
+Timer* findTimer(System& system, HWND window, UINT id) {
+  const HINSTANCE caller = currentTask() ? currentTask()->instance : 0;
+  auto& timers = system.user().timers;
+  auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) {
+    return t.window == window && t.id == id && (window != 0 || t.task == caller);
+  });
+  return it == timers.end() ? nullptr : &*it;
 }
 
 // The character a key gives, or 0 (no shift state: letters come out in lower case).
@@ -142,6 +183,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
   for (;;) {
     const DWORD now = system->backend().now();
     if (takePosted(*system, *task, filter, msg)) {
+      endRests(*system, *task, now, true);
       if (msg->message == WM_QUIT) return FALSE;
       if (!routeInput(*system, msg)) continue;  // input for a disabled window
       return TRUE;
@@ -152,12 +194,14 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
       return FALSE;
     }
     if (const WindowRecord* record = windowToPaint(*system, *task, &filter)) {
+      endRests(*system, *task, now, true);
       *msg = makeMessage(*system, record->handle, WM_PAINT, 0, 0);
       return TRUE;
     }
     if (Timer* timer = dueTimer(*system, *task, now, &filter)) {
       *msg = makeMessage(*system, timer->window, WM_TIMER, timer->id,
                          static_cast<LPARAM>(timer->callback));
+      if (timer->resting) endRest(*timer, timer->due);  // slept through to its end
       // One expiry is pending at a time: a late timer does not queue up missed ones.
       timer->due += timer->interval;
       if (timer->due <= now) timer->due = now + timer->interval;
@@ -165,6 +209,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
       return TRUE;
     }
     system->backend().wait(*task, nextExpiry(*system, *task, &filter));
+    endRests(*system, *task, system->backend().now(), false);
   }
 }
 
@@ -234,16 +279,35 @@ void firstShown(HWND window) {
 
 BOOL KillTimer(HWND window, UINT id) {
   System* system = currentSystem();
-  if (!system) return FALSE;
+  Timer* timer = system ? findTimer(*system, window, id) : nullptr;
+  if (!timer) return FALSE;
   auto& timers = system->user().timers;
-  const HINSTANCE caller = currentTask() ? currentTask()->instance : 0;
-  auto it = std::find_if(timers.begin(), timers.end(), [&](const Timer& t) {
-    return t.window == window && t.id == id && (window != 0 || t.task == caller);
-  });
-  if (it == timers.end()) return FALSE;
-  timers.erase(it);
+  timers.erase(timers.begin() + (timer - timers.data()));
   system->backend().releaseTimer();
   return TRUE;
+}
+
+UINT RestTimer(HWND window, UINT id, UINT periods) {
+  System* system = currentSystem();
+  Timer* timer = system ? findTimer(*system, window, id) : nullptr;
+  if (!timer) return 0;
+  if (periods == 0) {
+    if (timer->resting) endRest(*timer, dueAfterRest(*timer, system->backend().now()));
+    return std::exchange(timer->unseen, UINT{0});
+  }
+  if (timer->resting) return 0;
+  // The next expiry is the first to pass unseen; the rest ends no later than the backend can
+  // leave the pointer unasked.
+  const DWORD first = timer->due;
+  UINT allowed = periods;
+  while (allowed > 0 && !system->backend().pointerRests(first + allowed * timer->interval))
+    --allowed;
+  if (allowed == 0) return 0;
+  timer->resting = true;
+  timer->restFrom = first;
+  timer->unseen = 0;
+  timer->due = first + allowed * timer->interval;
+  return allowed;
 }
 
 void killTimersOf(System& system, HWND window) {

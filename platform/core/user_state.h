@@ -76,6 +76,9 @@ struct Timer {
   HINSTANCE task = 0;
   std::uint32_t sequence = 0;
   bool expired = false;  // it has expired since it was set
+  bool resting = false;  // its expiries from restFrom to due pass unseen while the pointer rests
+  DWORD restFrom = 0;
+  UINT unseen = 0;  // how many passed unseen in the last rest, until the program asks
 };
 
 struct Menu {

@@ -33,7 +33,8 @@ SimBackend::SimBackend(const SimOptions& options, win::BackendHost& host)
     : screen_(options.screenWidth, options.screenHeight, options.display),
       reports_(host),
       calendarStart_(options.calendarStart),
-      timerLimit_(options.timerLimit) {
+      timerLimit_(options.timerLimit),
+      pointerWatch_(options.pointerWatch) {
   // The simulated screen is read as it shows; other programs are tasks of the same system.
   offer(win::Abilities{.readableDesktop = true, .globalPointer = true, .othersWindows = false});
   layout_ = computeLayout();
@@ -71,6 +72,7 @@ void SimBackend::setPointer(POINT at) {
   pointerFrom_ = pointerTo_ = at;
   pointerStart_ = now_;
   pointerDuration_ = 0;
+  pointerSeenTwice_ = false;
 }
 
 void SimBackend::setPointerPath(POINT from, POINT to, DWORD duration) {
@@ -78,16 +80,29 @@ void SimBackend::setPointerPath(POINT from, POINT to, DWORD duration) {
   pointerTo_ = to;
   pointerStart_ = now_;
   pointerDuration_ = duration;
+  pointerSeenTwice_ = false;
 }
 
 POINT SimBackend::cursorPos() {
   const DWORD elapsed = now_ - pointerStart_;
-  if (pointerDuration_ == 0 || elapsed >= pointerDuration_) return pointerTo_;
   const auto along = [&](int from, int to) {
     return wrap16(from + static_cast<int>(static_cast<long long>(to - from) * elapsed /
                                           static_cast<long long>(pointerDuration_)));
   };
-  return POINT{along(pointerFrom_.x, pointerTo_.x), along(pointerFrom_.y, pointerTo_.y)};
+  const bool pathDone = pointerDuration_ == 0 || elapsed >= pointerDuration_;
+  const POINT at =
+      pathDone ? pointerTo_
+               : POINT{along(pointerFrom_.x, pointerTo_.x), along(pointerFrom_.y, pointerTo_.y)};
+  pointerSeenTwice_ = pathDone && at == pointerSeen_;
+  pointerSeen_ = at;
+  return at;
+}
+
+// As a display's pointer watch does: at rest once the same place was seen twice, until the
+// pointer is next set.
+bool SimBackend::pointerRests(DWORD /*until*/) {
+  return pointerWatch_ && pointerSeenTwice_ &&
+         (pointerDuration_ == 0 || now_ - pointerStart_ >= pointerDuration_);
 }
 
 // ---- Geometry of windows ----

@@ -63,6 +63,7 @@ struct SimOptions {
   Display display = Display::trueColour();
   int timerLimit = 16;              // timers in the whole simulation at once
   DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
+  bool pointerWatch = true;         // tells when the pointer rests, as a display's raw motion does
 };
 
 class SimBackend : public win::Backend {
@@ -129,6 +130,8 @@ class SimBackend : public win::Backend {
   void setCursor(HWND window, const win::CursorResource* cursor) override;
   HWND activeWindow() override { return active_; }
   POINT cursorPos() override;
+  bool pointerRests(DWORD until) override;
+  DWORD pointerMovedAt() override { return pointerStart_; }
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  win::UINT type) override;
   std::string clipboardText() override { return clipboard_; }
@@ -181,10 +184,13 @@ class SimBackend : public win::Backend {
   POINT pointerTo_;
   DWORD pointerStart_ = 0;
   DWORD pointerDuration_ = 0;
+  POINT pointerSeen_;              // what cursorPos last gave
+  bool pointerSeenTwice_ = false;  // it gave the same twice since the pointer was last set
   const win::CursorResource* desktopCursor_ = nullptr;
   std::vector<MessageBoxRecord> messageBoxes_;
   int messageBoxAnswer_ = win::IDOK;
   int timerLimit_;
+  bool pointerWatch_;
   int timersInUse_ = 0;
   int defaultPlacements_ = 0;
   bool refuseWindows_ = false;

@@ -101,6 +101,54 @@ TEST(UserMessage, AWindowFirstShownHasItsTimersExpireAtOnceAndOnlyThen) {
   EXPECT_EQ(ticks, (std::vector<DWORD>{30, 150, 270}));
 }
 
+// A timer at rest sleeps through the expiries it was let off while the pointer rests. What
+// ends the rest early (the pointer moving, a message for the task, the program itself) brings
+// the next WM_TIMER at the first expiry after it, on the timer's own beat; at the moment of an
+// expiry it comes after that expiry, as it does after its tick.
+TEST(UserMessage, ATimerAtRestSleepsThroughItsExpiriesUntilThePointerMovesOrAMessageComes) {
+  struct Case {
+    const char* what;
+    bool watch;    // the window system tells when the pointer moves
+    DWORD at;      // when the rest is broken, 0 for never
+    int how;       // 0 the pointer moves, 1 a message comes, 2 the program ends the rest
+    UINT granted;  // what RestTimer(3) gives at the first expiry
+    std::vector<DWORD> ticks;
+  };
+  const Case cases[] = {
+      {"undisturbed", true, 0, 0, 3, {120, 600, 720}},
+      {"the pointer moves between two expiries", true, 300, 0, 3, {120, 360, 480, 600, 720}},
+      {"the pointer moves on an expiry", true, 360, 0, 3, {120, 480, 600, 720}},
+      {"a message comes", true, 250, 1, 3, {120, 360, 480, 600, 720}},
+      {"the program ends the rest", true, 250, 2, 3, {120, 360, 480, 600, 720}},
+      {"without a pointer watch", false, 0, 0, 0, {120, 240, 360, 480, 600, 720}},
+  };
+  for (const Case& c : cases) {
+    sim::SimulationOptions options;
+    options.pointerWatch = c.watch;
+    TestApp app;
+    Simulation world(options);
+    startApp(world, app);
+    const DWORD start = world.now();
+    UINT granted = 99;
+    app.onMessage = [&](HWND window, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+      if (m == WM_TIMER && granted == 99) granted = RestTimer(window, 1, 3);
+      return std::nullopt;
+    };
+    world.runOnTask(1, [&app] { SetTimer(app.window, 1, 120, 0); });
+    if (c.at != 0) {
+      world.runFor(c.at);
+      if (c.how == 0) world.backend().setPointer({300, 300});
+      if (c.how == 1) world.runOnTask(1, [&app] { PostMessage(app.window, kUser, 0, 0); });
+      if (c.how == 2) world.runOnTask(1, [&app] { RestTimer(app.window, 1, 0); });
+    }
+    world.runUntil(start + 720);
+    std::vector<DWORD> ticks;
+    for (const Seen& s : app.only(WM_TIMER)) ticks.push_back(s.time - start);
+    EXPECT_EQ(granted, c.granted) << c.what;
+    EXPECT_EQ(ticks, c.ticks) << c.what;
+  }
+}
+
 TEST(UserMessage, TheTimerPoolIsSharedByTheWholeWorldAndBounded) {
   sim::SimulationOptions options;
   options.timerLimit = 2;

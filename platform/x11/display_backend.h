@@ -85,6 +85,8 @@ class DisplayBackend final : public X11Backend {
   HWND activeWindow() override;
   bool foreignActiveWindow(RECT* outer) override;
   POINT cursorPos() override;
+  bool pointerRests(DWORD until) override { return ahead_.pointerRests(until); }
+  DWORD pointerMovedAt() override { return ahead_.pointerMovedAt(now()); }
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  UINT type) override;
 

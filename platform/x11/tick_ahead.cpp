@@ -9,6 +9,9 @@ constexpr DWORD kPointerFreshMs = 5;
 // How old an answer to a pointer question sent ahead may be: a little over one tick. After a
 // longer wait the pointer is asked again.
 constexpr DWORD kPointerAheadMaxAgeMs = 150;
+// An answer about a pointer at rest holds for longer: raw motion since would have said that it
+// moved. The slow look keeps it at most about this old.
+constexpr DWORD kPointerAtRestMaxAgeMs = 2500;
 // A deadline at most this far off is a tick's: the requests after it are held until then.
 constexpr std::int32_t kHoldLongestMs = 200;
 // The held answers are asked to come this long after the deadline, so that they wake the wait
@@ -40,6 +43,7 @@ void TickAhead::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, 
     questionHeld_ = held;
     pointerQuery_.sendAhead(time, routeFor(held));
     pointerWatch_.asked(time);
+    movedAt_.reset();
   }
   sendRequests(connection_.display());
   link_.send();  // the drawing and the question after it, in one write
@@ -117,9 +121,11 @@ POINT TickAhead::pointer(DWORD time) {
     if (!pointerWatch_.mayHaveMoved(time)) return lastPointer_;
   }
   hold_.release();  // the answer is wanted now, not at the tick
-  std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, kPointerAheadMaxAgeMs);
+  const DWORD maxAge = pointerWatch_.atRest() ? kPointerAtRestMaxAgeMs : kPointerAheadMaxAgeMs;
+  std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, maxAge);
   if (!answer) {
     pointerWatch_.asked(time);
+    movedAt_.reset();
     answer = pointerQuery_.askNow();
   }
   if (answer) {

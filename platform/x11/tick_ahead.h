@@ -36,8 +36,11 @@ class TickAhead {
 
   // Raw motion, which it takes; any other event lets the held requests go at once, since the
   // program answers it. Whether it took the event.
-  bool takeEvent(const XEvent& event) {
-    if (pointerWatch_.take(event)) return true;
+  bool takeEvent(const XEvent& event, DWORD time) {
+    if (pointerWatch_.take(event)) {
+      if (!movedAt_) movedAt_ = time;
+      return true;
+    }
     hold_.release();
     return false;
   }
@@ -46,6 +49,13 @@ class TickAhead {
 
   // The pointer at `time`, asked for only when what is known of it may be out of date.
   POINT pointer(DWORD time);
+  // Whether the pointer rests, raw motion will tell when it moves, and it need not be looked at
+  // before `until` (a look that comes with an image may come sooner, its answer taken later).
+  bool pointerRests(DWORD until) const {
+    return pointerWatch_.atRest() && !pointerWatch_.mayHaveMoved(until);
+  }
+  // When raw motion first said that the pointer no longer rests; `time` if it did not.
+  DWORD pointerMovedAt(DWORD time) const { return movedAt_.value_or(time); }
 
   // The program changed the screen there: what was read ahead is out of date, and the next
   // reads are expected round it.
@@ -74,6 +84,7 @@ class TickAhead {
   DWORD pointerTime_ = 0;
   bool questionHeld_ = false;                // the pointer question out was sent with a hold
   unsigned long long pixelsAtLastTurn_ = 0;  // the pixels sent when the wait last looked
+  std::optional<DWORD> movedAt_;             // raw motion came since the pointer was asked
 };
 
 }  // namespace tibo::x11

@@ -134,7 +134,7 @@ bool DisplayBackend::dispatchQueued(int mode) {
 }
 
 void DisplayBackend::dispatch(XEvent& event) {
-  if (ahead_.takeEvent(event)) return;  // raw motion: the next question sees where it went
+  if (ahead_.takeEvent(event, now())) return;  // raw motion: the next question sees where it went
   if (menu_.isOpen() && event.xany.window == menu_.window()) {
     const HWND owner = menu_.owner();
     if (std::optional<UINT> chosen = menu_.handle(event)) {
@@ -217,6 +217,7 @@ bool DisplayBackend::nextModalEvent(XEvent& event) {
 // the program ran leaves it readable).
 void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long before = delivered_;
+  const bool pointerRested = ahead_.pointerRests(now());
   Readiness ready{!link_.separate(), false};
   for (;;) {
     const DWORD time = now();
@@ -228,7 +229,8 @@ void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
     windows_.refreshPlacements();
     if (delivered_ != before) return;
-    if (handled) {  // handling them may have read more
+    if (pointerRested && !ahead_.pointerRests(now())) return;  // a timer at rest wakes for it
+    if (handled) {                                             // handling them may have read more
       ready = Readiness{true, false};
       continue;
     }
