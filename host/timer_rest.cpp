@@ -25,9 +25,7 @@ class RestingSurroundings final : public Surroundings {
     win::ScreenToClient(window, &p);
     return p;
   }
-  std::optional<Rect> activeWindowRect() override {
-    return self_.surroundings.lastActiveWindow();
-  }
+  std::optional<Rect> activeWindowRect() override { return self_.surroundings.lastActiveWindow(); }
   WindowRef desktopWindow() override { return self_.desktopWindow; }
   void drawCat(WindowRef window, Point pos, FrameId frame) override {
     if (!render::drawChanges(self_.renderer, world_, window, pos, frame)) return;

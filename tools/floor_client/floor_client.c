@@ -1,0 +1,94 @@
+// A yardstick for tools/measure: the least an X client does per 120 ms tick while it follows a
+// moving pointer. One wake-up, the pointer's answer read, a 48x48 image put through MIT-SHM, the
+// pointer asked again, one write; no events read, no window manager hints. Its window is titled
+// "Tibo" so that tools/measure finds it in a tibo slot, for instance (from the build folder)
+//   tools/measure --ab app/tibo/tibo tools/floor_client/floor_client --places window --xpenguins
+// Started under a name that ends in "desktop" (the link floor_client_desktop), its window starts
+// minimised and it draws into a shaped 64x64 window of its own over the desktop, as the cat out
+// on the desktop is drawn: at every tick a new shape and the image, at every other tick a move
+// (--places desktop).
+#include <stdlib.h>
+#include <string.h>
+#include <sys/shm.h>
+#include <time.h>
+#include <xcb/shape.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+enum { kSide = 48, kLayer = 64 };
+
+static xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* s, int x, int y, int w,
+                               int h, int overrideRedirect) {
+  const xcb_window_t window = xcb_generate_id(c);
+  const uint32_t values[] = {s->white_pixel, (uint32_t)overrideRedirect};
+  xcb_create_window(c, s->root_depth, window, s->root, x, y, w, h, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  return window;
+}
+
+static int endsWith(const char* text, const char* end) {
+  const size_t n = strlen(text), m = strlen(end);
+  return n >= m && strcmp(text + n - m, end) == 0;
+}
+
+int main(int argc, char** argv) {
+  const int onDesktop = argc > 0 && endsWith(argv[0], "desktop");
+  xcb_connection_t* c = xcb_connect(NULL, NULL);
+  if (xcb_connection_has_error(c)) return 1;
+  const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t own = makeWindow(c, s, 60, 60, 300, 240, 0);
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 4,
+                      "Tibo");
+  if (onDesktop) {  // WM_HINTS: the initial state is iconic
+    const uint32_t hints[9] = {2, 0, 3, 0, 0, 0, 0, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
+                        hints);
+  }
+  xcb_map_window(c, own);
+  const xcb_window_t target = onDesktop ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1) : own;
+  if (onDesktop) xcb_map_window(c, target);
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, target, 0, NULL);
+  const int id = shmget(IPC_PRIVATE, kSide * kSide * 4, IPC_CREAT | 0600);
+  void* pixels = shmat(id, 0, 0);
+  memset(pixels, 0x80, kSide * kSide * 4);
+  const xcb_shm_seg_t segment = xcb_generate_id(c);
+  xcb_shm_attach(c, segment, id, 0);
+  free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL));
+  shmctl(id, IPC_RMID, 0);
+
+  struct timespec next;
+  clock_gettime(CLOCK_MONOTONIC, &next);
+  xcb_query_pointer_cookie_t question = xcb_query_pointer(c, s->root);
+  xcb_flush(c);
+  for (unsigned tick = 0;; ++tick) {
+    next.tv_nsec += 120000000;
+    if (next.tv_nsec >= 1000000000) {
+      next.tv_nsec -= 1000000000;
+      next.tv_sec++;
+    }
+    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+    xcb_query_pointer_reply_t* answer = xcb_query_pointer_reply(c, question, NULL);
+    const int px = answer ? answer->root_x : 0, py = answer ? answer->root_y : 0;
+    free(answer);
+    const int x = (int)(tick * 16 % 250), y = py % 190;
+    if (onDesktop) {
+      // A cat-like outline, different at every frame.
+      const xcb_rectangle_t outline[] = {{8, 8, 48, 20}, {(int16_t)(12 + tick % 2 * 4), 28, 40, 28}};
+      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                           target, 0, 0, 2, outline);
+      if (tick % 2 == 0) {
+        const uint32_t at[] = {(uint32_t)(px % 500), (uint32_t)y};
+        xcb_configure_window(c, target, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+      }
+      xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, 8, 8, s->root_depth,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    } else {
+      xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, x, y, s->root_depth,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+    }
+    question = xcb_query_pointer(c, s->root);
+    xcb_flush(c);
+  }
+}
