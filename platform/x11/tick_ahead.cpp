@@ -12,6 +12,8 @@ constexpr DWORD kPointerAheadMaxAgeMs = 150;
 // An answer about a pointer at rest holds for longer: raw motion since would have said that it
 // moved. The slow look keeps it at most about this old.
 constexpr DWORD kPointerAtRestMaxAgeMs = 2500;
+// A deadline at most this far off may be the next tick's, after a rest of the timer.
+constexpr std::int32_t kLongestTickWaitMs = 1000;
 // A deadline at most this far off is a tick's: the requests after it are held until then.
 constexpr std::int32_t kHoldLongestMs = 200;
 // The held answers are asked to come this long after the deadline, so that they wake the wait
@@ -92,9 +94,11 @@ bool TickAhead::pointerWanted(DWORD time, DWORD deadline, unsigned long long pix
   const bool imageGoesOut = pixelsSent != pixelsAtLastTurn_;
   pixelsAtLastTurn_ = pixelsSent;
   if (pointerQuery_.out()) return false;
+  // The next tick may come after a timer's rest: a slow look that falls due by then goes now,
+  // with the image, and its answer waits for that tick.
   const bool tickSoon = deadline != win::kNoDeadline &&
                         static_cast<std::int32_t>(deadline - time) > 0 &&
-                        static_cast<std::int32_t>(deadline - time) <= kHoldLongestMs;
+                        static_cast<std::int32_t>(deadline - time) <= kLongestTickWaitMs;
   return pointerWatch_.mayHaveMoved(tickSoon ? deadline : time, imageGoesOut);
 }
 
