@@ -6,11 +6,13 @@
 // Started under a name that ends in "desktop" (the link floor_client_desktop), its window starts
 // minimised and it draws into a shaped 64x64 window of its own over the desktop, as the cat out
 // on the desktop is drawn: at every tick a new shape and the image, at every other tick a move
-// (--places desktop).
+// (--places desktop). Started as floor_client_ask, it only asks for the pointer and draws
+// nothing: what the question alone costs.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/shm.h>
 #include <time.h>
+
 #include <xcb/shape.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
@@ -21,9 +23,8 @@ static xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* s, int x
                                int h, int overrideRedirect) {
   const xcb_window_t window = xcb_generate_id(c);
   const uint32_t values[] = {s->white_pixel, (uint32_t)overrideRedirect};
-  xcb_create_window(c, s->root_depth, window, s->root, x, y, w, h, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+  xcb_create_window(c, s->root_depth, window, s->root, x, y, w, h, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    s->root_visual, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
   return window;
 }
 
@@ -34,6 +35,7 @@ static int endsWith(const char* text, const char* end) {
 
 int main(int argc, char** argv) {
   const int onDesktop = argc > 0 && endsWith(argv[0], "desktop");
+  const int drawsNothing = !onDesktop && argc > 0 && endsWith(argv[0], "ask");
   xcb_connection_t* c = xcb_connect(NULL, NULL);
   if (xcb_connection_has_error(c)) return 1;
   const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -75,7 +77,8 @@ int main(int argc, char** argv) {
     const int x = (int)(tick * 16 % 250), y = py % 190;
     if (onDesktop) {
       // A cat-like outline, different at every frame.
-      const xcb_rectangle_t outline[] = {{8, 8, 48, 20}, {(int16_t)(12 + tick % 2 * 4), 28, 40, 28}};
+      const xcb_rectangle_t outline[] = {{8, 8, 48, 20},
+                                         {(int16_t)(12 + tick % 2 * 4), 28, 40, 28}};
       xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
                            target, 0, 0, 2, outline);
       if (tick % 2 == 0) {
@@ -84,7 +87,7 @@ int main(int argc, char** argv) {
       }
       xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, 8, 8, s->root_depth,
                         XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-    } else {
+    } else if (!drawsNothing) {
       xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, x, y, s->root_depth,
                         XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
     }
