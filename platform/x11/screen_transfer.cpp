@@ -55,10 +55,13 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
                                bool trySharedMemory, DrawingLink& link)
     : display_(display), link_(link), format_(format) {
   if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
-  // xcb looks the extension up once per connection: now, rather than inside the first put.
-  if (shared_) xcb_get_extension_data(xcbOf(display_), &xcb_shm_id);
-  if (shared_) xcb_get_extension_data(link_.connection(), &xcb_shm_id);
-  if (shared_) makeCopyTarget(screen);
+  if (shared_) {
+    // xcb looks the extension up once per connection: now, rather than inside the first put
+    // (on the drawing's connection) or the first screen copy (on the program's).
+    xcb_get_extension_data(xcbOf(display_), &xcb_shm_id);
+    xcb_get_extension_data(link_.connection(), &xcb_shm_id);
+    makeCopyTarget(screen);
+  }
   if (!shared_) {
     const int width = std::max(DisplayWidth(display_, screen), kMinBufferWidth);
     image_ = XCreateImage(display_, DefaultVisual(display_, screen), DefaultDepth(display_, screen),
