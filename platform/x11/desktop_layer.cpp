@@ -10,7 +10,7 @@
 
 #include "platform/x11/manager_hints.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/tick_answers.h"
+#include "platform/x11/tick/xcb_replies.h"
 
 #include <X11/Xatom.h>
 #include <X11/extensions/Xfixes.h>
@@ -129,7 +129,7 @@ void DesktopLayer::makeWindow() {
     XUnmapWindow(display_, window_);
   }
   // The window goes out first: the drawing's connection draws into it from now on.
-  transfer_.link().after(display_);
+  transfer_.link().syncWithMain(display_);
   gc_ = xcb_generate_id(drawing());
   const std::uint32_t noExposures = 0;
   xcb_create_gc(drawing(), gc_, static_cast<xcb_drawable_t>(window_), XCB_GC_GRAPHICS_EXPOSURES,

@@ -15,8 +15,6 @@
 #include "platform/x11/desktop_cursor.h"
 #include "platform/x11/desktop_layer.h"
 #include "platform/x11/display_registry.h"
-#include "platform/x11/drawing_link.h"
-#include "platform/x11/event_wait.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
@@ -24,7 +22,9 @@
 #include "platform/x11/program_instances.h"
 #include "platform/x11/screen_transfer.h"
 #include "platform/x11/surfaces.h"
-#include "platform/x11/tick_ahead.h"
+#include "platform/x11/tick/event_wait.h"
+#include "platform/x11/tick/second_connection.h"
+#include "platform/x11/tick/tick_pipeline.h"
 #include "platform/x11/top_level_windows.h"
 #include "platform/x11/x11_backend.h"
 
@@ -85,8 +85,8 @@ class DisplayBackend final : public X11Backend {
   HWND activeWindow() override;
   bool foreignActiveWindow(RECT* outer) override;
   POINT cursorPos() override;
-  bool pointerRests(DWORD until) override { return ahead_.pointerRests(until); }
-  DWORD pointerMovedAt() override { return ahead_.pointerMovedAt(now()); }
+  bool pointerRests(DWORD until) override { return tick_.pointerRests(until); }
+  DWORD pointerMovedAt() override { return tick_.pointerMovedAt(now()); }
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  UINT type) override;
 
@@ -120,14 +120,14 @@ class DisplayBackend final : public X11Backend {
   // Runs the event loop until `done(placement)` holds for the window and the window manager
   // has gone quiet, or it has had long enough.
   template <typename Done>
-  void settle(HWND window, Done done);
+  void runUntilPlaced(HWND window, Done done);
 
   std::unique_ptr<Connection> connection_;
   win::BackendHost& host_;
   const win::ProgramIdentity program_;
   PixelFormat format_;
   bool layered_;  // the desktop is drawn in a window of its own, not on the root
-  DrawingLink link_;
+  SecondConnection link_;
   ScreenTransfer transfer_;
   IconPictures icons_;
   CursorCache cursors_;
@@ -138,12 +138,12 @@ class DisplayBackend final : public X11Backend {
   TimerPool timers_;
   ProgramInstances instances_;
   ActiveWindowWatch active_;
-  unsigned long delivered_ = 0;  // reports made to the core
+  unsigned long reportsToCore_ = 0;  // reports made to the core
   TopLevelWindows windows_;
-  // Holds ahead_ and layer_ but uses them only once the backend runs: made before them, its
+  // Holds tick_ and layer_ but uses them only once the backend runs: made before them, its
   // drawing contexts are made before the tick's parts.
   Surfaces surfaces_;
-  TickAhead ahead_;
+  TickPipeline tick_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
   EventWait sleep_;                      // made last: from then on Ctrl+C closes the windows
 };

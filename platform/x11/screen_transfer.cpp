@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/x11/tick_answers.h"
+#include "platform/x11/tick/xcb_replies.h"
 
 #include <xcb/shm.h>
 
@@ -52,7 +52,7 @@ void copyMasked(const std::uint32_t* __restrict from, Pixel* __restrict to, int 
 }  // namespace
 
 ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& format,
-                               bool trySharedMemory, DrawingLink& link)
+                               bool trySharedMemory, SecondConnection& link)
     : display_(display), link_(link), format_(format) {
   if (trySharedMemory && XShmQueryExtension(display_)) shared_ = attachSharedMemory(screen);
   if (shared_) {
@@ -79,8 +79,8 @@ ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& 
 }
 
 ScreenTransfer::~ScreenTransfer() {
-  if (aheadOut_ && !aheadAnswered_ && !aheadByCopy_)
-    xcb_discard_reply(xcbOf(display_), aheadRequest_);
+  if (prefetchOut_ && !prefetchAnswered_ && !prefetchByCopy_)
+    xcb_discard_reply(xcbOf(display_), prefetchRequest_);
   if (copyTarget_ != None) {
     XFreeGC(display_, copyGc_);
     XFreePixmap(display_, copyTarget_);
@@ -223,7 +223,7 @@ void ScreenTransfer::put(Drawable target, xcb_gcontext_t gc, int x, int y, int w
                          const Pixel* pixels, int stride) {
   if (width <= 0 || height <= 0 || !image_) return;
   pixelsPut_ += static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
-  link_.drew();
+  link_.markDrawn();
   xcb_connection_t* connection = link_.connection();
   const int rows = shared_ ? rowsPerBand(width) : socketRowsPerBand(width);
   for (int done = 0; done < height; done += rows) {
@@ -273,7 +273,7 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
       // A put on the drawing's own connection may not have been read yet; on this one the
       // server handles requests in order, and an earlier put has read the buffer before this
       // read writes it.
-      if (link_.separate()) waitUntilServerReadBuffer();
+      if (link_.drawsOnSecond()) waitUntilServerReadBuffer();
       read = XShmGetImage(display_, source, image_, x, y + done, AllPlanes);
       putOut_ = false;
     } else {
@@ -286,16 +286,17 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
   return true;
 }
 
-bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int height) {
+bool ScreenTransfer::prefetch(Drawable source, int x, int y, int width, int height) {
   if (!shared_ || width <= 0 || height <= 0 || height > rowsPerBand(width)) return false;
   xcb_connection_t* connection = xcbOf(display_);
-  if (aheadOut_ && !aheadAnswered_ && !aheadByCopy_) xcb_discard_reply(connection, aheadRequest_);
-  aheadOut_ = true;
-  aheadAnswered_ = aheadArrived_ = false;
-  aheadByCopy_ = copyTarget_ != None && width <= copyWidth_;
-  if (aheadByCopy_) {
+  if (prefetchOut_ && !prefetchAnswered_ && !prefetchByCopy_)
+    xcb_discard_reply(connection, prefetchRequest_);
+  prefetchOut_ = true;
+  prefetchAnswered_ = prefetchArrived_ = false;
+  prefetchByCopy_ = copyTarget_ != None && width <= copyWidth_;
+  if (prefetchByCopy_) {
     reshape(copyWidth_, kBandRows);  // the pixmap's layout
-    aheadRequest_ =
+    prefetchRequest_ =
         xcb_copy_area(connection, static_cast<xcb_drawable_t>(source),
                       static_cast<xcb_drawable_t>(copyTarget_),
                       static_cast<xcb_gcontext_t>(XGContextFromGC(copyGc_)),
@@ -305,34 +306,35 @@ bool ScreenTransfer::getAhead(Drawable source, int x, int y, int width, int heig
     return true;
   }
   reshape(width, height);
-  aheadRequest_ = xcb_shm_get_image(
-                      connection, static_cast<xcb_drawable_t>(source), static_cast<std::int16_t>(x),
-                      static_cast<std::int16_t>(y), static_cast<std::uint16_t>(width),
-                      static_cast<std::uint16_t>(height), 0xFFFFFFFF, XCB_IMAGE_FORMAT_Z_PIXMAP,
-                      static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
-                      .sequence;
+  prefetchRequest_ =
+      xcb_shm_get_image(connection, static_cast<xcb_drawable_t>(source),
+                        static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
+                        static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                        0xFFFFFFFF, XCB_IMAGE_FORMAT_Z_PIXMAP,
+                        static_cast<xcb_shm_seg_t>(segment_.shmseg), 0)
+          .sequence;
   return true;
 }
 
 // The pixels are in the shared memory by the time the server answers.
-bool ScreenTransfer::aheadAnswered() {
-  if (!aheadOut_ || aheadAnswered_) return aheadAnswered_;
-  if (aheadByCopy_) {
-    aheadAnswered_ = aheadArrived_ = requestDone(xcbOf(display_), aheadRequest_);
-    return aheadAnswered_;
+bool ScreenTransfer::prefetchAnswered() {
+  if (!prefetchOut_ || prefetchAnswered_) return prefetchAnswered_;
+  if (prefetchByCopy_) {
+    prefetchAnswered_ = prefetchArrived_ = requestDone(xcbOf(display_), prefetchRequest_);
+    return prefetchAnswered_;
   }
   void* reply = nullptr;
-  if (!takeReply(xcbOf(display_), aheadRequest_, &reply)) return false;
-  aheadAnswered_ = true;
-  aheadArrived_ = reply != nullptr;
+  if (!takeReply(xcbOf(display_), prefetchRequest_, &reply)) return false;
+  prefetchAnswered_ = true;
+  prefetchArrived_ = reply != nullptr;
   std::free(reply);
   return true;
 }
 
-bool ScreenTransfer::aheadArrived() { return aheadAnswered() && aheadArrived_; }
+bool ScreenTransfer::prefetchArrived() { return prefetchAnswered() && prefetchArrived_; }
 
-void ScreenTransfer::copyAhead(int x, int y, int width, int height, Pixel* pixels,
-                               int stride) const {
+void ScreenTransfer::copyPrefetched(int x, int y, int width, int height, Pixel* pixels,
+                                    int stride) const {
   unpack(pixels, stride, width, height, x, y);
 }
 

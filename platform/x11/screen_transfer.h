@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "platform/x11/drawing_link.h"
 #include "platform/x11/pixel_format.h"
+#include "platform/x11/tick/second_connection.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -15,18 +15,18 @@ namespace tibo::x11 {
 
 // One image buffer of the screen's format, allocated once, that every transfer goes through in
 // bands of rows. Areas are in the drawable's coordinates and already clipped to it. Puts go out
-// with the program's drawing (DrawingLink); reads, and the icons' pictures, on the program's
+// with the program's drawing (SecondConnection); reads, and the icons' pictures, on the program's
 // connection.
 class ScreenTransfer {
  public:
   ScreenTransfer(Display* display, int screen, const PixelFormat& format, bool trySharedMemory,
-                 DrawingLink& link);
+                 SecondConnection& link);
   ~ScreenTransfer();
   ScreenTransfer(const ScreenTransfer&) = delete;
   ScreenTransfer& operator=(const ScreenTransfer&) = delete;
 
   bool usesSharedMemory() const { return shared_; }
-  DrawingLink& link() const { return link_; }
+  SecondConnection& link() const { return link_; }
   // The request number of the last put whose buffer the server may not have read yet, or 0:
   // the next put waits for it, unless the answer to something sent after it has come by then
   // (a small one goes through the socket instead).
@@ -56,12 +56,12 @@ class ScreenTransfer {
   // memory it is a copy into a pixmap over the buffer, which has no answer of its own: it is
   // done once the answer to any later request has come. Otherwise its answer comes with a
   // later read of the connection; until then, and after a refusal, nothing has arrived.
-  bool getAhead(Drawable source, int x, int y, int width, int height);
+  bool prefetch(Drawable source, int x, int y, int width, int height);
   // Both look at what the socket holds when the answer has not come yet.
-  bool aheadArrived();
-  bool aheadAnswered();  // arrived, or refused
+  bool prefetchArrived();
+  bool prefetchAnswered();  // arrived, or refused
   // Copies pixels of the read asked ahead out of the buffer; (x, y) from its corner.
-  void copyAhead(int x, int y, int width, int height, Pixel* pixels, int stride) const;
+  void copyPrefetched(int x, int y, int width, int height, Pixel* pixels, int stride) const;
 
  private:
   bool attachSharedMemory(int screen);
@@ -79,7 +79,7 @@ class ScreenTransfer {
   void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0, int fromY = 0) const;
 
   Display* display_;
-  DrawingLink& link_;
+  SecondConnection& link_;
   const PixelFormat& format_;
   XImage* image_ = nullptr;
   XShmSegmentInfo segment_{};
@@ -97,15 +97,15 @@ class ScreenTransfer {
   unsigned pendingPut_ = 0;
   bool putOut_ = false;
   // The read asked for ahead (through shared memory only).
-  unsigned aheadRequest_ = 0;
-  bool aheadOut_ = false;
-  bool aheadAnswered_ = false;
-  bool aheadArrived_ = false;
+  unsigned prefetchRequest_ = 0;
+  bool prefetchOut_ = false;
+  bool prefetchAnswered_ = false;
+  bool prefetchArrived_ = false;
   // The pixmap over the start of the buffer that reads ahead copy into, where the server has it.
   Pixmap copyTarget_ = None;
   GC copyGc_ = nullptr;
   int copyWidth_ = 0;
-  bool aheadByCopy_ = false;
+  bool prefetchByCopy_ = false;
   unsigned long long pixelsPut_ = 0;
 };
 

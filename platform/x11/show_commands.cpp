@@ -22,7 +22,7 @@ constexpr int kQuietMs = 40;
 // gone quiet (it changes the state and the geometry in separate steps), or it has had long
 // enough.
 template <typename Done>
-void DisplayBackend::settle(HWND handle, Done done) {
+void DisplayBackend::runUntilPlaced(HWND handle, Done done) {
   XFlush(display());
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
@@ -52,12 +52,12 @@ void DisplayBackend::showWindow(HWND handle, int command) {
     case win::SW_MINIMIZE: {
       const auto iconic = [](const Placement& p) { return p.sizeType == win::SIZEICONIC; };
       windows_.minimise(*window, managed);
-      settle(handle, iconic);
+      runUntilPlaced(handle, iconic);
       // A window manager that leaves the window shown ignores iconify: the program's own icon
       // stands in (after a second look, for a window manager slow to answer).
       window = windows_.find(handle);
       if (!managed || !window || !window->reported || iconic(*window->reported)) return;
-      settle(handle, iconic);
+      runUntilPlaced(handle, iconic);
       window = windows_.find(handle);
       if (window && window->reported && !iconic(*window->reported) && window->seen.mapped) {
         windows_.iconifyOurselves(*window);
@@ -67,20 +67,20 @@ void DisplayBackend::showWindow(HWND handle, int command) {
     }
     case win::SW_SHOWMAXIMIZED:
       windows_.maximise(*window, managed);
-      settle(handle, [](const Placement& p) { return p.sizeType == win::SIZEFULLSCREEN; });
+      runUntilPlaced(handle, [](const Placement& p) { return p.sizeType == win::SIZEFULLSCREEN; });
       return;
     case win::SW_RESTORE:
       windows_.restore(*window, managed, true);
-      settle(handle, shown);
+      runUntilPlaced(handle, shown);
       return;
     case win::SW_SHOWNORMAL:
       windows_.restore(*window, managed, false);
-      settle(handle, [](const Placement& p) { return p.sizeType == win::SIZENORMAL; });
+      runUntilPlaced(handle, [](const Placement& p) { return p.sizeType == win::SIZENORMAL; });
       return;
     default:  // SW_SHOW and the rest: shown as it is
       if (window->withdrawn) {
         windows_.mapAs(*window, NormalState);
-        settle(handle, shown);
+        runUntilPlaced(handle, shown);
       }
       return;
   }

@@ -28,8 +28,8 @@ GC makeRootGc(Display* display, Window root) {
 }  // namespace
 
 Surfaces::Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-                   DrawingLink& link, ScreenTransfer& transfer, IconPictures& icons,
-                   TopLevelWindows& windows, TickAhead& ahead,
+                   SecondConnection& link, ScreenTransfer& transfer, IconPictures& icons,
+                   TopLevelWindows& windows, TickPipeline& ahead,
                    const std::unique_ptr<DesktopLayer>& layer)
     : connection_(connection),
       host_(host),
@@ -38,7 +38,7 @@ Surfaces::Surfaces(const Connection& connection, win::BackendHost& host, const P
       transfer_(transfer),
       icons_(icons),
       windows_(windows),
-      ahead_(ahead),
+      tick_(ahead),
       layer_(layer),
       rootGc_(makeRootGc(connection.display(), connection.root())) {}
 
@@ -46,7 +46,7 @@ Surfaces::~Surfaces() { XFreeGC(display(), rootGc_); }
 
 // Drawing requests are not flushed one by one: the event loop sends before it waits, and every
 // read is a round trip that sends first. Windows and the desktop's window are drawn through
-// the drawing's connection (DrawingLink), the root (which no other connection draws on) with
+// the drawing's connection (SecondConnection), the root (which no other connection draws on) with
 // the program's requests.
 
 // What part of `area` the target lets us touch: the desktop is the whole screen over every
@@ -87,10 +87,10 @@ void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, i
   if (host_.isDesktop(target)) {
     XFlushGC(display(), rootGc_);  // the put goes around Xlib, which may hold a fill's change
     transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
-    return drewOnRoot(v);
+    return damagedRoot(v);
   }
   TopLevel* window = windows_.find(target);  // there: the clip is its client area
-  const RECT send = window ? window->written.toSend(v, first, stride) : v;
+  const RECT send = window ? window->damage.toSend(v, first, stride) : v;
   if (send.empty()) return;
   transfer_.put(clip->drawable, clip->gc, send.left, send.top, send.width(), send.height(),
                 pixelAt(first, stride, v, send.left, send.top), stride);
@@ -113,9 +113,9 @@ void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stri
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (host_.isDesktop(target) && layer_) return layer_->read(v, first, stride);
-  if (host_.isDesktop(target) && ahead_.readScreen(v, first, stride)) return;
-  if (!host_.isDesktop(target)) link_.settle();  // the read sees what was drawn into it
-  ahead_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
+  if (host_.isDesktop(target) && tick_.readPrefetched(v, first, stride)) return;
+  if (!host_.isDesktop(target)) link_.syncDrawing();  // the read sees what was drawn into it
+  tick_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }
@@ -126,13 +126,13 @@ void Surfaces::fillPixels(HWND target, const RECT& area, Pixel colour) {
   const RECT& v = clip->visible;
   if (host_.isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
   if (TopLevel* window = windows_.find(target)) {
-    window->written.forget();
+    window->damage.forget();
     return link_.fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
   }
   XSetForeground(display(), rootGc_, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, rootGc_, v.left, v.top,
                  static_cast<unsigned>(v.width()), static_cast<unsigned>(v.height()));
-  drewOnRoot(v);
+  damagedRoot(v);
 }
 
 // An iconified window shows its icon through the window manager: the icon becomes the
@@ -146,14 +146,14 @@ void Surfaces::drawIcon(HWND target, int x, int y, const win::IconResource& icon
   const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
-  if (TopLevel* window = windows_.find(target)) window->written.forget();
+  if (TopLevel* window = windows_.find(target)) window->damage.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
   link_.copyMasked(static_cast<xcb_drawable_t>(clip->drawable),
                    static_cast<xcb_pixmap_t>(pictures.colour),
                    static_cast<xcb_pixmap_t>(pictures.mask), x, y, pictures.width, pictures.height,
                    host_.isDesktop(target));
-  if (host_.isDesktop(target)) drewOnRoot(clip->visible);
+  if (host_.isDesktop(target)) damagedRoot(clip->visible);
 }
 
 // The icon's opaque pixels over what was drawn on the desktop.
@@ -181,8 +181,8 @@ RECT Surfaces::onScreen(const RECT& area) const {
 }
 
 // The area drawn on the root: read ahead of need from now on, and wiped at the end.
-void Surfaces::drewOnRoot(const RECT& area) {
-  ahead_.screenChanged(area);
+void Surfaces::damagedRoot(const RECT& area) {
+  tick_.screenDamaged(area);
   rootDrawn_ = rootDrawn_.united(area);  // `area` is never empty
 }
 
@@ -212,7 +212,7 @@ void Surfaces::paintDesktop(const RECT& area) {
   XClearArea(display(), connection_.root(), visible.left, visible.top,
              static_cast<unsigned>(visible.width()), static_cast<unsigned>(visible.height()),
              False);
-  ahead_.screenChanged(visible);
+  tick_.screenDamaged(visible);
 }
 
 }  // namespace tibo::x11

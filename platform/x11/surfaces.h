@@ -9,11 +9,11 @@
 #include "platform/core/backend_host.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/desktop_layer.h"
-#include "platform/x11/drawing_link.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/screen_transfer.h"
-#include "platform/x11/tick_ahead.h"
+#include "platform/x11/tick/second_connection.h"
+#include "platform/x11/tick/tick_pipeline.h"
 #include "platform/x11/top_level_windows.h"
 
 #include <X11/Xlib.h>
@@ -24,8 +24,9 @@ class Surfaces {
  public:
   // The desktop is drawn in `layer`'s window while it holds one, on the root otherwise.
   Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-           DrawingLink& link, ScreenTransfer& transfer, IconPictures& icons,
-           TopLevelWindows& windows, TickAhead& ahead, const std::unique_ptr<DesktopLayer>& layer);
+           SecondConnection& link, ScreenTransfer& transfer, IconPictures& icons,
+           TopLevelWindows& windows, TickPipeline& ahead,
+           const std::unique_ptr<DesktopLayer>& layer);
   ~Surfaces();
   Surfaces(const Surfaces&) = delete;
   Surfaces& operator=(const Surfaces&) = delete;
@@ -49,17 +50,17 @@ class Surfaces {
   RECT onScreen(const RECT& area) const;
   void writeOnLayer(const RECT& area, const Pixel* pixels, int stride);
   void drawIconOnLayer(int x, int y, const win::IconResource& icon);
-  void drewOnRoot(const RECT& area);
+  void damagedRoot(const RECT& area);
   Display* display() const { return connection_.display(); }
 
   const Connection& connection_;
   win::BackendHost& host_;
   const PixelFormat& format_;
-  DrawingLink& link_;  // windows and the desktop's window are drawn through it
+  SecondConnection& link_;  // windows and the desktop's window are drawn through it
   ScreenTransfer& transfer_;
   IconPictures& icons_;
   TopLevelWindows& windows_;
-  TickAhead& ahead_;
+  TickPipeline& tick_;
   const std::unique_ptr<DesktopLayer>& layer_;  // nullptr: the desktop is drawn on the root
   GC rootGc_;                                   // on the root, over every window
   RECT rootDrawn_{};          // drawn on the root since the desktop last repainted

@@ -10,7 +10,7 @@
 // After it, which puts the core's headers before X's:
 #include "platform/x11/icon_window.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/written_pixels.h"
+#include "platform/x11/tick/damage.h"
 
 #include <X11/Xlib.h>
 
@@ -54,7 +54,7 @@ struct TopLevel {
   bool disabled = false;  // the owner of a modal dialog: the user's input does not reach it
   const win::IconResource* shownIcon = nullptr;
   // What the program last wrote to it: a write sends only what differs.
-  WrittenPixels written;
+  WindowDamage damage;
 };
 
 }  // namespace tibo::x11

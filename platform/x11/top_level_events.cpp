@@ -57,14 +57,14 @@ bool TopLevelWindows::dispatch(const XEvent& event) {
 
 void TopLevelWindows::exposed(TopLevel& window, const XEvent& event) {
   const XExposeEvent& e = event.xexpose;
-  window.written.forget();  // the server has lost what it showed there
+  window.damage.forget();  // the server has lost what it showed there
   ++reports_;
   host_.exposed(window.handle, clampedRect(e.x, e.y, e.x + e.width, e.y + e.height));
 }
 
 void TopLevelWindows::configured(TopLevel& window, const XEvent& event) {
   if (event.xconfigure.width != window.width || event.xconfigure.height != window.height)
-    window.written.forget();
+    window.damage.forget();
   window.width = event.xconfigure.width;
   window.height = event.xconfigure.height;
   if (event.xconfigure.send_event) {
@@ -87,7 +87,7 @@ void TopLevelWindows::mapped(TopLevel& window, const XEvent& /*event*/) {
 }
 
 void TopLevelWindows::unmapped(TopLevel& window, const XEvent& /*event*/) {
-  window.written.forget();
+  window.damage.forget();
   window.dirty = true;
 }
 

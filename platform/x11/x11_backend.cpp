@@ -9,8 +9,8 @@
 #include "platform/x11/input.h"
 #include "platform/x11/message_box.h"
 #include "platform/x11/monotonic_clock.h"
-#include "platform/x11/send_requests.h"
 #include "platform/x11/stop_signals.h"
+#include "platform/x11/tick/send_requests.h"
 #include "platform/x11/top_level.h"
 
 #include <X11/Xatom.h>
@@ -64,9 +64,9 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       timers_(*connection_, self_),
       instances_(*connection_, self_, host),
       active_(*connection_),
-      windows_(*connection_, host_, program_, icons_, menu_, delivered_),
-      surfaces_(*connection_, host_, format_, link_, transfer_, icons_, windows_, ahead_, layer_),
-      ahead_(*connection_, format_, link_),
+      windows_(*connection_, host_, program_, icons_, menu_, reportsToCore_),
+      surfaces_(*connection_, host_, format_, link_, transfer_, icons_, windows_, tick_, layer_),
+      tick_(*connection_, format_, link_),
       sleep_(ConnectionNumber(connection_->display()), stopSignalFd()) {
   if (layered_)
     layer_ = std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
@@ -84,7 +84,8 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
   // The desktop reads back only what the program drew there when it has a window of its own.
   offer(win::Abilities{.readableDesktop = !layer_, .globalPointer = true, .othersWindows = true});
   XFlush(display());
-  link_.after(display());  // the shared memory and the GCs are known before the first drawing
+  link_.syncWithMain(
+      display());  // the shared memory and the GCs are known before the first drawing
 }
 
 DisplayBackend::~DisplayBackend() {
@@ -134,11 +135,11 @@ bool DisplayBackend::dispatchQueued(int mode) {
 }
 
 void DisplayBackend::dispatch(XEvent& event) {
-  if (ahead_.takeEvent(event, now())) return;  // raw motion: the next question sees where it went
+  if (tick_.takeEvent(event, now())) return;  // raw motion: the next question sees where it went
   if (menu_.isOpen() && event.xany.window == menu_.window()) {
     const HWND owner = menu_.owner();
     if (std::optional<UINT> chosen = menu_.handle(event)) {
-      ++delivered_;
+      ++reportsToCore_;
       host_.post(owner, win::WM_SYSCOMMAND, static_cast<WPARAM>(*chosen), 0);
     }
     return;
@@ -152,7 +153,7 @@ void DisplayBackend::dispatchRoot(const XEvent& event) {
   if (event.type == Expose) {
     const XExposeEvent& e = event.xexpose;
     if (HWND desktop = host_.desktopWindow()) {
-      ++delivered_;
+      ++reportsToCore_;
       host_.exposed(desktop, clampedRect(e.x, e.y, e.x + e.width, e.y + e.height));
     }
     return;
@@ -188,7 +189,7 @@ bool DisplayBackend::closeOnStopSignal() {
   if (!takeStopRequest()) return false;
   menu_.close();
   for (HWND handle : windows_.handles()) {
-    ++delivered_;
+    ++reportsToCore_;
     host_.post(handle, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
   }
   return true;
@@ -216,21 +217,21 @@ bool DisplayBackend::nextModalEvent(XEvent& event) {
 // The stop-signal pipe is read only when poll says it was written to (a signal that came while
 // the program ran leaves it readable).
 void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
-  const unsigned long before = delivered_;
-  const bool pointerRested = ahead_.pointerRests(now());
-  Readiness ready{!link_.separate(), false};
+  const unsigned long before = reportsToCore_;
+  const bool pointerRested = tick_.pointerRests(now());
+  Readiness ready{!link_.drawsOnSecond(), false};
   for (;;) {
     const DWORD time = now();
     // What was drawn on the desktop goes out as one change of the cat's window, ahead of the
     // tick's questions (the server may hold every request after them until the tick).
     if (layer_) layer_->present();
-    ahead_.send(time, deadline, transfer_.pixelsPut(), menu_.isOpen());
+    tick_.send(time, deadline, transfer_.pixelsPut(), menu_.isOpen());
     if (ready.stopSignal) closeOnStopSignal();
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
     windows_.refreshPlacements();
-    if (delivered_ != before) return;
-    if (pointerRested && !ahead_.pointerRests(now())) return;  // a timer at rest wakes for it
-    if (handled) {                                             // handling them may have read more
+    if (reportsToCore_ != before) return;
+    if (pointerRested && !tick_.pointerRests(now())) return;  // a timer at rest wakes for it
+    if (handled) {                                            // handling them may have read more
       ready = Readiness{true, false};
       continue;
     }
@@ -240,7 +241,7 @@ void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
       ready = Readiness{};
       continue;
     }
-    const std::optional<int> timeout = ahead_.sleepFor(time, deadline);
+    const std::optional<int> timeout = tick_.sleepFor(time, deadline);
     if (!timeout) return;  // the tick starts now
     ready = sleep_.until(*timeout);
     if (!ready.any()) break;  // the deadline came
@@ -267,7 +268,7 @@ int DisplayBackend::readInstanceData(HINSTANCE other, void* data, int count) {
 
 // ---- Pointer and active window ----
 
-POINT DisplayBackend::cursorPos() { return ahead_.pointer(now()); }
+POINT DisplayBackend::cursorPos() { return tick_.pointer(now()); }
 
 HWND DisplayBackend::activeWindow() {
   const Window active = active_.activeClient();
@@ -300,7 +301,7 @@ void DisplayBackend::enableWindow(HWND handle, bool enabled) {
 }
 
 std::string DisplayBackend::clipboardText() {
-  ahead_.wantedNow();
+  tick_.wantedNow();
   return readClipboard(*connection_, self_, kClipboardWaitMs);
 }
 

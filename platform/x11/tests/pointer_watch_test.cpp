@@ -10,7 +10,7 @@
 
 #include <cstdlib>
 
-#include "platform/x11/pointer_watch.h"
+#include "platform/x11/tick/pointer_watch.h"
 
 namespace tibo::x11 {
 namespace {

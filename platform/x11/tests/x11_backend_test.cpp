@@ -113,15 +113,15 @@ TEST_F(Backend, APointerAtRestIsSeenWhereverItIsMovedOrWarped) {
 }
 
 // The desktop in a window of its own: the program's drawing goes on a connection of its own.
-class DrawingAside : public OnDisplay {
+class DrawingOnSecondConnection : public OnDisplay {
  protected:
-  DrawingAside() : OnDisplay(DesktopDrawing::OwnWindow) {}
+  DrawingOnSecondConnection() : OnDisplay(DesktopDrawing::OwnWindow) {}
 };
 
 // While the pointer moves, each tick's drawing and the question for the next tick's pointer go
 // out together, and the answer waits for that tick: a wait sleeps once, until its deadline,
 // without being woken in between by the answer.
-TEST_F(DrawingAside, AMovingPointersAnswerDoesNotWakeTheWaitBeforeTheTick) {
+TEST_F(DrawingOnSecondConnection, AMovingPointersAnswerDoesNotWakeTheWaitBeforeTheTick) {
   win::NativeWindow native = overlapped("Ticks", RECT{20, 20, 220, 220});
   ASSERT_TRUE(backend->createWindow(native));
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);

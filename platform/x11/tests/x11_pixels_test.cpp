@@ -105,7 +105,7 @@ TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingLink onConnection(display, false);
+  SecondConnection onConnection(display, false);
   ScreenTransfer plain(display, screen, format, false, onConnection);
   EXPECT_FALSE(plain.usesSharedMemory());
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
@@ -123,7 +123,7 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingLink onConnection(display, false);
+  SecondConnection onConnection(display, false);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   const std::vector<Pixel> written = pattern(48, 48, 9);
   std::vector<Pixel> read(written.size());
@@ -160,7 +160,7 @@ TEST_F(DesktopPixels, WithAlphaThePixelsAreOpaqueButTheClearOnes) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingLink onConnection(display, false);
+  SecondConnection onConnection(display, false);
   constexpr Pixel kClear = 0xFF00FF;
   constexpr int kSize = 200;  // two bands of 128 rows
   std::vector<Pixel> written = pattern(kSize, kSize, 12);
@@ -198,7 +198,7 @@ TEST_F(DesktopPixels, ASmallImageDoesNotWaitForTheSharedBuffer) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingLink onConnection(display, false);
+  SecondConnection onConnection(display, false);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   ScreenTransfer transfer(display, screen, format, true, onConnection);
   ASSERT_TRUE(transfer.usesSharedMemory());

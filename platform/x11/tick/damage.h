@@ -14,7 +14,7 @@ win::RECT changedBounds(const win::RECT& area, const win::Pixel* pixels, int str
                         const win::RECT& known, const win::Pixel* knownPixels, int knownStride);
 
 // The pixels one window was last sent, over the area they were sent to.
-class WrittenPixels {
+class WindowDamage {
  public:
   // The part of `area` that needs sending for the window to show `pixels` there: the bounding
   // box of what differs from what was sent before. From then on `area` holds `pixels`.

@@ -1,5 +1,5 @@
 // Comparing a write with what the window was last sent.
-#include "platform/x11/written_pixels.h"
+#include "platform/x11/tick/damage.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -48,7 +48,7 @@ win::RECT changedBounds(const win::RECT& area, const win::Pixel* pixels, int str
   return clampedRect(columns.first, rows.first, columns.last + 1, rows.last + 1);
 }
 
-win::RECT WrittenPixels::toSend(const win::RECT& area, const win::Pixel* pixels, int stride) {
+win::RECT WindowDamage::toSend(const win::RECT& area, const win::Pixel* pixels, int stride) {
   const win::RECT changed =
       changedBounds(area, pixels, stride, known_, pixels_.data(), known_.width());
   known_ = area;

@@ -5,15 +5,15 @@
 // The support header puts the core's headers before X's.
 #include "platform/x11/tests/x11_test_support.h"
 // Then the part under test.
-#include "platform/x11/drawing_link.h"
-#include "platform/x11/pointer_query.h"
+#include "platform/x11/tick/pointer_prefetch.h"
+#include "platform/x11/tick/second_connection.h"
 
 namespace tibo::x11 {
 namespace {
 
 constexpr win::DWORD kMaxAgeMs = 150;
 
-class PointerAhead : public ::testing::Test {
+class PointerPrefetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(own && other.display());
@@ -35,7 +35,7 @@ class PointerAhead : public ::testing::Test {
   }
 
   // Waits until the answer to the question out has come, or fails saying so.
-  static bool waitAnswered(PointerQuery& query) {
+  static bool waitAnswered(PointerPrefetch& query) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     while (!query.answered()) {
       if (std::chrono::steady_clock::now() >= deadline) {
@@ -54,50 +54,50 @@ class PointerAhead : public ::testing::Test {
   }
 
   Display* own = XOpenDisplay(nullptr);
-  std::optional<DrawingLink> link;  // its second connection takes the questions asked aside
+  std::optional<SecondConnection> link;  // its second connection takes the questions sent on it
   OtherClient other;
 };
 
-// The answer to a question asked aside waits on a connection of its own, which the event loop
-// does not wait on; asked with the requests, it comes on the program's connection.
-TEST_F(PointerAhead, AnAnswerAsideDoesNotWakeTheEventLoop) {
+// The answer to a question on the second connection waits on a connection of its own, which the
+// event loop does not wait on; asked with the requests, it comes on the program's connection.
+TEST_F(PointerPrefetchTest, AnAnswerOnTheSecondConnectionDoesNotWakeTheEventLoop) {
   XSync(own, False);
   {
-    PointerQuery query(own, DefaultRootWindow(own), link->aside());
-    query.sendAhead(1000, PointerQuery::Route::Aside);
+    PointerPrefetch query(own, DefaultRootWindow(own), link->second());
+    query.prefetch(1000, PointerPrefetch::Route::SecondConnection);
     EXPECT_FALSE(query.answerWakes());
     ASSERT_TRUE(waitAnswered(query));
     EXPECT_FALSE(ownWokenWithin(0));
     expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
   }
-  PointerQuery query(own, DefaultRootWindow(own), link->aside());
-  query.sendAhead(1000, PointerQuery::Route::WithRequests);
+  PointerPrefetch query(own, DefaultRootWindow(own), link->second());
+  query.prefetch(1000, PointerPrefetch::Route::MainConnection);
   xcb_flush(xcbOf(own));  // sends without reading (XFlush may read the answer already)
   EXPECT_TRUE(query.answerWakes());
   EXPECT_TRUE(ownWokenWithin(kWaitMs)) << "the answer never came on the program's connection";
   expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
 }
 
-TEST_F(PointerAhead, AnAnswerNotYetReadIsWaitedFor) {
-  PointerQuery query(own, DefaultRootWindow(own), link->aside());
-  query.sendAhead(1000);
+TEST_F(PointerPrefetchTest, AnAnswerNotYetReadIsWaitedFor) {
+  PointerPrefetch query(own, DefaultRootWindow(own), link->second());
+  query.prefetch(1000);
   expectAt(query.takeAnswer(1000, kMaxAgeMs), 10, 20);
 }
 
-TEST_F(PointerAhead, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
-  PointerQuery query(own, DefaultRootWindow(own), link->aside());
-  query.sendAhead(1000);
+TEST_F(PointerPrefetchTest, AnOldAnswerIsDroppedAndTheConnectionStaysUsable) {
+  PointerPrefetch query(own, DefaultRootWindow(own), link->second());
+  query.prefetch(1000);
   ASSERT_TRUE(waitAnswered(query));
   EXPECT_FALSE(query.takeAnswer(1000 + kMaxAgeMs + 1, kMaxAgeMs).has_value());
   warp(50, 60);
-  query.sendAhead(2000);  // a new question goes out once the old one is gone
+  query.prefetch(2000);  // a new question goes out once the old one is gone
   expectAt(query.takeAnswer(2000, kMaxAgeMs), 50, 60);
 }
 
-TEST_F(PointerAhead, AQuestionStillOutWhenTheQueryEndsLeavesXlibWorking) {
+TEST_F(PointerPrefetchTest, AQuestionStillOutWhenTheQueryEndsLeavesXlibWorking) {
   {
-    PointerQuery query(own, DefaultRootWindow(own), link->aside());
-    query.sendAhead(1000, PointerQuery::Route::WithRequests);
+    PointerPrefetch query(own, DefaultRootWindow(own), link->second());
+    query.prefetch(1000, PointerPrefetch::Route::MainConnection);
   }
   XSync(own, False);  // the answer comes with no handler for it
   Window root = None, child = None;

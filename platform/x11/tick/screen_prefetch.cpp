@@ -1,5 +1,5 @@
 // The read ahead round the last drawing, through its own shared-memory buffer.
-#include "platform/x11/screen_read_ahead.h"
+#include "platform/x11/tick/screen_prefetch.h"
 
 #include <algorithm>
 
@@ -17,29 +17,29 @@ win::RECT grownWithin(const win::RECT& r, int by, const win::RECT& bounds) {
 }
 }  // namespace
 
-ScreenReadAhead::ScreenReadAhead(Display* display, int screen, const PixelFormat& format,
-                                 bool trySharedMemory, DrawingLink& link)
+ScreenPrefetch::ScreenPrefetch(Display* display, int screen, const PixelFormat& format,
+                               bool trySharedMemory, SecondConnection& link)
     : transfer_(display, screen, format, trySharedMemory, link) {}
 
-void ScreenReadAhead::drewAt(const win::RECT& area) {
+void ScreenPrefetch::damaged(const win::RECT& area) {
   if (area.empty()) return;
   drawn_ = drawn_.united(area);
   current_ = false;
 }
 
-void ScreenReadAhead::askAhead(Window root, const win::RECT& screen) {
+void ScreenPrefetch::prefetch(Window root, const win::RECT& screen) {
   if (drawn_.empty()) return;
   const win::RECT wanted = grownWithin(drawn_, kMargin, screen);
   drawn_ = win::RECT{};
   if (wanted.empty()) return;
-  current_ = transfer_.getAhead(root, wanted.left, wanted.top, wanted.width(), wanted.height());
+  current_ = transfer_.prefetch(root, wanted.left, wanted.top, wanted.width(), wanted.height());
   asked_ = wanted;
 }
 
-bool ScreenReadAhead::read(const win::RECT& area, Pixel* pixels, int stride) {
-  if (!current_ || !transfer_.aheadArrived() || !asked_.contains(area)) return false;
-  transfer_.copyAhead(area.left - asked_.left, area.top - asked_.top, area.width(), area.height(),
-                      pixels, stride);
+bool ScreenPrefetch::read(const win::RECT& area, Pixel* pixels, int stride) {
+  if (!current_ || !transfer_.prefetchArrived() || !asked_.contains(area)) return false;
+  transfer_.copyPrefetched(area.left - asked_.left, area.top - asked_.top, area.width(),
+                           area.height(), pixels, stride);
   return true;
 }
 

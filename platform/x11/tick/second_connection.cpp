@@ -1,13 +1,13 @@
-// The program's drawing on a connection of its own, or on the program's connection.
-#include "platform/x11/drawing_link.h"
+// The program's drawing on the second connection, or on the program's connection.
+#include "platform/x11/tick/second_connection.h"
 
 #include <cstdlib>
 
-#include "platform/x11/tick_answers.h"
+#include "platform/x11/tick/xcb_replies.h"
 
 namespace tibo::x11 {
 
-DrawingLink::DrawingLink(Display* display, bool drawHere) : main_(xcbOf(display)) {
+SecondConnection::SecondConnection(Display* display, bool drawHere) : main_(xcbOf(display)) {
   own_ = xcb_connect(DisplayString(display), nullptr);
   if (xcb_connection_has_error(own_)) {
     xcb_disconnect(own_);
@@ -21,12 +21,12 @@ DrawingLink::DrawingLink(Display* display, bool drawHere) : main_(xcbOf(display)
                 XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
-DrawingLink::~DrawingLink() {
+SecondConnection::~SecondConnection() {
   xcb_free_gc(connection(), gc_);
   if (own_) xcb_disconnect(own_);
 }
 
-void DrawingLink::fill(xcb_drawable_t target, const win::RECT& area, std::uint32_t pixel) {
+void SecondConnection::fill(xcb_drawable_t target, const win::RECT& area, std::uint32_t pixel) {
   xcb_connection_t* c = connection();
   if (!foregroundSet_ || pixel != foreground_) {
     xcb_change_gc(c, gc_, XCB_GC_FOREGROUND, &pixel);
@@ -37,11 +37,11 @@ void DrawingLink::fill(xcb_drawable_t target, const win::RECT& area, std::uint32
       static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
       static_cast<std::uint16_t>(area.width()), static_cast<std::uint16_t>(area.height())};
   xcb_poly_fill_rectangle(c, target, gc_, 1, &rectangle);
-  unsettled_ = true;
+  unsynced_ = true;
 }
 
-void DrawingLink::copyMasked(xcb_drawable_t target, xcb_pixmap_t picture, xcb_pixmap_t mask, int x,
-                             int y, int width, int height, bool overWindows) {
+void SecondConnection::copyMasked(xcb_drawable_t target, xcb_pixmap_t picture, xcb_pixmap_t mask,
+                                  int x, int y, int width, int height, bool overWindows) {
   xcb_connection_t* c = connection();
   const std::uint32_t values[] = {
       overWindows ? XCB_SUBWINDOW_MODE_INCLUDE_INFERIORS : XCB_SUBWINDOW_MODE_CLIP_BY_CHILDREN,
@@ -56,10 +56,10 @@ void DrawingLink::copyMasked(xcb_drawable_t target, xcb_pixmap_t picture, xcb_pi
   // Puts and fills through the same GC are neither clipped nor drawn over child windows.
   const std::uint32_t plain[] = {XCB_SUBWINDOW_MODE_CLIP_BY_CHILDREN, XCB_NONE};
   xcb_change_gc(c, gc_, XCB_GC_SUBWINDOW_MODE | XCB_GC_CLIP_MASK, plain);
-  unsettled_ = true;
+  unsynced_ = true;
 }
 
-void DrawingLink::send() {
+void SecondConnection::send() {
   if (!own_) return;
   xcb_flush(own_);
   // Nothing is selected here: all that comes unasked is a refusal, of drawing into a window
@@ -67,14 +67,14 @@ void DrawingLink::send() {
   while (xcb_generic_event_t* refusal = xcb_poll_for_queued_event(own_)) std::free(refusal);
 }
 
-void DrawingLink::after(Display* display) const {
+void SecondConnection::syncWithMain(Display* display) const {
   if (drawsHere_) XSync(display, False);
 }
 
-void DrawingLink::settle() {
-  if (!drawsHere_ || !unsettled_) return;
+void SecondConnection::syncDrawing() {
+  if (!drawsHere_ || !unsynced_) return;
   std::free(xcb_get_input_focus_reply(own_, xcb_get_input_focus(own_), nullptr));
-  unsettled_ = false;
+  unsynced_ = false;
 }
 
 }  // namespace tibo::x11

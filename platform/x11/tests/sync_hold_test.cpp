@@ -8,7 +8,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/x11/tick_alarm.h"
+#include "platform/x11/tick/sync_hold.h"
 
 namespace tibo::x11 {
 namespace {
@@ -36,7 +36,7 @@ class Held : public ::testing::Test {
     held.reset();  // before its display
     if (own) XCloseDisplay(own);
   }
-  TickAlarm& hold() { return *held; }
+  SyncHold& hold() { return *held; }
   // How long a round trip takes now.
   long roundTripMs() {
     const auto start = Clock::now();
@@ -45,7 +45,7 @@ class Held : public ::testing::Test {
   }
 
   Display* own = XOpenDisplay(nullptr);
-  std::optional<TickAlarm> held;
+  std::optional<SyncHold> held;
 };
 
 TEST_F(Held, LaterRequestsWaitUntilTheTimeAskedFor) {

@@ -15,12 +15,12 @@
 
 namespace tibo::x11 {
 
-class TickAlarm {
+class SyncHold {
  public:
-  explicit TickAlarm(Display* display);
-  ~TickAlarm();
-  TickAlarm(const TickAlarm&) = delete;
-  TickAlarm& operator=(const TickAlarm&) = delete;
+  explicit SyncHold(Display* display);
+  ~SyncHold();
+  SyncHold(const SyncHold&) = delete;
+  SyncHold& operator=(const SyncHold&) = delete;
 
   bool available() const { return releaser_ != nullptr; }
   // Holds every later request of this client until `ms` milliseconds from when the server

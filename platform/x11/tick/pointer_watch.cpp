@@ -1,5 +1,5 @@
 // Raw pointer motion on the root, and when the pointer is next worth asking for.
-#include "platform/x11/pointer_watch.h"
+#include "platform/x11/tick/pointer_watch.h"
 
 #include <X11/extensions/XInput2.h>
 

@@ -1,5 +1,5 @@
 // The buffered requests handed to the connection through Xlib's own send routine.
-#include "platform/x11/send_requests.h"
+#include "platform/x11/tick/send_requests.h"
 
 #include <X11/Xlibint.h>
 

@@ -1,17 +1,17 @@
 // The pointer asked for ahead of need, so that reading it seldom waits for the X server.
 //
-// The question goes out at the end of a tick and its answer is taken at the next one. Asked
-// aside, it goes on a second connection to the same display (DrawingLink's), which the event
-// loop does not wait on: the answer waits there until the tick takes it, and does not wake the
-// program between two ticks. Asked with the connection's requests (its answer then wakes the
-// program, and tells that the requests before it are done; also without a connection of its own),
-// it goes through the connection's xcb side, so that Xlib's reads do not poll for it.
+// The question goes out at the end of a tick and its answer is taken at the next one. On the
+// second connection to the same display (SecondConnection's), which the event loop does not
+// wait on, the answer waits until the tick takes it and does not wake the program between two
+// ticks. On the main connection (its answer then wakes the program, and tells that the requests
+// before it are done; also without a second connection), it goes through the connection's xcb
+// side, so that Xlib's reads do not poll for it.
 #pragma once
 
 #include <optional>
 
 #include "platform/win.h"
-#include "platform/x11/tick_answers.h"
+#include "platform/x11/tick/xcb_replies.h"
 
 #include <X11/Xlib.h>
 
@@ -23,22 +23,22 @@ struct RootPoint {
   int y = 0;
 };
 
-class PointerQuery {
+class PointerPrefetch {
  public:
-  // `aside`: the second connection, or nullptr when there is none.
-  PointerQuery(Display* display, Window root, xcb_connection_t* aside);
-  ~PointerQuery();
-  PointerQuery(const PointerQuery&) = delete;
-  PointerQuery& operator=(const PointerQuery&) = delete;
+  // `second`: the second connection, or nullptr when there is none.
+  PointerPrefetch(Display* display, Window root, xcb_connection_t* second);
+  ~PointerPrefetch();
+  PointerPrefetch(const PointerPrefetch&) = delete;
+  PointerPrefetch& operator=(const PointerPrefetch&) = delete;
 
-  // Where a question goes: on the connection of its own, or after the requests of `display`
+  // Where a question goes: on the second connection, or after the requests of `display`
   // (whose answers wake the event loop, and which it answers after them).
-  enum class Route { Aside, WithRequests };
+  enum class Route { SecondConnection, MainConnection };
 
-  // Sends a question unless one is already out; `now` is the time in milliseconds. One asked
-  // aside goes out with `sendAside`, or when its answer is looked for.
-  void sendAhead(win::DWORD now, Route route = Route::Aside);
-  void sendAside();
+  // Sends a question unless one is already out; `now` is the time in milliseconds. One on the
+  // second connection goes out with `sendOnSecond`, or when its answer is looked for.
+  void prefetch(win::DWORD now, Route route = Route::SecondConnection);
+  void sendOnSecond();
   // The answer to the question sent ahead, when it was sent at most `maxAgeMs` before `now`
   // (an older one is dropped). Waits for the server only if it has not answered yet.
   std::optional<RootPoint> takeAnswer(win::DWORD now, win::DWORD maxAgeMs);
@@ -58,14 +58,14 @@ class PointerQuery {
 
   Display* display_;
   xcb_connection_t* connection_;
-  xcb_connection_t* aside_;  // nullptr when the display refused a second one
+  xcb_connection_t* second_;  // nullptr when the display refused a second one
   Window root_;
   bool out_ = false;                   // a question whose answer is still to be taken
   xcb_connection_t* asked_ = nullptr;  // the connection it went on
   unsigned sequence_ = 0;              // its request number there
   win::DWORD sentAt_ = 0;
   bool answered_ = false;
-  bool unsent_ = false;              // asked aside, not yet sent
+  bool unsent_ = false;              // asked on the second connection, not yet sent
   std::optional<RootPoint> answer_;  // nothing when the server refused it
 };
 

@@ -9,22 +9,22 @@
 #include <optional>
 
 #include "platform/x11/connection.h"
-#include "platform/x11/drawing_link.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/pointer_query.h"
-#include "platform/x11/pointer_watch.h"
-#include "platform/x11/screen_read_ahead.h"
-#include "platform/x11/send_requests.h"
-#include "platform/x11/tick_alarm.h"
+#include "platform/x11/tick/pointer_prefetch.h"
+#include "platform/x11/tick/pointer_watch.h"
+#include "platform/x11/tick/screen_prefetch.h"
+#include "platform/x11/tick/second_connection.h"
+#include "platform/x11/tick/send_requests.h"
+#include "platform/x11/tick/sync_hold.h"
 
 #include <X11/Xlib.h>
 
 namespace tibo::x11 {
 
-class TickAhead {
+class TickPipeline {
  public:
-  TickAhead(const Connection& connection, const PixelFormat& format, DrawingLink& link);
+  TickPipeline(const Connection& connection, const PixelFormat& format, SecondConnection& link);
 
   // The loop is about to sleep until the tick at `deadline`: its requests go out, and the
   // tick's questions with them. `pixelsSent` counts the pixels sent as images so far;
@@ -41,11 +41,11 @@ class TickAhead {
       if (!movedAt_) movedAt_ = time;
       return true;
     }
-    hold_.release();
+    syncHold_.release();
     return false;
   }
   // An answer is wanted now: nothing may wait in the server for the tick.
-  void wantedNow() { hold_.release(); }
+  void wantedNow() { syncHold_.release(); }
 
   // The pointer at `time`, asked for only when what is known of it may be out of date.
   POINT pointer(DWORD time);
@@ -59,10 +59,10 @@ class TickAhead {
 
   // The program changed the screen there: what was read ahead is out of date, and the next
   // reads are expected round it.
-  void screenChanged(const RECT& area) { readAhead_.drewAt(area); }
+  void screenDamaged(const RECT& area) { screenPrefetch_.damaged(area); }
   // `area` of the screen from what was read ahead, when it holds it; false otherwise.
-  bool readScreen(const RECT& area, Pixel* pixels, int stride) {
-    return readAhead_.read(area, pixels, stride);
+  bool readPrefetched(const RECT& area, Pixel* pixels, int stride) {
+    return screenPrefetch_.read(area, pixels, stride);
   }
 
  private:
@@ -71,14 +71,14 @@ class TickAhead {
   bool answersToCome();
   bool answersStillHeld();
 
-  PointerQuery::Route routeFor(bool held) const;
+  PointerPrefetch::Route routeFor(bool held) const;
 
   const Connection& connection_;
-  DrawingLink& link_;
-  PointerQuery pointerQuery_;
+  SecondConnection& link_;
+  PointerPrefetch pointerPrefetch_;
   PointerWatch pointerWatch_;
-  TickAlarm hold_;
-  ScreenReadAhead readAhead_;
+  SyncHold syncHold_;
+  ScreenPrefetch screenPrefetch_;
   POINT lastPointer_;
   bool pointerKnown_ = false;
   DWORD pointerTime_ = 0;

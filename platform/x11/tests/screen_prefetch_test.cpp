@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/x11/screen_read_ahead.h"
+#include "platform/x11/tick/screen_prefetch.h"
 
 namespace tibo::x11 {
 namespace {
@@ -39,8 +39,8 @@ class ReadAhead : public ::testing::Test {
   }
   // Asks for the area round a drawing at `drawn`, and lets the answer come in.
   void askRound(const RECT& drawn) {
-    ahead->drewAt(drawn);
-    ahead->askAhead(DefaultRootWindow(own), screen);
+    ahead->damaged(drawn);
+    ahead->prefetch(DefaultRootWindow(own), screen);
     XSync(own, False);
   }
   bool read(const RECT& area, std::vector<Pixel>* pixels) {
@@ -54,8 +54,8 @@ class ReadAhead : public ::testing::Test {
   PixelFormat format = PixelFormat::ofScreen(own, DefaultScreen(own));
   RECT screen{0, 0, static_cast<std::int16_t>(DisplayWidth(own, DefaultScreen(own))),
               static_cast<std::int16_t>(DisplayHeight(own, DefaultScreen(own)))};
-  DrawingLink link{own, false};
-  std::optional<ScreenReadAhead> ahead{std::in_place, own, DefaultScreen(own), format, true, link};
+  SecondConnection link{own, false};
+  std::optional<ScreenPrefetch> ahead{std::in_place, own, DefaultScreen(own), format, true, link};
 };
 
 TEST_F(ReadAhead, ReadsRoundTheLastDrawingComeFromTheCopyWithTheScreensPixels) {
@@ -70,7 +70,7 @@ TEST_F(ReadAhead, NothingOutsideTheMarginOrAfterTheNextDrawing) {
   askRound(RECT{80, 80, 112, 112});
   std::vector<Pixel> pixels;
   EXPECT_FALSE(read(RECT{40, 80, 50, 90}, &pixels)) << "further than the margin";
-  ahead->drewAt(RECT{90, 90, 100, 100});
+  ahead->damaged(RECT{90, 90, 100, 100});
   EXPECT_FALSE(read(RECT{80, 80, 90, 90}, &pixels)) << "the program drew since";
 }
 
@@ -78,7 +78,7 @@ TEST_F(ReadAhead, ItIsClippedToTheScreenAndNeedsADrawingToAskAbout) {
   askRound(RECT{0, 0, 20, 20});
   std::vector<Pixel> pixels;
   EXPECT_TRUE(read(RECT{0, 0, 52, 52}, &pixels));
-  ahead->askAhead(DefaultRootWindow(own), screen);  // nothing drawn since: nothing asked
+  ahead->prefetch(DefaultRootWindow(own), screen);  // nothing drawn since: nothing asked
   XSync(own, False);
   EXPECT_TRUE(read(RECT{0, 0, 52, 52}, &pixels)) << "the last copy stands";
 }

@@ -1,5 +1,5 @@
 // The part of a write that differs from what the window was last sent.
-#include "platform/x11/written_pixels.h"
+#include "platform/x11/tick/damage.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ const win::Pixel* at(const std::vector<win::Pixel>& pixels, const win::RECT& are
   return pixels.data() + area.top * 100 + area.left;
 }
 
-TEST(WrittenPixels, EachWriteSendsTheBoundingBoxOfWhatDiffers) {
+TEST(WindowDamage, EachWriteSendsTheBoundingBoxOfWhatDiffers) {
   struct Step {
     const char* what;
     win::RECT area;
@@ -52,11 +52,11 @@ TEST(WrittenPixels, EachWriteSendsTheBoundingBoxOfWhatDiffers) {
       {"the block moved far: from where it was to where it is", win::RECT{0, 0, 60, 60}, 50, 50,
        0x00FF00, false, win::RECT{25, 22, 60, 60}},
   };
-  WrittenPixels written;
+  WindowDamage damage;
   for (const Step& step : steps) {
-    if (step.forgetFirst) written.forget();
+    if (step.forgetFirst) damage.forget();
     const std::vector<win::Pixel> pixels = picture(step.blockX, step.blockY, step.colour);
-    EXPECT_EQ(written.toSend(step.area, at(pixels, step.area), 100), step.sent) << step.what;
+    EXPECT_EQ(damage.toSend(step.area, at(pixels, step.area), 100), step.sent) << step.what;
   }
 }
 

@@ -1,5 +1,5 @@
 // What the event loop does ahead of each tick, so that the tick finds what it reads ready.
-#include "platform/x11/tick_ahead.h"
+#include "platform/x11/tick/tick_pipeline.h"
 
 namespace tibo::x11 {
 
@@ -23,52 +23,55 @@ constexpr std::int32_t kHoldPastDeadlineMs = 1;
 constexpr std::int32_t kHoldGraceMs = 4;
 }  // namespace
 
-TickAhead::TickAhead(const Connection& connection, const PixelFormat& format, DrawingLink& link)
+TickPipeline::TickPipeline(const Connection& connection, const PixelFormat& format,
+                           SecondConnection& link)
     : connection_(connection),
       link_(link),
-      pointerQuery_(connection.display(), connection.root(), link.aside()),
+      pointerPrefetch_(connection.display(), connection.root(), link.second()),
       pointerWatch_(connection.display(), connection.root()),
-      hold_(connection.display()),
-      readAhead_(connection.display(), connection.screen(), format, connection.isLocal(), link) {}
+      syncHold_(connection.display()),
+      screenPrefetch_(connection.display(), connection.screen(), format, connection.isLocal(),
+                      link) {}
 
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
 // rests), and (answered at the tick) the screen round where the cat was drawn on the root.
 // The pointer's answer also tells that the images sent before it are done, so that the next
 // ones need not wait for the shared buffer: it goes on the connection the drawing goes on.
-void TickAhead::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen) {
+void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen) {
   const bool ask = pointerWanted(time, deadline, pixelsSent);
-  const bool held = ask && readAhead_.wanted() && holdUntilTick(time, deadline, menuOpen);
+  const bool held = ask && screenPrefetch_.wanted() && holdUntilTick(time, deadline, menuOpen);
   if (held)
-    readAhead_.askAhead(connection_.root(),
-                        clampedRect(0, 0, connection_.width(), connection_.height()));
+    screenPrefetch_.prefetch(connection_.root(),
+                             clampedRect(0, 0, connection_.width(), connection_.height()));
   if (ask) {
     questionHeld_ = held;
-    pointerQuery_.sendAhead(time, routeFor(held));
+    pointerPrefetch_.prefetch(time, routeFor(held));
     pointerWatch_.asked(time);
     movedAt_.reset();
   }
   sendRequests(connection_.display());
   link_.send();  // the drawing and the question after it, in one write
-  pointerQuery_.sendAside();
+  pointerPrefetch_.sendOnSecond();
 }
 
 // With the drawing on a connection of its own, the question follows it there, and its answer
 // waits for the tick: the program wakes once per tick. With the drawing on the program's
 // connection, a moving pointer's answer comes there and wakes the program a second time
 // between two ticks, which costs the whole system less than an image through the socket and a
-// second write each tick (measured); the slow look at a pointer at rest waits aside. Only with
-// the screen read ahead is the question held in the server until the tick: its answer then
-// wakes the program for the tick and tells that the screen copy is done (a hold costs the
-// server more than it saves the program, unless it saves the round trips of the screen's
+// second write each tick (measured); the slow look at a pointer at rest goes on the second
+// connection. Only with the screen read ahead is the question held in the server until the tick:
+// its answer then wakes the program for the tick and tells that the screen copy is done (a hold
+// costs the server more than it saves the program, unless it saves the round trips of the screen's
 // reads).
-PointerQuery::Route TickAhead::routeFor(bool held) const {
-  if (held) return PointerQuery::Route::WithRequests;
-  if (link_.separate() || pointerWatch_.atRest()) return PointerQuery::Route::Aside;
-  return PointerQuery::Route::WithRequests;
+PointerPrefetch::Route TickPipeline::routeFor(bool held) const {
+  if (held) return PointerPrefetch::Route::MainConnection;
+  if (link_.drawsOnSecond() || pointerWatch_.atRest())
+    return PointerPrefetch::Route::SecondConnection;
+  return PointerPrefetch::Route::MainConnection;
 }
 
 // The tick starts once the answers asked for it are in (or are late).
-std::optional<int> TickAhead::sleepFor(DWORD time, DWORD deadline) {
+std::optional<int> TickPipeline::sleepFor(DWORD time, DWORD deadline) {
   if (deadline == win::kNoDeadline) return -1;
   const auto left = static_cast<std::int32_t>(deadline - time);
   if (left <= 0 && (left <= -kHoldGraceMs || !answersToCome())) return std::nullopt;
@@ -79,21 +82,22 @@ std::optional<int> TickAhead::sleepFor(DWORD time, DWORD deadline) {
 // request after it) until the tick: its answer then wakes the loop for the tick, and the
 // program wakes once per tick instead of twice. Not while the menu is open. Whether it was
 // held now.
-bool TickAhead::holdUntilTick(DWORD time, DWORD deadline, bool menuOpen) {
-  if (!hold_.available() || pointerQuery_.out() || menuOpen || hold_.holding()) return false;
+bool TickPipeline::holdUntilTick(DWORD time, DWORD deadline, bool menuOpen) {
+  if (!syncHold_.available() || pointerPrefetch_.out() || menuOpen || syncHold_.holding())
+    return false;
   if (deadline == win::kNoDeadline) return false;
   const auto left = static_cast<std::int32_t>(deadline - time);
   if (left <= 0 || left > kHoldLongestMs) return false;
-  hold_.hold(left + kHoldPastDeadlineMs);
+  syncHold_.hold(left + kHoldPastDeadlineMs);
   return true;
 }
 
 // Whether the pointer is to be asked for ahead of the tick at `deadline`: none is out and it may
 // have moved by then (sooner when an image goes out with the question).
-bool TickAhead::pointerWanted(DWORD time, DWORD deadline, unsigned long long pixelsSent) {
+bool TickPipeline::pointerWanted(DWORD time, DWORD deadline, unsigned long long pixelsSent) {
   const bool imageGoesOut = pixelsSent != pixelsAtLastTurn_;
   pixelsAtLastTurn_ = pixelsSent;
-  if (pointerQuery_.out()) return false;
+  if (pointerPrefetch_.out()) return false;
   // The next tick may come after a timer's rest: a slow look that falls due by then goes now,
   // with the image, and its answer waits for that tick.
   const bool tickSoon = deadline != win::kNoDeadline &&
@@ -103,14 +107,15 @@ bool TickAhead::pointerWanted(DWORD time, DWORD deadline, unsigned long long pix
 }
 
 // Whether an answer asked for the tick (the pointer, the screen copy) has still to come.
-bool TickAhead::answersToCome() {
-  return (pointerQuery_.answerWakes() && !pointerQuery_.answered()) || readAhead_.waiting();
+bool TickPipeline::answersToCome() {
+  return (pointerPrefetch_.answerWakes() && !pointerPrefetch_.answered()) ||
+         screenPrefetch_.waiting();
 }
 
 // Whether the answers asked for the tick are still held in the server (no event has let them
 // go): the wait then sleeps a little past the deadline for them.
-bool TickAhead::answersStillHeld() {
-  return questionHeld_ && pointerQuery_.out() && !hold_.released();
+bool TickPipeline::answersStillHeld() {
+  return questionHeld_ && pointerPrefetch_.out() && !syncHold_.released();
 }
 
 // Every message carries the pointer position and the tick reads it again a moment later: one
@@ -118,19 +123,19 @@ bool TickAhead::answersStillHeld() {
 // wait, so it is at most about one tick old; without one (the first time, after a long wait)
 // the pointer is asked for and waited for. A pointer at rest is where it was last seen, unless
 // raw motion has come since, also motion read but not yet handled.
-POINT TickAhead::pointer(DWORD time) {
+POINT TickPipeline::pointer(DWORD time) {
   if (pointerKnown_ && time - pointerTime_ < kPointerFreshMs) return lastPointer_;
-  if (pointerKnown_ && !pointerQuery_.out()) {
+  if (pointerKnown_ && !pointerPrefetch_.out()) {
     pointerWatch_.takeQueued();
     if (!pointerWatch_.mayHaveMoved(time)) return lastPointer_;
   }
-  hold_.release();  // the answer is wanted now, not at the tick
+  syncHold_.release();  // the answer is wanted now, not at the tick
   const DWORD maxAge = pointerWatch_.atRest() ? kPointerAtRestMaxAgeMs : kPointerAheadMaxAgeMs;
-  std::optional<RootPoint> answer = pointerQuery_.takeAnswer(time, maxAge);
+  std::optional<RootPoint> answer = pointerPrefetch_.takeAnswer(time, maxAge);
   if (!answer) {
     pointerWatch_.asked(time);
     movedAt_.reset();
-    answer = pointerQuery_.askNow();
+    answer = pointerPrefetch_.askNow();
   }
   if (answer) {
     const RECT at = clampedRect(answer->x, answer->y, answer->x, answer->y);

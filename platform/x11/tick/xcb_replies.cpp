@@ -1,5 +1,5 @@
 // Taking the answers to the requests of every tick through xcb.
-#include "platform/x11/tick_answers.h"
+#include "platform/x11/tick/xcb_replies.h"
 
 #include <cstdlib>
 

@@ -10,24 +10,24 @@
 
 namespace tibo::x11 {
 
-class ScreenReadAhead {
+class ScreenPrefetch {
  public:
   // `link`: the program's drawing, which the screen copy comes after.
-  ScreenReadAhead(Display* display, int screen, const PixelFormat& format, bool trySharedMemory,
-                  DrawingLink& link);
+  ScreenPrefetch(Display* display, int screen, const PixelFormat& format, bool trySharedMemory,
+                 SecondConnection& link);
 
   // The program drew on the screen there: what was read ahead is out of date, and the next
   // reads are expected round it.
-  void drewAt(const win::RECT& area);
+  void damaged(const win::RECT& area);
   // Whether something was drawn since the last question: the next reads are expected round it.
   bool wanted() const { return drawn_.left < drawn_.right && drawn_.top < drawn_.bottom; }
   // Asks for the area round what was drawn since the last question; `screen` bounds it.
-  void askAhead(Window root, const win::RECT& screen);
+  void prefetch(Window root, const win::RECT& screen);
   // Fills `pixels` with `area` from the copy read ahead, when it has come, holds all of
   // `area`, and nothing was drawn since it was asked for; false otherwise.
   bool read(const win::RECT& area, Pixel* pixels, int stride);
   // Whether a copy asked for, still current, has not been answered yet.
-  bool waiting() { return current_ && !transfer_.aheadAnswered(); }
+  bool waiting() { return current_ && !transfer_.prefetchAnswered(); }
 
  private:
   ScreenTransfer transfer_;

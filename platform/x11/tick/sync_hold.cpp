@@ -1,9 +1,9 @@
 // The tick alarm: a SYNC Await on the server time or on our release counter.
-#include "platform/x11/tick_alarm.h"
+#include "platform/x11/tick/sync_hold.h"
 
 #include <cstring>
 
-#include "platform/x11/tick_answers.h"
+#include "platform/x11/tick/xcb_replies.h"
 
 namespace tibo::x11 {
 
@@ -50,21 +50,21 @@ xcb_sync_waitcondition_t reached(XSyncCounter counter, bool relative, std::int64
 }
 }  // namespace
 
-TickAlarm::TickAlarm(Display* display) : display_(display), connection_(xcbOf(display)) {
+SyncHold::SyncHold(Display* display) : display_(display), connection_(xcbOf(display)) {
   if (!setUp() && releaser_) {
     XCloseDisplay(releaser_);
     releaser_ = nullptr;
   }
 }
 
-TickAlarm::~TickAlarm() {
+SyncHold::~SyncHold() {
   if (!releaser_) return;
   release();
   XSyncDestroyCounter(display_, releases_);
   XCloseDisplay(releaser_);
 }
 
-bool TickAlarm::setUp() {
+bool SyncHold::setUp() {
   if (!initialiseSync(display_)) return false;
   serverTime_ = systemCounter(display_, "SERVERTIME");
   if (serverTime_ == None) return false;
@@ -76,7 +76,7 @@ bool TickAlarm::setUp() {
   return releases_ != None;
 }
 
-void TickAlarm::hold(int ms) {
+void SyncHold::hold(int ms) {
   if (!releaser_ || ms <= 0) return;
   const xcb_sync_waitcondition_t either[2] = {reached(serverTime_, true, ms),
                                               reached(releases_, false, releasesSent_ + 1)};
@@ -85,12 +85,12 @@ void TickAlarm::hold(int ms) {
   ended_ = false;
 }
 
-bool TickAlarm::holding() {
+bool SyncHold::holding() {
   if (!ended_ && requestDone(connection_, holdRequest_)) ended_ = true;
   return !ended_ && !released_;
 }
 
-void TickAlarm::release() {
+void SyncHold::release() {
   if (!holding()) return;
   ++releasesSent_;
   XSyncChangeCounter(releaser_, releases_, valueOf(1));

@@ -1,7 +1,7 @@
-// The connection the program's drawing goes out on: what it draws into its windows and the
-// desktop's window, and the tick's pointer question after it.
+// The second connection to the display, which the program's drawing goes out on: what it draws
+// into its windows and the desktop's window, and the tick's pointer question after it.
 //
-// It is a second connection to the display, which the event loop does not wait on: the answer
+// The event loop does not wait on it: the answer
 // to the pointer question (which also tells that the images before it are done) waits there
 // until the next tick takes it, so a moving pointer wakes the program once per tick, and the
 // tick's drawing and question reach the server in one write. Where the display refuses a
@@ -17,21 +17,21 @@
 
 namespace tibo::x11 {
 
-class DrawingLink {
+class SecondConnection {
  public:
-  // `drawHere`: the drawing goes on the connection of its own, where there is one.
-  DrawingLink(Display* display, bool drawHere);
-  ~DrawingLink();
-  DrawingLink(const DrawingLink&) = delete;
-  DrawingLink& operator=(const DrawingLink&) = delete;
+  // `drawHere`: the drawing goes on the second connection, where the display allows one.
+  SecondConnection(Display* display, bool drawHere);
+  ~SecondConnection();
+  SecondConnection(const SecondConnection&) = delete;
+  SecondConnection& operator=(const SecondConnection&) = delete;
 
   // The connection the drawing goes on.
   xcb_connection_t* connection() const { return drawsHere_ ? own_ : main_; }
-  // Whether that is the connection of its own, whose answers do not wake the event loop.
-  bool separate() const { return drawsHere_; }
-  // The connection of its own, for questions whose answers wait for the tick; nullptr when
+  // Whether that is the second connection, whose answers do not wake the event loop.
+  bool drawsOnSecond() const { return drawsHere_; }
+  // The second connection, for questions whose answers wait for the tick; nullptr when
   // the display refused it.
-  xcb_connection_t* aside() const { return own_; }
+  xcb_connection_t* second() const { return own_; }
 
   // A GC of the screen's depth on this connection, clipped by child windows.
   xcb_gcontext_t gc() const { return gc_; }
@@ -41,16 +41,16 @@ class DrawingLink {
                   int width, int height, bool overWindows);
 
   // Something was drawn here.
-  void drew() { unsettled_ = true; }
+  void markDrawn() { unsynced_ = true; }
   // Sends what is buffered, and drops the refusals that came back for drawing into windows
   // that went away meanwhile.
   void send();
   // What the program's connection created (windows, pixmaps) is known to the server before
   // anything drawn here refers to it.
-  void after(Display* display) const;
+  void syncWithMain(Display* display) const;
   // What was drawn here is done before what the program's connection asks next (a read of a
   // window sees it).
-  void settle();
+  void syncDrawing();
 
  private:
   xcb_connection_t* main_;
@@ -59,7 +59,7 @@ class DrawingLink {
   xcb_gcontext_t gc_ = 0;
   std::uint32_t foreground_ = 0;
   bool foregroundSet_ = false;
-  bool unsettled_ = false;  // drawn since the last settle
+  bool unsynced_ = false;  // drawn since the last syncDrawing
 };
 
 }  // namespace tibo::x11
