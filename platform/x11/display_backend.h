@@ -15,16 +15,17 @@
 #include "platform/x11/desktop_cursor.h"
 #include "platform/x11/desktop_layer.h"
 #include "platform/x11/display_registry.h"
+#include "platform/x11/event_wait.h"
 #include "platform/x11/icons.h"
+#include "platform/x11/monotonic_clock.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/popup_menu.h"
 #include "platform/x11/program_instances.h"
 #include "platform/x11/screen_transfer.h"
 #include "platform/x11/surfaces.h"
-#include "platform/x11/tick/event_wait.h"
-#include "platform/x11/tick/second_connection.h"
 #include "platform/x11/tick/tick_pipeline.h"
+#include "platform/x11/top_level.h"
 #include "platform/x11/top_level_windows.h"
 #include "platform/x11/x11_backend.h"
 
@@ -43,10 +44,14 @@ class DisplayBackend final : public X11Backend {
   DisplayBackend& operator=(const DisplayBackend&) = delete;
 
   // ---- Instances ----
-  HINSTANCE previousInstance(Task& task) override;
-  void instanceEnded(Task& task) override;
-  void publishInstanceData(Task& task, const void* data, int count) override;
-  int readInstanceData(HINSTANCE other, void* data, int count) override;
+  HINSTANCE previousInstance(Task& /*task*/) override { return instances_.join(); }
+  void instanceEnded(Task& /*task*/) override { instances_.ended(); }
+  void publishInstanceData(Task& /*task*/, const void* data, int count) override {
+    instances_.publish(data, count);
+  }
+  int readInstanceData(HINSTANCE other, void* data, int count) override {
+    return instances_.read(other, data, count);
+  }
 
   // ---- Screen ----
   int screenWidth() override { return connection_->width(); }
@@ -80,18 +85,20 @@ class DisplayBackend final : public X11Backend {
     windows_.setMenu(window, items);
   }
   void setCursor(HWND window, const win::CursorResource* cursor) override;
-  void enableWindow(HWND window, bool enabled) override;
+  void enableWindow(HWND window, bool enabled) override {
+    if (TopLevel* w = find(window)) w->disabled = !enabled;
+  }
   std::string clipboardText() override;
   HWND activeWindow() override;
   bool foreignActiveWindow(RECT* outer) override;
-  POINT cursorPos() override;
+  POINT cursorPos() override { return tick_.pointer(now()); }
   bool pointerRests(DWORD until) override { return tick_.pointerRests(until); }
   DWORD pointerMovedAt() override { return tick_.pointerMovedAt(now()); }
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  UINT type) override;
 
   // ---- Time ----
-  DWORD now() override;
+  DWORD now() override { return monotonicMilliseconds(); }
   void wait(Task& task, DWORD deadline) override;
   bool acquireTimer() override { return timers_.acquire(); }
   void releaseTimer() override { timers_.release(); }
@@ -114,6 +121,7 @@ class DisplayBackend final : public X11Backend {
   bool restacked(const XEvent& event) const;
   using Readiness = EventWait::Readiness;
   Readiness waitForEvents(int timeoutMs);
+  void sendBeforeSleep(DWORD time, DWORD deadline);
   bool dispatchQueued(int mode);
   bool closeOnStopSignal();
   bool nextModalEvent(XEvent& event);
@@ -126,8 +134,8 @@ class DisplayBackend final : public X11Backend {
   win::BackendHost& host_;
   const win::ProgramIdentity program_;
   PixelFormat format_;
-  bool layered_;  // the desktop is drawn in a window of its own, not on the root
-  SecondConnection link_;
+  bool layered_;       // the desktop is drawn in a window of its own, not on the root
+  TickPipeline tick_;  // what makes a tick cheap, and the connection the drawing goes on
   ScreenTransfer transfer_;
   IconPictures icons_;
   CursorCache cursors_;
@@ -138,14 +146,11 @@ class DisplayBackend final : public X11Backend {
   TimerPool timers_;
   ProgramInstances instances_;
   ActiveWindowWatch active_;
-  unsigned long reportsToCore_ = 0;  // reports made to the core
+  unsigned long reportsToCore_ = 0;  // reports made to the core, which end a wait
   TopLevelWindows windows_;
-  // Holds tick_ and layer_ but uses them only once the backend runs: made before them, its
-  // drawing contexts are made before the tick's parts.
-  Surfaces surfaces_;
-  TickPipeline tick_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
-  EventWait sleep_;                      // made last: from then on Ctrl+C closes the windows
+  Surfaces surfaces_;
+  EventWait sleep_;  // made last: from then on Ctrl+C closes the windows
 };
 
 }  // namespace tibo::x11

@@ -28,17 +28,15 @@ GC makeRootGc(Display* display, Window root) {
 }  // namespace
 
 Surfaces::Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-                   SecondConnection& link, ScreenTransfer& transfer, IconPictures& icons,
-                   TopLevelWindows& windows, TickPipeline& ahead,
-                   const std::unique_ptr<DesktopLayer>& layer)
+                   TickPipeline& tick, ScreenTransfer& transfer, IconPictures& icons,
+                   TopLevelWindows& windows, DesktopLayer* layer)
     : connection_(connection),
       host_(host),
       format_(format),
-      link_(link),
+      tick_(tick),
       transfer_(transfer),
       icons_(icons),
       windows_(windows),
-      tick_(ahead),
       layer_(layer),
       rootGc_(makeRootGc(connection.display(), connection.root())) {}
 
@@ -69,7 +67,7 @@ std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, b
     visible = visible.intersected(screen);
   }
   if (visible.empty()) return std::nullopt;
-  return Clip{window->id, link_.gc(), visible};
+  return Clip{window->id, tick_.drawing().gc(), visible};
 }
 
 // With a window of its own, the desktop is drawn in memory and shown when the event loop next
@@ -114,7 +112,8 @@ void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stri
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (host_.isDesktop(target) && layer_) return layer_->read(v, first, stride);
   if (host_.isDesktop(target) && tick_.readPrefetched(v, first, stride)) return;
-  if (!host_.isDesktop(target)) link_.syncDrawing();  // the read sees what was drawn into it
+  if (!host_.isDesktop(target))
+    tick_.drawing().syncDrawing();  // the read sees what was drawn into it
   tick_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
@@ -127,7 +126,7 @@ void Surfaces::fillPixels(HWND target, const RECT& area, Pixel colour) {
   if (host_.isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
   if (TopLevel* window = windows_.find(target)) {
     window->damage.forget();
-    return link_.fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
+    return tick_.drawing().fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
   }
   XSetForeground(display(), rootGc_, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, rootGc_, v.left, v.top,
@@ -149,10 +148,10 @@ void Surfaces::drawIcon(HWND target, int x, int y, const win::IconResource& icon
   if (TopLevel* window = windows_.find(target)) window->damage.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
-  link_.copyMasked(static_cast<xcb_drawable_t>(clip->drawable),
-                   static_cast<xcb_pixmap_t>(pictures.colour),
-                   static_cast<xcb_pixmap_t>(pictures.mask), x, y, pictures.width, pictures.height,
-                   host_.isDesktop(target));
+  tick_.drawing().copyMasked(static_cast<xcb_drawable_t>(clip->drawable),
+                             static_cast<xcb_pixmap_t>(pictures.colour),
+                             static_cast<xcb_pixmap_t>(pictures.mask), x, y, pictures.width,
+                             pictures.height, host_.isDesktop(target));
   if (host_.isDesktop(target)) damagedRoot(clip->visible);
 }
 

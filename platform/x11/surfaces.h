@@ -12,7 +12,6 @@
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/screen_transfer.h"
-#include "platform/x11/tick/second_connection.h"
 #include "platform/x11/tick/tick_pipeline.h"
 #include "platform/x11/top_level_windows.h"
 
@@ -22,11 +21,11 @@ namespace tibo::x11 {
 
 class Surfaces {
  public:
-  // The desktop is drawn in `layer`'s window while it holds one, on the root otherwise.
+  // The desktop is drawn in `layer`'s window, or on the root where `layer` is nullptr. Windows
+  // and the desktop's window are drawn on the tick pipeline's drawing connection.
   Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-           SecondConnection& link, ScreenTransfer& transfer, IconPictures& icons,
-           TopLevelWindows& windows, TickPipeline& ahead,
-           const std::unique_ptr<DesktopLayer>& layer);
+           TickPipeline& tick, ScreenTransfer& transfer, IconPictures& icons,
+           TopLevelWindows& windows, DesktopLayer* layer);
   ~Surfaces();
   Surfaces(const Surfaces&) = delete;
   Surfaces& operator=(const Surfaces&) = delete;
@@ -56,13 +55,12 @@ class Surfaces {
   const Connection& connection_;
   win::BackendHost& host_;
   const PixelFormat& format_;
-  SecondConnection& link_;  // windows and the desktop's window are drawn through it
+  TickPipeline& tick_;  // the drawing's connection, the screen prefetch
   ScreenTransfer& transfer_;
   IconPictures& icons_;
   TopLevelWindows& windows_;
-  TickPipeline& tick_;
-  const std::unique_ptr<DesktopLayer>& layer_;  // nullptr: the desktop is drawn on the root
-  GC rootGc_;                                   // on the root, over every window
+  DesktopLayer* layer_;       // nullptr: the desktop is drawn on the root
+  GC rootGc_;                 // on the root, over every window
   RECT rootDrawn_{};          // drawn on the root since the desktop last repainted
   std::vector<Pixel> shown_;  // what the desktop's window shows where a write goes
 };

@@ -1,4 +1,4 @@
-// What the event loop does ahead of each tick, so that the tick finds what it reads ready.
+// The event loop's tick pipeline: what it sends ahead of each tick, and how long it sleeps.
 #include "platform/x11/tick/tick_pipeline.h"
 
 namespace tibo::x11 {
@@ -24,14 +24,14 @@ constexpr std::int32_t kHoldGraceMs = 4;
 }  // namespace
 
 TickPipeline::TickPipeline(const Connection& connection, const PixelFormat& format,
-                           SecondConnection& link)
+                           bool drawOnSecond)
     : connection_(connection),
-      link_(link),
-      pointerPrefetch_(connection.display(), connection.root(), link.second()),
+      second_(connection.display(), drawOnSecond),
+      pointerPrefetch_(connection.display(), connection.root(), second_.second()),
       pointerWatch_(connection.display(), connection.root()),
       syncHold_(connection.display()),
       screenPrefetch_(connection.display(), connection.screen(), format, connection.isLocal(),
-                      link) {}
+                      second_) {}
 
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
 // rests), and (answered at the tick) the screen round where the cat was drawn on the root.
@@ -50,7 +50,7 @@ void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSen
     movedAt_.reset();
   }
   sendRequests(connection_.display());
-  link_.send();  // the drawing and the question after it, in one write
+  second_.send();  // the drawing and the question after it, in one write
   pointerPrefetch_.sendOnSecond();
 }
 
@@ -65,7 +65,7 @@ void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSen
 // reads).
 PointerPrefetch::Route TickPipeline::routeFor(bool held) const {
   if (held) return PointerPrefetch::Route::MainConnection;
-  if (link_.drawsOnSecond() || pointerWatch_.atRest())
+  if (second_.drawsOnSecond() || pointerWatch_.atRest())
     return PointerPrefetch::Route::SecondConnection;
   return PointerPrefetch::Route::MainConnection;
 }

@@ -1,7 +1,24 @@
-// What the event loop does ahead of each tick, so that the tick finds what it reads ready and
-// the program wakes once for it: the pointer asked for ahead (and not at all while it rests)
-// after the tick's drawing, the screen round the last drawing on the desktop read ahead, and
-// there the requests held in the server until the tick, whose answers then wake the loop.
+// The event loop's tick pipeline: all the X11 backend does only to make a tick cheap, in one
+// part. Each piece was kept because the whole system's total per tick (the program's CPU and
+// the X server's, tools/measure; docs/measurement.md) was lower with it:
+//   - the second connection (second_connection.h): the drawing and the pointer question go out
+//     on a connection the loop does not wait on, so a moving pointer wakes the program once per
+//     tick, and the tick reaches the server in one write: -15 to -24 % moving;
+//   - the pointer prefetch (pointer_prefetch.h): the tick's pointer is asked for at the end of
+//     the tick before, so that reading it seldom waits for the server;
+//   - the pointer watch (pointer_watch.h): XInput 2 raw motion tells when a resting pointer
+//     moves, so that it is not asked for at every tick: -41 to -49 % still; it also lets the
+//     core's timer sleep through the ticks that change nothing (pointerRests): -42 to -49 %;
+//   - the screen prefetch (screen_prefetch.h) under a SYNC hold (sync_hold.h), where the
+//     desktop is drawn on the root: the screen round the cat is read with the tick's question,
+//     held in the server until the tick, so the save-under's reads need no round trip (without
+//     the hold they wait again: +21 % at 1920x1080);
+//   - sending without reading (send_requests.h) and the tick's replies through xcb
+//     (xcb_replies.h): no read that finds nothing before each sleep (-3 to -13 %), and no poll
+//     for each of Xlib's requests still out;
+//   - the windows' damage (damage.h): a write sends only the bounding box of what changed.
+// Without the second connection, raw motion or SYNC, the pieces that need them stand aside and
+// the pointer is asked for when it is read.
 #pragma once
 
 #include "platform/x11/x11_backend.h"
@@ -14,7 +31,6 @@
 #include "platform/x11/tick/pointer_prefetch.h"
 #include "platform/x11/tick/pointer_watch.h"
 #include "platform/x11/tick/screen_prefetch.h"
-#include "platform/x11/tick/second_connection.h"
 #include "platform/x11/tick/send_requests.h"
 #include "platform/x11/tick/sync_hold.h"
 
@@ -24,7 +40,16 @@ namespace tibo::x11 {
 
 class TickPipeline {
  public:
-  TickPipeline(const Connection& connection, const PixelFormat& format, SecondConnection& link);
+  // `drawOnSecond`: the program's drawing goes on the second connection, where there is one.
+  TickPipeline(const Connection& connection, const PixelFormat& format, bool drawOnSecond);
+
+  // The connection the program's drawing goes out on.
+  SecondConnection& drawing() { return second_; }
+  // Whether the tick's answers come on the program's connection, which the loop then reads on
+  // entry (taking them may have brought events along).
+  bool answersOnMainConnection() const { return !second_.drawsOnSecond(); }
+  // What was drawn goes out, before a sleep that does not come through send().
+  void sendDrawing() { second_.send(); }
 
   // The loop is about to sleep until the tick at `deadline`: its requests go out, and the
   // tick's questions with them. `pixelsSent` counts the pixels sent as images so far;
@@ -74,7 +99,7 @@ class TickPipeline {
   PointerPrefetch::Route routeFor(bool held) const;
 
   const Connection& connection_;
-  SecondConnection& link_;
+  SecondConnection second_;
   PointerPrefetch pointerPrefetch_;
   PointerWatch pointerWatch_;
   SyncHold syncHold_;

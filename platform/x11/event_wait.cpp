@@ -1,5 +1,5 @@
 // The event loop's sleep, through epoll where it can.
-#include "platform/x11/tick/event_wait.h"
+#include "platform/x11/event_wait.h"
 
 #include <poll.h>
 #include <sys/epoll.h>
