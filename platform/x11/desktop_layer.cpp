@@ -123,10 +123,13 @@ void DesktopLayer::makeWindow() {
   nameWindow(display_, window_, program_);
   // A compositing manager may learn a window's kind only as it maps it, and work out a shadow
   // from a move before that as if the window had no alpha: shown once now, with nothing in its
-  // shape, the manager knows it before it first moves.
+  // shape, the manager knows it before it first moves. Then the shape goes: with alpha the
+  // manager lets the desktop show through the clear pixels, and a window without a bounding
+  // shape costs it far less at every change than one whose shape changes.
   if (alpha_) {
     XMapWindow(display_, window_);
     XUnmapWindow(display_, window_);
+    XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
   }
   // The window goes out first: the drawing's connection draws into it from now on.
   transfer_.link().syncWithMain(display_);
@@ -241,7 +244,6 @@ void DesktopLayer::present() {
   if (restackDue_ && mapped_) keepAboveManaged();
   if (changed_.empty()) return;
   const win::RECT drawn = drawnBounds();
-  cropTo(drawn);
   const win::RECT changed = changed_;
   changed_ = win::RECT{};
   // Shown again: with alpha if a compositing manager has come meanwhile, without if it went.
@@ -250,6 +252,7 @@ void DesktopLayer::present() {
     alpha_ = !alpha_;
     makeWindow();
   }
+  if (!alpha_ || drawn.empty()) cropTo(drawn);
   xcb_connection_t* connection = drawing();
   const auto window = static_cast<xcb_window_t>(window_);
   if (drawn.empty()) {
@@ -260,8 +263,15 @@ void DesktopLayer::present() {
   const win::RECT wanted = extent_ == Extent::AroundDrawing ? around(drawn) : screen_;
   const bool placedAnew = !mapped_ || wanted != placed_;
   holdPicture(wanted.width(), wanted.height());
+  // With alpha every pixel of the window shows, the undrawn ones clear: the memory holds the
+  // whole window, and what changed in it is sent, erased pixels too.
+  const win::RECT kept = alpha_ ? wanted : drawn;
+  if (alpha_) {
+    cover(wanted);
+    cropTo(wanted);
+  }
   // The background first, so that what the server paints of a moved window is the new image.
-  const win::RECT shown = placedAnew ? drawn : changed.intersected(drawn);
+  const win::RECT shown = placedAnew ? kept : changed.intersected(kept);
   sendPixels(shown, wanted);
   // Moved, and sized only when it must.
   const bool sized =
@@ -281,7 +291,7 @@ void DesktopLayer::present() {
   }
   if (mask != 0) xcb_configure_window(connection, window, mask, values);
   placed_ = wanted;
-  sendShape(placed_);
+  if (!alpha_) sendShape(placed_);
   if (!mapped_) {
     keepAboveManaged();
     xcb_map_window(connection, window);

@@ -7,8 +7,10 @@
 // reads as `kUndrawn`, and writing `kUndrawn` leaves a pixel undrawn: the sprite compositor
 // stamps its frames over what it read, so everything round the cat stays undrawn. The X
 // server destroys the window when the program ends, however it ends. Where a compositing
-// manager runs, the window has an alpha channel (opaque on the drawn pixels, clear elsewhere),
-// which tells the manager that it needs no shadow: one of its rectangle would show round the cat.
+// manager runs, the window has an alpha channel instead of a bounding shape (opaque on the drawn
+// pixels, clear elsewhere): the manager shows the desktop through the clear pixels, needs no
+// shadow (one of its rectangle would show round the cat), and spends far less on a window whose
+// pixels change than on one whose shape changes.
 #pragma once
 
 #include "platform/core/backend.h"

@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 
 namespace tibo::e2e {
 
@@ -551,6 +552,26 @@ std::vector<Box> DesktopProbe::tiboWindows() {
   for (const TopLevel& window : topLevels(display_))
     if (isTibos(window.id)) found.push_back(window.box);
   return found;
+}
+
+std::vector<WindowId> DesktopProbe::tiboWindowIds() {
+  std::vector<WindowId> found;
+  for (const TopLevel& window : topLevels(display_))
+    if (isTibos(window.id)) found.push_back(window.id);
+  return found;
+}
+
+bool DesktopProbe::boundingShaped(WindowId window) {
+  Bool bounding = False, clip = False;
+  int x = 0, y = 0, clipX = 0, clipY = 0;
+  unsigned width = 0, height = 0, clipWidth = 0, clipHeight = 0;
+  XShapeQueryExtents(display_, window, &bounding, &x, &y, &width, &height, &clip, &clipX, &clipY,
+                     &clipWidth, &clipHeight);
+  return bounding;
+}
+
+bool DesktopProbe::compositorRuns() {
+  return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False)) != 0;
 }
 
 std::vector<Box> DesktopProbe::unmanagedWindows() {

@@ -117,6 +117,11 @@ class DesktopProbe {
   int buttonPresses(WindowId window);
   // Where the viewable top-level windows of tibo's class are that no window manager holds.
   std::vector<Box> tiboWindows();
+  // The same windows themselves, and whether one has a bounding shape (SHAPE).
+  std::vector<WindowId> tiboWindowIds();
+  bool boundingShaped(WindowId window);
+  // Whether a compositing manager owns _NET_WM_CM_S0.
+  bool compositorRuns();
   // Where the mapped windows on the desktop are that are neither a managed window's frame nor
   // tibo's (the window manager's menus, for one).
   std::vector<Box> unmanagedWindows();

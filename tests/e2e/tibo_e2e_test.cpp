@@ -565,6 +565,32 @@ TEST_P(CatOnEachDesktop, AfterKillNineTheScreenShowsWhatLiesUnderTheCat) {
       << describe(*cat) << ", screenshot " << saveScreenshot("killed");
 }
 
+// Under a compositing manager the cat's window has no bounding shape, only clear pixels round
+// the cat, which show the desktop under them; without one it is shaped to the cat. Either way
+// nothing round the cat (no shadow, no rectangle of its window) differs from the desktop.
+TEST_P(CatOnEachDesktop, TheDesktopShowsThroughTheCatsWindowAndNoShadowShows) {
+  const Picture desktop = probe->grabScreen();
+  const std::optional<Box> cat = catRestingOn(kRest);
+  ASSERT_TRUE(cat);
+  const std::vector<WindowId> windows = probe->tiboWindowIds();
+  ASSERT_EQ(windows.size(), 1u) << "the cat's window is not the one of tibo's on the desktop";
+  EXPECT_EQ(probe->boundingShaped(windows.front()), !probe->compositorRuns());
+  const Box around = probe->tiboWindows().front().grown(24);
+  const auto throughAndRound = [&] {
+    const Picture now = probe->grab(around);
+    for (int y = now.area.top; y < now.area.bottom; ++y)
+      for (int x = now.area.left; x < now.area.right; ++x) {
+        const std::uint32_t p = now.at(x, y);
+        const bool catsLine = cat->contains(x, y) && (p == 0xFFFFFF || p == 0x000000);
+        if (!catsLine && p != desktop.at(x, y)) return false;
+      }
+    return true;
+  };
+  EXPECT_TRUE(eventually(throughAndRound))
+      << "round the cat the screen is not the desktop, screenshot "
+      << saveScreenshot("see-through");
+}
+
 TEST_P(CatOnEachDesktop, AClickOnTheCatReachesTheWindowUnderIt) {
   const WindowId under = probe->openWindow({220, 200, 420, 400}, kOlive, true);
   ASSERT_NE(under, 0u) << "the test's window never became viewable";

@@ -98,6 +98,39 @@ class DesktopOnDisplay : public OnDisplay {
     return pixels;
   }
 
+  // Shows the ring at (100, 100) as shownRing does, but waits for the window's own pixels: under
+  // a compositing manager the screen shows what the manager paints, which this test has none of.
+  Window shownInWindow() {
+    const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+    backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+    EXPECT_TRUE(pumpUntil(*backend, [&] {
+      const Window layer = backend->desktopLayerWindow();
+      return viewable(layer) && windowPixelAt(layer, 101, 101) == 0xFFFFFFFFu;
+    })) << "the drawing never showed in its window";
+    return backend->desktopLayerWindow();
+  }
+
+  // The window's own pixel at screen point (x, y), alpha and all where it has alpha.
+  unsigned long windowPixelAt(Window window, int x, int y) {
+    Window child = 0;
+    int inX = 0, inY = 0;
+    XTranslateCoordinates(other.display(), other.root(), window, x, y, &inX, &inY, &child);
+    XImage* image = XGetImage(other.display(), window, inX, inY, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return 0x12345678;
+    const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFFF;
+    XDestroyImage(image);
+    return pixel;
+  }
+
+  bool boundingShaped(Window window) {
+    Bool bounding = False, clip = False;
+    int x = 0, y = 0, cx = 0, cy = 0;
+    unsigned w = 0, h = 0, cw = 0, ch = 0;
+    XShapeQueryExtents(other.display(), window, &bounding, &x, &y, &w, &h, &clip, &cx, &cy, &cw,
+                       &ch);
+    return bounding;
+  }
+
   int shapeRectangles(Window window, int kind) {
     int count = 0, ordering = 0;
     XRectangle* rectangles = XShapeGetRectangles(other.display(), window, kind, &count, &ordering);
@@ -133,7 +166,8 @@ TEST_F(DesktopOnDisplay, ItsWindowShowsTheDrawnPixelsOnlyAndTakesNoClicks) {
 }
 
 // A compositing manager that comes or goes finds the window of its kind from its next showing:
-// with alpha (which spares it a shadow round its rectangle) or without.
+// with alpha and no bounding shape (which spares it a shadow round its rectangle and a new
+// shape at every frame), or shaped without alpha.
 TEST_F(DesktopOnDisplay, UnderACompositingManagerItsWindowHasAlphaFromItsNextShowing) {
   Display* display = other.display();
   const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
@@ -145,9 +179,25 @@ TEST_F(DesktopOnDisplay, UnderACompositingManagerItsWindowHasAlphaFromItsNextSho
   for (const Case& c : {Case{true, 32}, Case{false, DefaultDepth(display, 0)}}) {
     XSetSelectionOwner(display, selection, c.managerRuns ? manager : None, CurrentTime);
     XSync(display, False);
-    const Window shown = shownRing();
+    const Window shown = c.managerRuns ? shownInWindow() : shownRing();
     EXPECT_EQ(depthOf(shown), c.depth) << "manager " << c.managerRuns;
-    EXPECT_EQ(screenAt(110, 110), kRootColour) << "the undrawn middle lets the desktop show";
+    EXPECT_EQ(boundingShaped(shown), !c.managerRuns) << "manager " << c.managerRuns;
+    if (c.managerRuns) {
+      // The server shows no alpha, the manager does: the window's own pixels carry it.
+      EXPECT_EQ(windowPixelAt(shown, 101, 101), 0xFFFFFFFFu) << "the ring is opaque";
+      EXPECT_EQ(windowPixelAt(shown, 110, 110) >> 24, 0u) << "the undrawn middle is clear";
+      EXPECT_EQ(windowPixelAt(shown, 99, 99) >> 24, 0u) << "round the ring is clear";
+      // Moved a little, inside the window: where it was turns clear again.
+      const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+      backend->paintDesktop(RECT{100, 100, 120, 120});
+      backend->writePixels(kDesktop, RECT{104, 100, 124, 120}, ring.data(), 20);
+      EXPECT_TRUE(pumpUntil(*backend, [&] {
+        return windowPixelAt(shown, 101, 101) >> 24 == 0 &&
+               windowPixelAt(shown, 105, 101) == 0xFFFFFFFFu;
+      })) << "the erased pixels were not cleared";
+    } else {
+      EXPECT_EQ(screenAt(110, 110), kRootColour) << "the undrawn middle lets the desktop show";
+    }
     EXPECT_EQ(shapeRectangles(shown, ShapeInput), 0);
     backend->paintDesktop(RECT{90, 90, 130, 130});
     EXPECT_TRUE(pumpUntil(*backend, [&] { return !viewable(shown); })) << "still shown";
