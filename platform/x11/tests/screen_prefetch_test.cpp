@@ -54,8 +54,7 @@ class ReadAhead : public ::testing::Test {
   PixelFormat format = PixelFormat::ofScreen(own, DefaultScreen(own));
   RECT screen{0, 0, static_cast<std::int16_t>(DisplayWidth(own, DefaultScreen(own))),
               static_cast<std::int16_t>(DisplayHeight(own, DefaultScreen(own)))};
-  SecondConnection link{own, false};
-  std::optional<ScreenPrefetch> ahead{std::in_place, own, DefaultScreen(own), format, true, link};
+  std::optional<ScreenPrefetch> ahead{std::in_place, own, DefaultScreen(own), format, true};
 };
 
 TEST_F(ReadAhead, ReadsRoundTheLastDrawingComeFromTheCopyWithTheScreensPixels) {

@@ -30,8 +30,7 @@ TickPipeline::TickPipeline(const Connection& connection, const PixelFormat& form
       pointerPrefetch_(connection.display(), connection.root(), second_.second()),
       pointerWatch_(connection.display(), connection.root()),
       syncHold_(connection.display()),
-      screenPrefetch_(connection.display(), connection.screen(), format, connection.isLocal(),
-                      second_) {}
+      screenPrefetch_(connection.display(), connection.screen(), format, connection.isLocal()) {}
 
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
 // rests), and (answered at the tick) the screen round where the cat was drawn on the root.

@@ -31,6 +31,7 @@
 #include "platform/x11/tick/pointer_prefetch.h"
 #include "platform/x11/tick/pointer_watch.h"
 #include "platform/x11/tick/screen_prefetch.h"
+#include "platform/x11/tick/second_connection.h"
 #include "platform/x11/tick/send_requests.h"
 #include "platform/x11/tick/sync_hold.h"
 
