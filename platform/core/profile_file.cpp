@@ -15,6 +15,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -54,20 +55,48 @@ class FileHandle {
 
 enum class ReadStatus { Read, Missing, TooLarge, Failed };
 
+// Sets reason to the system's words for the error (as in "No space left on device") and
+// returns false, for `return failed(reason);` right after the call that failed.
+bool failed(std::string& reason, int error = errno) {
+  reason = std::generic_category().message(error);
+  return false;
+}
+
+// What a write says of a profile that is there but no regular file.
+std::string notARegularFile(const struct stat& info) {
+  return S_ISDIR(info.st_mode) ? std::generic_category().message(EISDIR) : "Not a regular file";
+}
+
 // Reads a regular file into content, at most kMaxFileSize bytes of it (TooLarge says there is
-// more). O_NONBLOCK keeps a FIFO in the file's place from blocking the open.
-ReadStatus readProfile(const std::string& path, std::string& content, struct stat& info) {
+// more); reason says why it Failed. O_NONBLOCK keeps a FIFO in the file's place from blocking
+// the open.
+ReadStatus readProfile(const std::string& path, std::string& content, struct stat& info,
+                       std::string& reason) {
   content.clear();
   if (path.empty()) return ReadStatus::Missing;
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.valid()) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
-  if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::Failed;
+  if (!file.valid()) {
+    if (errno == ENOENT) return ReadStatus::Missing;
+    failed(reason);
+    return ReadStatus::Failed;
+  }
+  if (::fstat(file.get(), &info) != 0) {
+    failed(reason);
+    return ReadStatus::Failed;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = notARegularFile(info);
+    return ReadStatus::Failed;
+  }
   constexpr std::size_t cap = ProfileFile::kMaxFileSize;
   std::vector<char> chunk(64 * 1024);
   while (content.size() <= cap) {
     const ssize_t got = ::read(file.get(), chunk.data(), chunk.size());
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return ReadStatus::Failed;
+    if (got < 0) {
+      failed(reason);
+      return ReadStatus::Failed;
+    }
     if (got == 0) return ReadStatus::Read;
     content.append(chunk.data(), static_cast<std::size_t>(got));
   }
@@ -79,47 +108,69 @@ ReadStatus readProfile(const std::string& path, std::string& content, struct sta
 std::string contentForLookup(const std::string& path) {
   std::string content;
   struct stat info {};
-  const ReadStatus status = readProfile(path, content, info);
+  std::string unused;
+  const ReadStatus status = readProfile(path, content, info, unused);
   if (status != ReadStatus::Read && status != ReadStatus::TooLarge) content.clear();
   return content;
 }
 
-bool writeAll(int fd, std::string_view bytes) {
+bool writeAll(int fd, std::string_view bytes, std::string& reason) {
   while (!bytes.empty()) {
     const ssize_t put = ::write(fd, bytes.data(), bytes.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return false;
+    if (put < 0) return failed(reason);
+    if (put == 0) return failed(reason, EIO);
     bytes.remove_prefix(static_cast<std::size_t>(put));
   }
   return true;
 }
 
 // The file a write must replace: the target of a symbolic link, so that a linked profile stays
-// linked. nullopt for an empty path or a link that leads nowhere.
-std::optional<std::string> replacementTarget(const std::string& path) {
-  if (path.empty()) return std::nullopt;
+// linked. nullopt, with the reason, for a link that leads nowhere or a profile that is there
+// but no regular file: nothing may be made beside a device, a FIFO or a folder.
+std::optional<std::string> replacementTarget(const std::string& path, std::string& reason) {
+  std::string target = path;
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) == nullptr) return std::nullopt;
-  return std::string(resolved);
+  if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    char resolved[PATH_MAX];
+    if (::realpath(path.c_str(), resolved) == nullptr) {
+      failed(reason);
+      return std::nullopt;
+    }
+    target = resolved;
+  }
+  if (::stat(target.c_str(), &info) == 0) {
+    if (S_ISREG(info.st_mode)) return target;
+    reason = notARegularFile(info);
+    return std::nullopt;
+  }
+  // A profile yet to be made; any other error (a file where a folder should be) says why not.
+  if (errno == ENOENT) return target;
+  failed(reason);
+  return std::nullopt;
 }
 
 // Holds an exclusive flock on the lock file beside the profile. The lock file is never
 // removed: removing it would let two writers lock two different files.
 class ProfileLock {
  public:
-  explicit ProfileLock(const std::string& lockPath) {
+  // When the lock cannot be had, locked() is false and reason says why.
+  ProfileLock(const std::string& lockPath, std::string& reason) {
     file_ = FileHandle(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666));
     // Someone else's lock file may be read-only for us; flock works on any open descriptor.
-    if (!file_.valid())
+    if (!file_.valid()) {
+      const int createError = errno;
       file_ = FileHandle(::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-    if (!file_.valid()) return;
+      if (!file_.valid()) {
+        failed(reason, createError);
+        return;
+      }
+    }
     int result;
     do {
       result = ::flock(file_.get(), LOCK_EX);
     } while (result != 0 && errno == EINTR);
-    locked_ = result == 0;
+    locked_ = result == 0 || failed(reason);
   }
   bool locked() const { return locked_; }
 
@@ -132,7 +183,7 @@ class ProfileLock {
 // A file that replaces an existing one starts private and gets the original's mode later; a new
 // profile gets the usual mode the umask leaves.
 FileHandle createTemporary(const std::filesystem::path& folder, const std::string& name,
-                           bool replacing, std::string& tempPath) {
+                           bool replacing, std::string& tempPath, std::string& reason) {
   const mode_t mode = replacing ? 0600 : 0666;
   const std::string host = temporaryHost();
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -142,6 +193,7 @@ FileHandle createTemporary(const std::filesystem::path& folder, const std::strin
     if (file.valid()) return file;
     if (errno != EEXIST) break;
   }
+  failed(reason);
   tempPath.clear();
   return FileHandle();
 }
@@ -153,26 +205,27 @@ void syncFolder(const std::filesystem::path& folder) {
 
 // Writes content to a temporary file, flushes it and renames it over target. original is the
 // status of the file being replaced, or null when there is none.
-bool replaceFile(const std::string& target, std::string_view content, const struct stat* original) {
+bool replaceFile(const std::string& target, std::string_view content, const struct stat* original,
+                 std::string& reason) {
   const std::filesystem::path targetPath(target);
   std::filesystem::path folder = targetPath.parent_path();
   if (folder.empty()) folder = ".";
   removeLeftoverTemporaries(folder, targetPath.filename().string(), std::time(nullptr));
   std::string tempPath;
-  FileHandle temp =
-      createTemporary(folder, targetPath.filename().string(), original != nullptr, tempPath);
+  FileHandle temp = createTemporary(folder, targetPath.filename().string(), original != nullptr,
+                                    tempPath, reason);
   if (!temp.valid()) return false;
-  bool ok = writeAll(temp.get(), content);
+  bool ok = writeAll(temp.get(), content, reason);
   if (ok && original != nullptr) {
     // Owner first: a change of owner may clear the set-id bits that fchmod then restores.
     if (::fchown(temp.get(), original->st_uid, original->st_gid) != 0) {
       // Only the owner or root may give a file away; the file then stays ours.
     }
-    ok = ::fchmod(temp.get(), original->st_mode & 07777) == 0;
+    ok = ::fchmod(temp.get(), original->st_mode & 07777) == 0 || failed(reason);
   }
-  ok = ok && ::fsync(temp.get()) == 0;
-  ok = temp.close() && ok;
-  ok = ok && ::rename(tempPath.c_str(), target.c_str()) == 0;
+  ok = ok && (::fsync(temp.get()) == 0 || failed(reason));
+  ok = ok && (temp.close() || failed(reason));
+  ok = ok && (::rename(tempPath.c_str(), target.c_str()) == 0 || failed(reason));
   if (!ok) {
     ::unlink(tempPath.c_str());
     return false;
@@ -181,39 +234,48 @@ bool replaceFile(const std::string& target, std::string_view content, const stru
   return true;
 }
 
+// The reason given for a profile that is, or would become, larger than the cap.
+std::string tooLarge() {
+  return "the file would be larger than " + std::to_string(ProfileFile::kMaxFileSize >> 20) +
+         " MiB";
+}
+
+// Sets the key, or says in reason why the file system or the cap would not let it be set
+// (reason stays empty for a path or text that cannot be stored at all).
 bool writeKey(const std::string& path, std::string_view section, std::string_view key,
-              std::string_view text, ProfileFile::Refusal& why) {
-  if (!ini::canStore(section, key, text)) return false;
-  const std::optional<std::string> target = replacementTarget(path);
+              std::string_view text, std::string& reason) {
+  if (path.empty() || !ini::canStore(section, key, text)) return false;
+  const std::optional<std::string> target = replacementTarget(path, reason);
   if (!target) return false;
   const std::filesystem::path targetPath(*target);
   if (targetPath.filename().empty()) return false;
-  std::error_code error;
   if (targetPath.has_parent_path()) {
+    std::error_code error;
     std::filesystem::create_directories(targetPath.parent_path(), error);
-    if (error) return false;
+    if (error) return failed(reason, error.value());
   }
 
-  const ProfileLock lock(*target + ".lock");
+  const ProfileLock lock(*target + ".lock", reason);
   if (!lock.locked()) return false;
   // Read again under the lock, so that keys another process wrote meanwhile are kept.
   std::string content;
   struct stat info {};
-  const ReadStatus status = readProfile(*target, content, info);
-  if (status == ReadStatus::TooLarge) why = ProfileFile::Refusal::TooLarge;
-  if (status != ReadStatus::Read && status != ReadStatus::Missing) return false;
+  const ReadStatus status = readProfile(*target, content, info, reason);
+  if (status == ReadStatus::TooLarge) reason = tooLarge();
+  if (status == ReadStatus::TooLarge || status == ReadStatus::Failed) return false;
   const bool exists = status == ReadStatus::Read;
   // A profile the user made read-only stays as it is, though the folder would allow a rename.
-  if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0) return false;
+  if (exists && ::faccessat(AT_FDCWD, target->c_str(), W_OK, AT_EACCESS) != 0)
+    return failed(reason);
 
   const std::optional<std::string> updated = ini::withValue(content, section, key, text);
   if (!updated) return false;
   if (updated->size() > ProfileFile::kMaxFileSize) {
-    why = ProfileFile::Refusal::TooLarge;
+    reason = tooLarge();
     return false;
   }
   if (exists && *updated == content) return true;
-  return replaceFile(*target, *updated, exists ? &info : nullptr);
+  return replaceFile(*target, *updated, exists ? &info : nullptr, reason);
 }
 
 std::string withoutTrailingSlashes(std::string folder) {
@@ -279,16 +341,21 @@ std::string ProfileFile::getString(std::string_view section, std::string_view ke
 }
 
 bool ProfileFile::writeString(std::string_view section, std::string_view key, std::string_view text,
-                              Refusal* why) const noexcept {
-  Refusal refusal = Refusal::None;
+                              std::string* reason) const noexcept {
+  std::string why;
   bool written = false;
   try {
-    written = writeKey(path_, section, key, text, refusal);
+    written = writeKey(path_, section, key, text, why);
   } catch (...) {
     written = false;
+    why.clear();  // an allocation failed: nothing the user can mend
   }
-  if (!written && refusal == Refusal::None) refusal = Refusal::Other;
-  if (why) *why = refusal;
+  if (reason) {
+    try {
+      *reason = written ? std::string() : std::move(why);
+    } catch (...) {
+    }
+  }
   return written;
 }
 

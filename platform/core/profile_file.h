@@ -43,15 +43,16 @@ class ProfileFile {
   std::string getString(std::string_view section, std::string_view key,
                         std::string_view defaultText) const noexcept;
 
-  // Why a write stored nothing.
-  enum class Refusal { None, TooLarge, Other };
-
   // Sets the key to text, creating the folder, the file and the section as needed. False when
-  // nothing was written: names or text that cannot be stored (see ini::canStore; a CR or LF in
-  // the text is refused), a file over kMaxFileSize or one the write would take over it
-  // (Refusal::TooLarge in `why`), one we may not write, or any failure of the file system.
+  // nothing was written: no path or one that names no file, names or text that cannot be
+  // stored (see ini::canStore; a CR or LF in the text is refused), a profile that is there but no
+  // regular file (a folder, a FIFO, a device: nothing is made beside it), a file over kMaxFileSize
+  // or one the write would take over it, one we may not write, or any failure of the file system.
+  // For every cause but the first two, `reason` gets a few words a user can act on, such as the
+  // system's "No space left on device"; it is left empty when the write was made or the text was
+  // refused.
   bool writeString(std::string_view section, std::string_view key, std::string_view text,
-                   Refusal* why = nullptr) const noexcept;
+                   std::string* reason = nullptr) const noexcept;
 
  private:
   std::string path_;

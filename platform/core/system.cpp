@@ -58,8 +58,8 @@ System::System(Backend& backend, std::string profilePath)
 
 System::~System() = default;
 
-void System::tellOnce(const std::string& line) {
-  if (!told_.insert(line).second) return;
+void System::tellOnce(const std::string& subject, const std::string& line) {
+  if (!told_.insert(subject).second) return;
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }

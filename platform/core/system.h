@@ -49,8 +49,9 @@ class System {
   UserState& user() { return *user_; }
   // The INI file behind GetProfileInt, GetProfileString and WriteProfileString.
   const std::string& profilePath() const { return profilePath_; }
-  // Writes `line` and a line break to standard error, the first time it is given only.
-  void tellOnce(const std::string& line);
+  // Writes `line` and a line break to standard error the first time anything is told about
+  // `subject`, so that a run says each kind of trouble once.
+  void tellOnce(const std::string& subject, const std::string& line);
 
   // Runs `main` as a new task of `program` on the calling thread, until it returns.
   int runTask(const std::string& program, const ResourceTable& resources, WINMAIN main);

@@ -15,11 +15,11 @@ std::string printable(std::string text) {
   return text;
 }
 
-std::string tooLargeNotice(const System& system) {
+// The one line that tells the user the settings are not kept, and why.
+std::string notSavedNotice(const System& system, const std::string& reason) {
   const Task* task = currentTask();
   const std::string program = task && !task->program.empty() ? task->program : programName();
-  return program + ": settings are not saved: the profile \"" + printable(system.profilePath()) +
-         "\" would be larger than " + std::to_string(ProfileFile::kMaxFileSize >> 20) + " MiB";
+  return program + ": settings are not saved: " + printable(system.profilePath()) + ": " + reason;
 }
 }  // namespace
 
@@ -44,10 +44,10 @@ int GetProfileString(const char* section, const char* key, const char* defaultTe
 BOOL WriteProfileString(const char* section, const char* key, const char* text) {
   System* system = currentSystem();
   if (!system || !section || !key || !text) return FALSE;
-  ProfileFile::Refusal why = ProfileFile::Refusal::None;
-  const bool written = ProfileFile(system->profilePath()).writeString(section, key, text, &why);
-  // The user would not know why nothing they set is kept; the line says so once a run.
-  if (why == ProfileFile::Refusal::TooLarge) system->tellOnce(tooLargeNotice(*system));
+  std::string reason;
+  const bool written = ProfileFile(system->profilePath()).writeString(section, key, text, &reason);
+  // The user would not know why nothing they set is kept; one line a run says so.
+  if (!reason.empty()) system->tellOnce("settings not saved", notSavedNotice(*system, reason));
   return written ? TRUE : FALSE;
 }
 

@@ -2,19 +2,25 @@
 #include "platform/core/profile_file.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -233,11 +239,81 @@ TEST_F(ProfileFileTest, WritesThroughASymbolicLink) {
   EXPECT_EQ(readBytes(target), "[Tibo]\nstate=1\n");
 }
 
-// Each case builds a profile path that cannot be written and says what stays in the folder.
+// Where a failure case runs: here, or in a child process set up so that the case can happen.
+enum class Run {
+  Here,
+  // As a user whom permission bits stop: root drops to nobody first.
+  Unprivileged,
+  // In a mount namespace of its own, where the case mounts a small file system on the folder.
+  OwnMounts,
+};
+
+constexpr uid_t kNobody = 65534;
+constexpr int kCannotSetUp = 77;
+
+// Writes one line to a file of /proc, as the set-up of a user namespace needs.
+bool writeProcFile(const char* path, const std::string& line) {
+  std::ofstream out(path);
+  out << line;
+  out.close();
+  return out.good();
+}
+
+// Turns this (child) process into what `run` asks for.
+bool setUpChild(Run run) {
+  if (run == Run::Unprivileged) {
+    if (::geteuid() != 0) return true;
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+  }
+  if (::geteuid() == 0) {
+    if (::unshare(CLONE_NEWNS) != 0) return false;
+  } else {
+    // A user namespace lets an unprivileged user mount; the user stays itself inside.
+    const std::string uid = std::to_string(::geteuid()), gid = std::to_string(::getegid());
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+        !writeProcFile("/proc/self/setgroups", "deny") ||
+        !writeProcFile("/proc/self/uid_map", uid + " " + uid + " 1") ||
+        !writeProcFile("/proc/self/gid_map", gid + " " + gid + " 1"))
+      return false;
+  }
+  // Mounts made here stay here.
+  return ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+// Runs body as `run` says, in a child process unless Here. The child's failures are printed as
+// they happen and fail the test; a child that cannot be set up skips it.
+void runAs(Run run, const fs::path& folder, const std::function<void()>& body) {
+  if (run == Run::Here) return body();
+  if (run == Run::Unprivileged && ::geteuid() == 0) {
+    ASSERT_EQ(::chown(folder.c_str(), kNobody, kNobody), 0);
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!setUpChild(run)) ::_exit(kCannotSetUp);
+    body();
+    std::fflush(stdout);
+    ::_exit(testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kCannotSetUp) GTEST_SKIP() << "no mount namespace of our own here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the case failed in its child process, as said above";
+}
+
+// Mounts a file system of `kilobytes` in memory on folder (in a mount namespace of our own).
+void mountInMemory(const fs::path& folder, int kilobytes) {
+  const std::string options = "size=" + std::to_string(kilobytes) + "k";
+  ASSERT_EQ(::mount("tibo-test", folder.c_str(), "tmpfs", 0, options.c_str()), 0);
+}
+
+// Each case builds a profile path that cannot be written, and gives the reason a write says.
 struct FailureCase {
   std::string name;
-  bool needsNonRoot;  // chmod stops root from nothing
+  Run run;
   std::string (*prepare)(const fs::path& folder);
+  std::string reason;  // empty: nothing the user could mend
 };
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
@@ -248,9 +324,9 @@ class WriteFailureTest : public ProfileFileTest, public testing::WithParamInterf
 std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string name = fs::relative(entry.path(), folder).string();
+    const std::string name = entry.path().lexically_relative(folder).string();
     if (name.ends_with(".lock")) continue;  // a lock file may appear; it holds nothing
-    const bool regular = entry.is_regular_file() && !entry.is_symlink();
+    const bool regular = !entry.is_symlink() && entry.is_regular_file();
     files.emplace_back(name, regular ? readBytes(entry.path()) : "<" + name + ">");
   }
   std::sort(files.begin(), files.end());
@@ -259,71 +335,137 @@ std::vector<std::pair<std::string, std::string>> snapshot(const fs::path& folder
 
 const std::string kOldProfile = "[Tibo]\r\nstate=3\r\njunk\0\r\n"s;
 
-TEST_P(WriteFailureTest, ReturnsFalseAndLeavesEverythingAsItWas) {
-  if (GetParam().needsNonRoot && ::geteuid() == 0) {
-    GTEST_SKIP() << "permissions do not stop root";
-  }
-  const std::string path = GetParam().prepare(folder_);
-  const auto before = snapshot(folder_);
-  ProfileFile::Refusal why = ProfileFile::Refusal::None;
-  EXPECT_FALSE(ProfileFile(path).writeString("Tibo", "state", "1", &why));
-  EXPECT_EQ(why, GetParam().name == "FileOverTheCap" ? ProfileFile::Refusal::TooLarge
-                                                     : ProfileFile::Refusal::Other);
-  EXPECT_EQ(snapshot(folder_), before);
+TEST_P(WriteFailureTest, ReturnsFalseSaysWhyAndLeavesEverythingAsItWas) {
+  runAs(GetParam().run, folder_, [this] {
+    const std::string path = GetParam().prepare(folder_);
+    const auto before = snapshot(folder_);
+    std::string reason = "unset";
+    EXPECT_FALSE(ProfileFile(path).writeString("Tibo", "state", "1", &reason));
+    EXPECT_EQ(reason, GetParam().reason);
+    EXPECT_EQ(snapshot(folder_), before);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, WriteFailureTest,
     testing::Values(
-        FailureCase{"EmptyPath", false, [](const fs::path&) { return std::string(); }},
-        FailureCase{"PathEndsInSlash", false,
-                    [](const fs::path& folder) { return (folder / "tibo").string() + "/"; }},
-        FailureCase{"ParentIsAFile", false,
+        FailureCase{"EmptyPath", Run::Here, [](const fs::path&) { return std::string(); }, ""},
+        FailureCase{"PathEndsInSlash", Run::Here,
+                    [](const fs::path& folder) { return (folder / "tibo").string() + "/"; }, ""},
+        // As when XDG_CONFIG_HOME names a file.
+        FailureCase{"ParentIsAFile", Run::Here,
                     [](const fs::path& folder) {
                       writeBytes(folder / "config", kOldProfile);
                       return (folder / "config" / "tibo" / "tibo.ini").string();
-                    }},
-        FailureCase{"FileIsAFolder", false,
+                    },
+                    "Not a directory"},
+        FailureCase{"FileIsAFolder", Run::Here,
                     [](const fs::path& folder) {
                       fs::create_directories(folder / "tibo.ini" / "inside");
                       return (folder / "tibo.ini").string();
-                    }},
-        FailureCase{"FileIsAFifo", false,
+                    },
+                    "Is a directory"},
+        FailureCase{"FileIsAFifo", Run::Here,
                     [](const fs::path& folder) {
                       ::mkfifo((folder / "tibo.ini").c_str(), 0600);
                       return (folder / "tibo.ini").string();
-                    }},
-        FailureCase{"DanglingLink", false,
+                    },
+                    "Not a regular file"},
+        FailureCase{"DanglingLink", Run::Here,
                     [](const fs::path& folder) {
                       fs::create_symlink(folder / "gone" / "tibo.ini", folder / "tibo.ini");
                       return (folder / "tibo.ini").string();
-                    }},
-        FailureCase{"FileOverTheCap", false,
+                    },
+                    "No such file or directory"},
+        FailureCase{"LoopingLink", Run::Here,
+                    [](const fs::path& folder) {
+                      fs::create_symlink(folder / "tibo.ini", folder / "tibo.ini");
+                      return (folder / "tibo.ini").string();
+                    },
+                    "Too many levels of symbolic links"},
+        FailureCase{"FileOverTheCap", Run::Here,
                     [](const fs::path& folder) {
                       writeBytes(folder / "tibo.ini",
                                  "[Tibo]\nstate=3\n" + std::string(ProfileFile::kMaxFileSize, ';'));
                       return (folder / "tibo.ini").string();
-                    }},
-        FailureCase{"UnwritableFolder", true,
+                    },
+                    "the file would be larger than 1 MiB"},
+        FailureCase{"UnwritableFolder", Run::Unprivileged,
                     [](const fs::path& folder) {
                       fs::create_directory(folder / "ro");
                       writeBytes(folder / "ro" / "tibo.ini", kOldProfile);
                       ::chmod((folder / "ro").c_str(), 0500);
                       return (folder / "ro" / "tibo.ini").string();
-                    }},
-        FailureCase{"ReadOnlyFile", true,
+                    },
+                    "Permission denied"},
+        FailureCase{"ReadOnlyFile", Run::Unprivileged,
                     [](const fs::path& folder) {
                       writeBytes(folder / "tibo.ini", kOldProfile);
                       ::chmod((folder / "tibo.ini").c_str(), 0444);
                       return (folder / "tibo.ini").string();
-                    }},
-        FailureCase{"UnreadableFile", true,
+                    },
+                    "Permission denied"},
+        FailureCase{"UnreadableFile", Run::Unprivileged,
                     [](const fs::path& folder) {
                       writeBytes(folder / "tibo.ini", kOldProfile);
                       ::chmod((folder / "tibo.ini").c_str(), 0200);
                       return (folder / "tibo.ini").string();
-                    }}),
+                    },
+                    "Permission denied"},
+        FailureCase{"FullDisk", Run::OwnMounts,
+                    [](const fs::path& folder) {
+                      mountInMemory(folder, 64);
+                      writeBytes(folder / "tibo.ini", kOldProfile);
+                      // Whatever room is left, a filler takes.
+                      std::ofstream filler(folder / "filler", std::ios::binary);
+                      const std::string block(4096, 'f');
+                      while (filler.write(block.data(), block.size())) {
+                      }
+                      return (folder / "tibo.ini").string();
+                    },
+                    "No space left on device"},
+        FailureCase{"ReadOnlyMount", Run::OwnMounts,
+                    [](const fs::path& folder) {
+                      mountInMemory(folder, 64);
+                      writeBytes(folder / "tibo.ini", kOldProfile);
+                      EXPECT_EQ(::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                                        nullptr),
+                                0);
+                      return (folder / "tibo.ini").string();
+                    },
+                    "Read-only file system"}),
     [](const testing::TestParamInfo<FailureCase>& test) { return test.param.name; });
+
+// A profile linked to something that is no regular file is not written, and nothing is made
+// beside the link's target: a link to /dev/null made no /dev/null.lock.
+TEST_F(ProfileFileTest, ALinkToNoRegularFileMakesNothingBesideItsTarget) {
+  const fs::path elsewhere = folder_ / "elsewhere";
+  fs::create_directory(elsewhere);
+  ASSERT_EQ(::mkfifo((elsewhere / "fifo").c_str(), 0600), 0);
+  fs::create_directory(elsewhere / "folder");
+  std::vector<std::pair<fs::path, std::string>> targets = {
+      {elsewhere / "fifo", "Not a regular file"}, {elsewhere / "folder", "Is a directory"}};
+  // Only root may make a device; anyone may link to /dev/null.
+  if (::mknod((elsewhere / "null").c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0)
+    targets.emplace_back(elsewhere / "null", "Not a regular file");
+  const bool devNullLockWasThere = fs::exists("/dev/null.lock");
+  targets.emplace_back("/dev/null", "Not a regular file");
+  const auto namesBefore = namesIn(elsewhere);
+
+  for (const auto& [target, reason] : targets) {
+    fs::create_symlink(target, iniPath());
+    std::string why;
+    EXPECT_FALSE(ProfileFile(iniPath().string()).writeString("Tibo", "state", "1", &why)) << target;
+    EXPECT_EQ(why, reason) << target;
+    EXPECT_EQ(namesIn(elsewhere), namesBefore) << target;
+    EXPECT_EQ(namesIn(folder_), (std::set<std::string>{"elsewhere", "tibo.ini"})) << target;
+    fs::remove(iniPath());
+  }
+  if (!devNullLockWasThere && fs::exists("/dev/null.lock")) {
+    fs::remove("/dev/null.lock");
+    ADD_FAILURE() << "a write made /dev/null.lock";
+  }
+}
 
 TEST_F(ProfileFileTest, RefusedTextLeavesTheFileAlone) {
   writeBytes(iniPath(), kOldProfile);
@@ -344,10 +486,10 @@ TEST_F(ProfileFileTest, FileOverTheCapIsReadUpToTheCap) {
 TEST_F(ProfileFileTest, WriteThatWouldPassTheCapIsRefused) {
   const std::string old = "[Tibo]\n;" + std::string(ProfileFile::kMaxFileSize - 20, ';') + "\n";
   writeBytes(iniPath(), old);
-  ProfileFile::Refusal why = ProfileFile::Refusal::None;
+  std::string why;
   EXPECT_FALSE(
       ProfileFile(iniPath().string()).writeString("Tibo", "k", std::string(30, 'v'), &why));
-  EXPECT_EQ(why, ProfileFile::Refusal::TooLarge);
+  EXPECT_EQ(why, "the file would be larger than 1 MiB");
   EXPECT_EQ(readBytes(iniPath()), old);
 }
 
