@@ -161,7 +161,7 @@ void ImageBuffer::packInto(char* data, const Pixel* pixels, int stride, int widt
 }
 
 void ImageBuffer::unpack(Pixel* pixels, int stride, int width, int height, int fromX,
-                            int fromY) const {
+                         int fromY) const {
   for (int row = 0; row < height; ++row) {
     Pixel* to = pixels + static_cast<std::ptrdiff_t>(row) * stride;
     if (copyRows_) {

@@ -51,8 +51,7 @@ class ImageBuffer {
   void packInto(char* data, const Pixel* pixels, int stride, int width, int height,
                 const Packing& packing);
   // Unpacks the rows from (fromX, fromY) of the buffer.
-  void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0,
-              int fromY = 0) const;
+  void unpack(Pixel* pixels, int stride, int width, int height, int fromX = 0, int fromY = 0) const;
 
  private:
   bool attachSharedMemory(int screen);
