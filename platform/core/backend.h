@@ -5,8 +5,8 @@
 // surfaces itself. A backend supplies the screen (moving rectangles of pixels
 // to and from it), native top-level windows and their placement, the pointer,
 // the clock and the waiting for events. Backends report what happens to their
-// windows through the core's event functions in system.h, from inside wait()
-// or from inside the call that caused it (showWindow, for instance).
+// windows through the BackendHost they were given (backend_host.h), from inside
+// wait() or from inside the call that caused it (showWindow, for instance).
 #pragma once
 
 #include <cstdint>

@@ -6,18 +6,18 @@
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
-#include "platform/tests/fake_screen.h"
+#include "platform/tests/screen_fixture.h"
 
 namespace tibo::win {
 namespace {
 
-using fake::colourBitmap;
-using fake::FakeScreen;
-using fake::FakeSystem;
-using fake::pixelAt;
+using fixture::colourBitmap;
+using fixture::FixtureSystem;
+using fixture::pixelAt;
+using fixture::ScreenFixture;
 
 TEST(MemoryDc, StartsWithAOnePixelMonochromeBitmapAndTheDefaultColours) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC dc = CreateCompatibleDC(0);
   ASSERT_NE(dc, 0);
   EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 1);
@@ -38,7 +38,7 @@ TEST(MemoryDc, StartsWithAOnePixelMonochromeBitmapAndTheDefaultColours) {
 }
 
 TEST(MemoryDc, CompatibleWithAStaleDcIsRefused) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC gone = CreateCompatibleDC(0);
   DeleteDC(gone);
   EXPECT_EQ(CreateCompatibleDC(gone), 0);
@@ -47,12 +47,12 @@ TEST(MemoryDc, CompatibleWithAStaleDcIsRefused) {
 }
 
 TEST(WindowDc, BelongsToItsWindowAndGoesBackOnlyThroughRelease) {
-  FakeSystem world;
-  const HDC dc = createWindowDc(world.system, FakeScreen::kWindow, nullptr);
+  FixtureSystem world;
+  const HDC dc = createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
   ASSERT_NE(dc, 0);
-  EXPECT_EQ(windowOfDc(world.system, dc), FakeScreen::kWindow);
+  EXPECT_EQ(windowOfDc(world.system, dc), ScreenFixture::kWindow);
   EXPECT_EQ(DeleteDC(dc), FALSE);
-  EXPECT_EQ(windowOfDc(world.system, dc), FakeScreen::kWindow);
+  EXPECT_EQ(windowOfDc(world.system, dc), ScreenFixture::kWindow);
   EXPECT_EQ(createWindowDc(world.system, 0, nullptr), 0);
 
   const HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
@@ -66,9 +66,9 @@ TEST(WindowDc, BelongsToItsWindowAndGoesBackOnlyThroughRelease) {
 }
 
 TEST(WindowDc, DrawsInClientCoordinatesAtTheWindowsPlace) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.setWindowClient({20, 10, 30, 20});
-  const HDC dc = createWindowDc(world.system, FakeScreen::kWindow, nullptr);
+  const HDC dc = createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
   const HBRUSH brush = CreateSolidBrush(RGB(0xAA, 0xBB, 0xCC));
   const RECT r{0, 0, 2, 1};
   FillRect(dc, &r, brush);
@@ -90,9 +90,9 @@ void PrintTo(const CapsCase& c, std::ostream* out) { *out << c.name; }
 class DeviceCapsTest : public ::testing::TestWithParam<CapsCase> {};
 
 TEST_P(DeviceCapsTest, NumColoursIsTheDisplaysForEveryDc) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.colours = GetParam().colours;
-  const HDC window = createWindowDc(world.system, FakeScreen::kWindow, nullptr);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
   const HDC memory = CreateCompatibleDC(window);
   const HDC colour = CreateCompatibleDC(0);
   SelectObject(colour, colourBitmap(1, 1, 0));
@@ -110,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, DeviceCapsTest,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DeviceCaps, DepthPlanesAndScreenSize) {
-  FakeSystem world(320, 200);
-  const HDC window = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  FixtureSystem world(320, 200);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   const HDC mono = CreateCompatibleDC(window);
   const HDC colour = CreateCompatibleDC(window);
   SelectObject(colour, CreateCompatibleBitmap(window, 8, 8));
@@ -130,9 +130,9 @@ TEST(DeviceCaps, DepthPlanesAndScreenSize) {
 Pixel sixteenLevels(Pixel p) { return p & 0xF0F0F0; }
 
 TEST(NearestColour, ComesFromTheBackend) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.nearest = sixteenLevels;
-  const HDC window = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   const HDC memory = CreateCompatibleDC(0);
   EXPECT_EQ(GetNearestColor(window, RGB(0x7F, 0x12, 0xFF)), RGB(0x70, 0x10, 0xF0));
   EXPECT_EQ(GetNearestColor(memory, RGB(0x7F, 0x12, 0xFF)), RGB(0x70, 0x10, 0xF0));

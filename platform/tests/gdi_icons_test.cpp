@@ -8,15 +8,15 @@
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
-#include "platform/tests/fake_screen.h"
+#include "platform/tests/screen_fixture.h"
 
 namespace tibo::win {
 namespace {
 
-using fake::colourCanvas;
-using fake::FakeScreen;
-using fake::FakeSystem;
-using fake::pixelAt;
+using fixture::colourCanvas;
+using fixture::FixtureSystem;
+using fixture::pixelAt;
+using fixture::ScreenFixture;
 
 constexpr Pixel kSentinel = 0x777777;
 
@@ -49,7 +49,7 @@ void runAsTask(System& system, const std::function<void(HINSTANCE)>& body) {
 }
 
 TEST(LoadIcon, GivesOneHandlePerNameAndInstance) {
-  FakeSystem world;
+  FixtureSystem world;
   runAsTask(world.system, [&](HINSTANCE instance) {
     const HICON bird = LoadIcon(instance, "BIRD_ICON");
     ASSERT_NE(bird, 0);
@@ -69,7 +69,7 @@ TEST(LoadIcon, GivesOneHandlePerNameAndInstance) {
 }
 
 TEST(LoadCursor, FromTheInstanceOrTheSystemArrow) {
-  FakeSystem world;
+  FixtureSystem world;
   runAsTask(world.system, [&](HINSTANCE instance) {
     const HCURSOR mouse = LoadCursor(instance, "TIBO_CUR");
     ASSERT_NE(mouse, 0);
@@ -87,7 +87,7 @@ TEST(LoadCursor, FromTheInstanceOrTheSystemArrow) {
 }
 
 TEST(TaskEnd, FreesTheTasksIconsAndCursorsOnly) {
-  FakeSystem world;
+  FixtureSystem world;
   HICON outerIcon = 0;
   HICON innerIcon = 0;
   HCURSOR innerCursor = 0;
@@ -125,7 +125,7 @@ class DrawIconTest : public ::testing::TestWithParam<IconPlace> {};
 // Opaque pixels replace, transparent ones keep, and nothing outside the bitmap is touched.
 TEST_P(DrawIconTest, CompositesIntoTheSelectedBitmap) {
   const IconPlace& place = GetParam();
-  FakeSystem world;
+  FixtureSystem world;
   runAsTask(world.system, [&](HINSTANCE instance) {
     const HICON bird = LoadIcon(instance, "BIRD_ICON");
     const HDC colour = colourCanvas(3, 3, kSentinel);
@@ -158,14 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Places, DrawIconTest,
                          [](const auto& test) { return std::string(test.param.name); });
 
 TEST(DrawIcon, OnAWindowGoesToTheBackendWhole) {
-  FakeSystem world;
+  FixtureSystem world;
   runAsTask(world.system, [&](HINSTANCE instance) {
     const HICON bird = LoadIcon(instance, "BIRD_ICON");
     const RECT paint{0, 0, 32, 32};
-    const HDC dc = createWindowDc(world.system, FakeScreen::kWindow, &paint);
+    const HDC dc = createWindowDc(world.system, ScreenFixture::kWindow, &paint);
     EXPECT_EQ(DrawIcon(dc, 2, 2, bird), TRUE);
     ASSERT_EQ(world.screen.icons.size(), 1u);
-    EXPECT_EQ(world.screen.icons[0].target, FakeScreen::kWindow);
+    EXPECT_EQ(world.screen.icons[0].target, ScreenFixture::kWindow);
     EXPECT_EQ(world.screen.icons[0].x, 2);
     EXPECT_EQ(world.screen.icons[0].y, 2);
     EXPECT_EQ(world.screen.icons[0].icon, &kIcons[0]);

@@ -8,15 +8,15 @@
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
-#include "platform/tests/fake_screen.h"
+#include "platform/tests/screen_fixture.h"
 
 namespace tibo::win {
 namespace {
 
-using fake::colourBitmap;
-using fake::FakeScreen;
-using fake::FakeSystem;
-using fake::pixelAt;
+using fixture::colourBitmap;
+using fixture::FixtureSystem;
+using fixture::pixelAt;
+using fixture::ScreenFixture;
 
 // A memory DC showing `bitmap`, to look at its pixels.
 HDC viewOf(HBITMAP bitmap) {
@@ -28,7 +28,7 @@ HDC viewOf(HBITMAP bitmap) {
 // ---- Formats ----
 
 TEST(CreateBitmap, MonochromeRowsArePaddedToWordsWithTheLeftmostPixelHighest) {
-  FakeSystem world;
+  FixtureSystem world;
   // A frame of the program's format: 32 wide, 4 bytes a row.
   std::vector<std::uint8_t> frame(32 / 8 * 64, 0);
   frame[0] = 0x80;           // row 0, x 0
@@ -60,7 +60,7 @@ TEST(CreateBitmap, MonochromeRowsArePaddedToWordsWithTheLeftmostPixelHighest) {
 }
 
 TEST(CreateBitmap, ColourBitmapsTakeOnePixelPerPixelAndStartBlackWithoutBits) {
-  FakeSystem world;
+  FixtureSystem world;
   const Pixel pixels[] = {0x112233, 0xFF445566, 0x778899, 0};
   const HDC dc = viewOf(CreateBitmap(2, 2, 1, 32, pixels));
   EXPECT_EQ(pixelAt(dc, 0, 0), 0x112233u);
@@ -72,7 +72,7 @@ TEST(CreateBitmap, ColourBitmapsTakeOnePixelPerPixelAndStartBlackWithoutBits) {
 }
 
 TEST(CreateBitmap, UnsupportedRequestsGiveNoBitmap) {
-  FakeSystem world;
+  FixtureSystem world;
   struct Request {
     int width, height;
     UINT planes, bits;
@@ -87,8 +87,8 @@ TEST(CreateBitmap, UnsupportedRequestsGiveNoBitmap) {
 }
 
 TEST(CreateCompatibleBitmap, FollowsTheFormatOfTheDc) {
-  FakeSystem world;
-  const HDC window = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  FixtureSystem world;
+  const HDC window = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   const HDC fresh = CreateCompatibleDC(window);
   const HDC colour = CreateCompatibleDC(0);
   SelectObject(colour, colourBitmap(2, 2, 0));
@@ -112,7 +112,7 @@ TEST(CreateCompatibleBitmap, FollowsTheFormatOfTheDc) {
 
 class ObjectRules : public ::testing::Test {
  protected:
-  FakeSystem world;
+  FixtureSystem world;
 };
 
 TEST_F(ObjectRules, SelectObjectReturnsThePreviousObjectOfItsKind) {
@@ -147,7 +147,7 @@ TEST_F(ObjectRules, ABitmapIsInOneDcAtATime) {
   EXPECT_NE(SelectObject(first, brush), 0);
   EXPECT_NE(SelectObject(second, brush), 0);
   // A window DC takes brushes but no bitmap.
-  const HDC window = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   EXPECT_EQ(SelectObject(window, colourBitmap(1, 1, 0)), 0);
   EXPECT_NE(SelectObject(window, brush), 0);
 }
@@ -189,7 +189,7 @@ TEST_F(ObjectRules, ADeselectedBitmapCanGoIntoAnotherDc) {
 
 TEST_F(ObjectRules, TheProgramsSetUpAndTearDownLeaveNothingBehind) {
   const GdiCounts none;
-  const HDC desktop = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC desktop = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   const HBRUSH background = CreateSolidBrush(RGB(10, 200, 30));
   const HDC work = CreateCompatibleDC(desktop);
   const HDC sprite = CreateCompatibleDC(desktop);
@@ -235,7 +235,7 @@ class NullHandles : public ::testing::TestWithParam<HarmlessCall> {};
 
 // Every call with a null handle, a stale one and one of the wrong kind returns 0 and draws nothing.
 TEST_P(NullHandles, AreHarmless) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.fill(0x777777);
   const HDC dc = CreateCompatibleDC(0);
   const HBRUSH brush = CreateSolidBrush(RGB(1, 1, 1));

@@ -8,16 +8,16 @@
 
 #include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
-#include "platform/tests/fake_screen.h"
+#include "platform/tests/screen_fixture.h"
 
 namespace tibo::win {
 namespace {
 
-using fake::colourBitmap;
-using fake::colourCanvas;
-using fake::FakeScreen;
-using fake::FakeSystem;
-using fake::pixelAt;
+using fixture::colourBitmap;
+using fixture::colourCanvas;
+using fixture::FixtureSystem;
+using fixture::pixelAt;
+using fixture::ScreenFixture;
 
 constexpr COLORREF kInvalidColour = 0xFFFFFFFF;
 constexpr Pixel kSentinel = 0x777777;
@@ -88,7 +88,7 @@ void PrintTo(Target t, std::ostream* out) { *out << (t == Target::Memory ? "memo
 
 class RopTest : public ::testing::TestWithParam<std::tuple<RopCase, Target>> {
  protected:
-  FakeSystem world;
+  FixtureSystem world;
 };
 
 TEST_P(RopTest, BitBltComputesTheFormula) {
@@ -99,7 +99,7 @@ TEST_P(RopTest, BitBltComputesTheFormula) {
   if (target == Target::Memory) {
     dst = colourCanvas(3, 1, kD);
   } else {
-    dst = createWindowDc(world.system, FakeScreen::kWindow, nullptr);
+    dst = createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
     for (int x = 0; x < 3; ++x) world.screen.set(10 + x, 10, kD);
   }
   SelectObject(dst, CreateSolidBrush(colorrefFromPixel(kP)));
@@ -131,7 +131,7 @@ TEST_P(RopTest, PatBltComputesTheFormulaOfOperationsWithoutSource) {
   world.screen.set(3, 4, kD);
   const HDC dc = target == Target::Memory
                      ? colourCanvas(1, 1, kD)
-                     : createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+                     : createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   SelectObject(dc, CreateSolidBrush(colorrefFromPixel(kP)));
   const int x = target == Target::Memory ? 0 : 3;
   const int y = target == Target::Memory ? 0 : 4;
@@ -149,11 +149,11 @@ INSTANTIATE_TEST_SUITE_P(Operations, RopTest,
                          });
 
 TEST(RasterOps, AnUnknownCodeDoesNothing) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.fill(kSentinel);
   const HDC src = colourCanvas(2, 2, kS);
   const HDC dst = colourCanvas(2, 2, kD);
-  const HDC window = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   world.screen.clearCounts();
   for (const DWORD code : {DWORD{0x00AA0029}, DWORD{0x12345678}, DWORD{0}}) {
     EXPECT_EQ(BitBlt(dst, 0, 0, 2, 2, src, 0, 0, code), FALSE);
@@ -168,12 +168,12 @@ TEST(RasterOps, AnUnknownCodeDoesNothing) {
 // ---- Monochrome and colour ----
 
 TEST(FormatMeeting, MonochromeSourceOnColourGivesWhiteForOnesAndBlackForZeros) {
-  FakeSystem world;
+  FixtureSystem world;
   const std::uint8_t bits[] = {0xA5, 0x0F};  // one 16-pixel row
   const HDC mono = CreateCompatibleDC(0);
   SelectObject(mono, CreateBitmap(16, 1, 1, 1, bits));
   const HDC colour = colourCanvas(16, 1, 0x123456);
-  const HDC screen = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC screen = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   BitBlt(colour, 0, 0, 16, 1, mono, 0, 0, SRCCOPY);
   BitBlt(screen, 0, 0, 16, 1, mono, 0, 0, SRCCOPY);
   for (int x = 0; x < 16; ++x) {
@@ -184,7 +184,7 @@ TEST(FormatMeeting, MonochromeSourceOnColourGivesWhiteForOnesAndBlackForZeros) {
 }
 
 TEST(FormatMeeting, ColourOnMonochromeGivesOneForWhiteOnly) {
-  FakeSystem world;
+  FixtureSystem world;
   const Pixel colours[] = {kWhite, 0xFEFFFF, 0x808080, kBlack, 0x00FF00};
   const Pixel expected[] = {kWhite, kBlack, kBlack, kBlack, kBlack};
   const HDC colour = CreateCompatibleDC(0);
@@ -196,7 +196,7 @@ TEST(FormatMeeting, ColourOnMonochromeGivesOneForWhiteOnly) {
 
   // The same from the screen, and for a brush's colour.
   for (int x = 0; x < 5; ++x) world.screen.set(x, 0, colours[x]);
-  const HDC screen = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC screen = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   const HDC mono2 = CreateCompatibleDC(0);
   SelectObject(mono2, CreateBitmap(5, 1, 1, 1, nullptr));
   BitBlt(mono2, 0, 0, 5, 1, screen, 0, 0, SRCCOPY);
@@ -224,7 +224,7 @@ class CatCompositionTest : public ::testing::TestWithParam<CatCase> {};
 
 TEST_P(CatCompositionTest, BodyAndLinesOverTheBackground) {
   const CatCase& c = GetParam();
-  FakeSystem world;
+  FixtureSystem world;
   // Pixel 0 body, 1 body and line, 2 line outside the body, 3 neither.
   const std::uint8_t frame[] = {0xC0, 0x00, 0x9F, 0xFF};
   const HDC sprite = CreateCompatibleDC(0);
@@ -283,13 +283,13 @@ class ClipTest : public ::testing::TestWithParam<std::tuple<ClipCase, Target>> {
 
 TEST_P(ClipTest, OnlyPixelsInsideBothSurfacesChange) {
   const auto& [c, target] = GetParam();
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.fill(kSentinel);
   world.screen.setWindowClient({20, 10, 26, 16});  // 6x6, wholly on the screen
   const HDC src = encodedCanvas(4, 4);
   const HDC dst = target == Target::Memory
                       ? colourCanvas(6, 6, kSentinel)
-                      : createWindowDc(world.system, FakeScreen::kWindow, nullptr);
+                      : createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
   EXPECT_EQ(BitBlt(dst, c.x, c.y, c.width, c.height, src, c.srcX, c.srcY, SRCCOPY), TRUE);
   for (int py = 0; py < 6; ++py)
     for (int px = 0; px < 6; ++px)
@@ -311,13 +311,13 @@ class WindowSourceClipTest : public ::testing::TestWithParam<ClipCase> {};
 // The same geometry read from a window DC clipped to 4x4, into a 6x6 bitmap.
 TEST_P(WindowSourceClipTest, ReadsOnlyInsideTheSource) {
   const ClipCase& c = GetParam();
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.fill(kSentinel);
   world.screen.setWindowClient({20, 10, 30, 20});
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x) world.screen.set(20 + x, 10 + y, encoded(x, y));
   const RECT clip{0, 0, 4, 4};
-  const HDC window = createWindowDc(world.system, FakeScreen::kWindow, &clip);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kWindow, &clip);
   const HDC dst = colourCanvas(6, 6, kSentinel);
   BitBlt(dst, c.x, c.y, c.width, c.height, window, c.srcX, c.srcY, SRCCOPY);
   for (int py = 0; py < 6; ++py)
@@ -349,10 +349,10 @@ TEST(Clipping, TheScreenEdgesLimitWhatReachesTheScreen) {
     int x, y;
   };
   for (const Corner corner : {Corner{-2, -2}, Corner{62, -2}, Corner{-2, 46}, Corner{62, 46}}) {
-    FakeSystem world;
+    FixtureSystem world;
     world.screen.fill(kSentinel);
     const HDC src = encodedCanvas(4, 4);
-    const HDC desktop = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+    const HDC desktop = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
     BitBlt(desktop, corner.x, corner.y, 4, 4, src, 0, 0, SRCCOPY);
     for (int y = 0; y < 48; ++y) {
       for (int x = 0; x < 64; ++x) {
@@ -374,11 +374,11 @@ TEST(Clipping, TheScreenEdgesLimitWhatReachesTheScreen) {
 }
 
 TEST(Clipping, APaintDcTouchesOnlyItsPaintRectangle) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.fill(kSentinel);
   world.screen.setWindowClient({10, 10, 30, 30});
   const RECT paint{2, 3, 6, 5};
-  const HDC dc = createWindowDc(world.system, FakeScreen::kWindow, &paint);
+  const HDC dc = createWindowDc(world.system, ScreenFixture::kWindow, &paint);
   const HDC src = encodedCanvas(8, 8);
 
   BitBlt(dc, 0, 0, 8, 8, src, 0, 0, SRCCOPY);
@@ -420,11 +420,11 @@ void PrintTo(const TrafficCase& c, std::ostream* out) { *out << c.name; }
 class TrafficTest : public ::testing::TestWithParam<TrafficCase> {};
 
 TEST_P(TrafficTest, EachCallIsOneTransferPerDirection) {
-  FakeSystem world(640, 480);
+  FixtureSystem world(640, 480);
   world.screen.setWindowClient({100, 100, 400, 300});
   const HDC memory = colourCanvas(64, 64, 0x336699);
-  const HDC window = createWindowDc(world.system, FakeScreen::kWindow, nullptr);
-  const HDC desktop = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
+  const HDC desktop = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   world.screen.clearCounts();
   GetParam().draw(memory, window, desktop);
   EXPECT_EQ(world.screen.reads.size(), GetParam().reads);
@@ -467,9 +467,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& test) { return std::string(test.param.name); });
 
 TEST(Traffic, AWriteAfterAReadCoversTheSameArea) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC memory = colourCanvas(8, 8, kWhite);
-  const HDC desktop = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC desktop = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   BitBlt(desktop, 5, 6, 8, 8, memory, 0, 0, SRCAND);
   ASSERT_EQ(world.screen.reads.size(), 1u);
   ASSERT_EQ(world.screen.writes.size(), 1u);
@@ -513,14 +513,14 @@ class ScrollTest : public ::testing::TestWithParam<std::tuple<ScrollCase, Target
 
 TEST_P(ScrollTest, MovesTheScrolledPixelsAndKeepsTheRest) {
   const auto& [c, target] = GetParam();
-  FakeSystem world(64, 64);
+  FixtureSystem world(64, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) world.screen.set(x, y, encoded(x, y));
   // The desktop DC limited to the screen, as the bitmap is to its size.
   const RECT screen{0, 0, 64, 64};
   const HDC dc = target == Target::Memory
                      ? encodedCanvas(64, 64)
-                     : createWindowDc(world.system, FakeScreen::kDesktop, &screen);
+                     : createWindowDc(world.system, ScreenFixture::kDesktop, &screen);
   world.screen.clearCounts();
   RECT update{1, 1, 1, 1};
 
@@ -553,7 +553,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScrollTest,
                          });
 
 TEST(Scrolling, TheSaveUnderExampleColumnByColumn) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC buffer = encodedCanvas(64, 64);
   const RECT scroll{16, 0, 64, 64};
   const RECT clip{0, 0, 64, 64};
@@ -571,7 +571,7 @@ TEST_P(BandedScrollTest, MovesEveryRowOnce) {
   const auto& [dy, target] = GetParam();
   constexpr int kWidth = 2048;
   constexpr int kHeight = 1100;
-  FakeSystem world(kWidth, kHeight);
+  FixtureSystem world(kWidth, kHeight);
   const RECT all{0, 0, kWidth, kHeight};
   HDC dc = 0;
   if (target == Target::Memory) {
@@ -579,7 +579,7 @@ TEST_P(BandedScrollTest, MovesEveryRowOnce) {
   } else {
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x) world.screen.set(x, y, encoded(x, y));
-    dc = createWindowDc(world.system, FakeScreen::kDesktop, &all);
+    dc = createWindowDc(world.system, ScreenFixture::kDesktop, &all);
   }
   ScrollDC(dc, 1, dy, &all, &all, 0, nullptr);
   const HDC view = colourCanvas(kWidth, 1, 0);
@@ -603,7 +603,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, BandedScrollTest,
 // ---- Fills, pixels, stretching ----
 
 TEST(Fills, PatBltUsesTheSelectedBrushAndFillRectItsOwn) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC dc = colourCanvas(4, 4, kSentinel);
   PatBlt(dc, 0, 0, 1, 1, PATCOPY);
   EXPECT_EQ(pixelAt(dc, 0, 0), kWhite) << "the default brush is white";
@@ -628,10 +628,10 @@ TEST(Fills, PatBltUsesTheSelectedBrushAndFillRectItsOwn) {
 }
 
 TEST(Pixels, GetPixelReadsTheSurfaceOrTheScreen) {
-  FakeSystem world;
+  FixtureSystem world;
   world.screen.setWindowClient({10, 20, 30, 40});
   world.screen.set(13, 24, 0xABCDEF);
-  const HDC window = createWindowDc(world.system, FakeScreen::kWindow, nullptr);
+  const HDC window = createWindowDc(world.system, ScreenFixture::kWindow, nullptr);
   world.screen.clearCounts();
   EXPECT_EQ(GetPixel(window, 3, 4), RGB(0xAB, 0xCD, 0xEF));
   ASSERT_EQ(world.screen.reads.size(), 1u);
@@ -644,10 +644,10 @@ TEST(Pixels, GetPixelReadsTheSurfaceOrTheScreen) {
 }
 
 TEST(Stretching, OnlyEqualSizesAreCopied) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC src = encodedCanvas(4, 4);
   const HDC dst = colourCanvas(4, 4, kSentinel);
-  const HDC screen = createWindowDc(world.system, FakeScreen::kDesktop, nullptr);
+  const HDC screen = createWindowDc(world.system, ScreenFixture::kDesktop, nullptr);
   world.screen.clearCounts();
   EXPECT_EQ(StretchBlt(dst, 0, 0, 4, 2, src, 0, 0, 4, 4, SRCCOPY), FALSE);
   EXPECT_EQ(StretchBlt(dst, 0, 0, 2, 4, src, 0, 0, 4, 4, SRCCOPY), FALSE);
@@ -661,7 +661,7 @@ TEST(Stretching, OnlyEqualSizesAreCopied) {
 }
 
 TEST(Blits, ACopyWithinOneBitmapOverlapping) {
-  FakeSystem world;
+  FixtureSystem world;
   const HDC dc = encodedCanvas(8, 8);
   BitBlt(dc, 2, 3, 6, 5, dc, 0, 0, SRCCOPY);  // down and right over itself
   for (int y = 3; y < 8; ++y)

@@ -73,11 +73,10 @@ bool DesktopLayer::available(Display* display) {
   return XFixesQueryVersion(display, &major, &minor) && major >= 2;
 }
 
-DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent,
+DesktopLayer::DesktopLayer(Display* display, int screen, ScreenTransfer& transfer,
                            const win::ProgramIdentity& program)
     : display_(display),
       transfer_(transfer),
-      extent_(extent),
       program_(program),
       screen_(clampedRect(0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen))),
       depth_(DefaultDepth(display, screen)),
@@ -260,7 +259,7 @@ void DesktopLayer::present() {
     mapped_ = false;
     return;
   }
-  const win::RECT wanted = extent_ == Extent::AroundDrawing ? around(drawn) : screen_;
+  const win::RECT wanted = around(drawn);  // the window moves and sizes with the drawing
   const bool placedAnew = !mapped_ || wanted != placed_;
   holdPicture(wanted.width(), wanted.height());
   // With alpha every pixel of the window shows, the undrawn ones clear: the memory holds the

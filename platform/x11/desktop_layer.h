@@ -30,14 +30,11 @@ class DesktopLayer {
   // Where nothing is drawn: a colour the program's desktop drawing never uses.
   static constexpr Pixel kUndrawn = 0xFF00FF;
 
-  // How large the window is: round what is drawn (moved and sized with it), or the screen.
-  enum class Extent { AroundDrawing, WholeScreen };
-
   // Whether the server can show one: SHAPE for the drawn pixels, XFixes 2 for the input shape.
   static bool available(Display* display);
 
   // The window is filed under `program`.
-  DesktopLayer(Display* display, int screen, ScreenTransfer& transfer, Extent extent,
+  DesktopLayer(Display* display, int screen, ScreenTransfer& transfer,
                const win::ProgramIdentity& program);
   ~DesktopLayer();
   DesktopLayer(const DesktopLayer&) = delete;
@@ -89,7 +86,6 @@ class DesktopLayer {
 
   Display* display_;
   ScreenTransfer& transfer_;
-  Extent extent_;
   const win::ProgramIdentity program_;  // what its window is filed under
   win::RECT screen_;
   int depth_;

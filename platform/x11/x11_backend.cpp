@@ -60,10 +60,9 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       instances_(*connection_, self_, host),
       active_(*connection_),
       windows_(*connection_, host_, program_, icons_, menu_, reportsToCore_),
-      layer_(layered_
-                 ? std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
-                                                  DesktopLayer::Extent::AroundDrawing, program_)
-                 : nullptr),
+      layer_(layered_ ? std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
+                                                       program_)
+                      : nullptr),
       surfaces_(*connection_, host_, format_, tick_, transfer_, icons_, windows_, layer_.get()),
       sleep_(ConnectionNumber(connection_->display()), stopSignalFd()) {
   // The active window changing, and, where the desktop is drawn on the root, others' repaints
