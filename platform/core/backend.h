@@ -64,7 +64,7 @@ struct NativeWindow {
   RECT clientRect;  // set by the backend: the client area in screen coordinates
 };
 
-struct Task;
+struct Task;  // task.h
 
 constexpr DWORD kNoDeadline = 0xFFFFFFFF;
 

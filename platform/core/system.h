@@ -13,6 +13,7 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/handles.h"
+#include "platform/core/task.h"
 #include "platform/resources.h"
 #include "platform/win.h"
 
@@ -20,18 +21,6 @@ namespace tibo::win {
 
 struct GdiState;   // gdi_state.h: bitmaps, brushes, device contexts, icons, cursors
 struct UserState;  // user_state.h: classes, windows, queues, timers, procedures
-
-struct Task {
-  HINSTANCE instance = 0;
-  HINSTANCE previous = 0;
-  std::string program;  // tasks of the same program are instances of one another
-  const ResourceTable* resources = nullptr;
-  void* record = nullptr;                  // SetInstanceRecord
-  std::vector<std::uint8_t> instanceData;  // SetInstanceData
-  bool quitPosted = false;
-  int exitCode = 0;
-  bool ended = false;
-};
 
 // A task's entry point; WinMain itself, or any callable of its shape (tests).
 using TaskMain = std::function<int(HINSTANCE, HINSTANCE, const char*, int)>;

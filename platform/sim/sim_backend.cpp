@@ -3,9 +3,8 @@
 #include "platform/sim/sim_backend.h"
 
 #include <algorithm>
-#include <optional>
 
-#include "platform/core/user_state.h"
+#include "platform/core/task.h"
 
 namespace tibo::sim {
 
@@ -40,12 +39,7 @@ SimBackend::SimBackend(const SimOptions& options, win::BackendHost& host)
   layout_ = computeLayout();
 }
 
-void SimBackend::attach(win::System& system, TaskHost& host) {
-  system_ = &system;
-  host_ = &host;
-}
-
-HWND SimBackend::desktop() const { return system_ ? system_->user().desktop : 0; }
+void SimBackend::attach(TaskHost& host) { host_ = &host; }
 
 SimWindow* SimBackend::find(HWND handle) {
   auto it = windows_.find(handle);
@@ -198,10 +192,6 @@ void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedCli
     if (activation || !sameRegion(regionOf(before.whole, handle), now)) drawFrame(w, now);
   }
 
-  std::optional<win::TaskScope> scope;
-  if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
-  if (!system_) return;
-
   // What is still to be painted is collected first: the desktop's repaint runs window procedures.
   std::vector<std::pair<HWND, RECT>> invalid;
   for (HWND handle : zOrder_) {
@@ -217,7 +207,8 @@ void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedCli
                            uncovered.bounds().offset(-w.clientRect.left, -w.clientRect.top));
   }
   const Region desktopUncovered = difference(layout_.desktop, before.desktop);
-  if (!desktopUncovered.empty()) reports_.exposed(desktop(), desktopUncovered.bounds());
+  if (!desktopUncovered.empty())
+    reports_.exposed(reports_.desktopWindow(), desktopUncovered.bounds());
   for (const auto& [handle, area] : invalid) reports_.exposed(handle, area);
 }
 
@@ -290,8 +281,6 @@ void SimBackend::moveWindow(HWND handle, int x, int y) {
   if (w->sizeType == win::SIZENORMAL) w->normalRect = w->windowRect;
   const win::Placement placement{w->windowRect, w->clientRect, w->sizeType};
   applyLayout(before, handle, true, active_);
-  std::optional<win::TaskScope> scope;
-  if (win::currentSystem() != system_ && system_) scope.emplace(*system_, nullptr);
   reports_.placementChanged(handle, placement);
 }
 
@@ -392,7 +381,7 @@ void SimBackend::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
 }
 
 void SimBackend::setCursor(HWND handle, const win::CursorResource* cursor) {
-  if (handle != 0 && handle == desktop())
+  if (reports_.isDesktop(handle))
     desktopCursor_ = cursor;
   else if (SimWindow* w = find(handle))
     w->cursor = cursor;
@@ -404,14 +393,18 @@ int SimBackend::messageBox(HWND owner, const std::string& text, const std::strin
   return messageBoxAnswer_;
 }
 
+// The latest instance of the same program still running.
 win::HINSTANCE SimBackend::previousInstance(win::Task& task) {
   if (host_) host_->taskStarted(task);
-  if (!system_) return 0;
-  const auto& tasks = system_->tasks();
-  for (auto it = tasks.rbegin(); it != tasks.rend(); ++it)
-    if (it->get() != &task && !(*it)->ended && (*it)->program == task.program)
-      return (*it)->instance;
-  return 0;
+  const auto earlier = std::find_if(instances_.rbegin(), instances_.rend(),
+                                    [&](const Instance& i) { return i.program == task.program; });
+  const win::HINSTANCE previous = earlier == instances_.rend() ? 0 : earlier->handle;
+  instances_.push_back(Instance{task.program, task.instance});
+  return previous;
+}
+
+void SimBackend::instanceEnded(win::Task& task) {
+  std::erase_if(instances_, [&](const Instance& i) { return i.handle == task.instance; });
 }
 
 void SimBackend::wait(win::Task& task, DWORD deadline) {
@@ -438,7 +431,7 @@ POINT originOf(const RECT& client) { return POINT{client.left, client.top}; }
 }  // namespace
 
 void SimBackend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
-  if (target != 0 && target == desktop()) {
+  if (reports_.isDesktop(target)) {
     screen_.write(target, area, POINT{}, Region(screen_.bounds()), pixels, stride);
     return;
   }
@@ -448,7 +441,7 @@ void SimBackend::writePixels(HWND target, const RECT& area, const Pixel* pixels,
 }
 
 void SimBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
-  if (target != 0 && target == desktop()) {
+  if (reports_.isDesktop(target)) {
     screen_.read(target, area, POINT{}, Region(screen_.bounds()), pixels, stride);
     return;
   }
@@ -458,7 +451,7 @@ void SimBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, int st
 }
 
 void SimBackend::fillPixels(HWND target, const RECT& area, Pixel colour) {
-  if (target != 0 && target == desktop()) {
+  if (reports_.isDesktop(target)) {
     screen_.fill(target, area, POINT{}, Region(screen_.bounds()), colour);
     return;
   }
@@ -467,7 +460,7 @@ void SimBackend::fillPixels(HWND target, const RECT& area, Pixel colour) {
 }
 
 void SimBackend::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
-  if (target != 0 && target == desktop()) {
+  if (reports_.isDesktop(target)) {
     screen_.drawIcon(target, x, y, POINT{}, Region(screen_.bounds()), icon);
     return;
   }

@@ -9,7 +9,6 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/backend_host.h"
-#include "platform/core/system.h"
 #include "platform/sim/region.h"
 #include "platform/sim/screen.h"
 
@@ -77,8 +76,8 @@ class SimBackend : public win::Backend {
   // The backend reports what happens to its windows to `host`.
   SimBackend(const SimOptions& options, win::BackendHost& host);
 
-  // Connects the backend to the system it serves and to the scheduler of its tasks.
-  void attach(win::System& system, TaskHost& host);
+  // Connects the backend to the scheduler of its tasks.
+  void attach(TaskHost& host);
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
@@ -111,8 +110,8 @@ class SimBackend : public win::Backend {
   Region visibleClient(HWND window) const;
 
   // ---- Backend ----
-  HWND desktop() const;
   win::HINSTANCE previousInstance(win::Task& task) override;
+  void instanceEnded(win::Task& task) override;
   int screenWidth() override { return screen_.width(); }
   int screenHeight() override { return screen_.height(); }
   int colourCount() override { return screen_.display().colours; }
@@ -153,6 +152,12 @@ class SimBackend : public win::Backend {
     int left, top, right, bottom;
   };
 
+  // A running instance of a program, as the window system knows it.
+  struct Instance {
+    std::string program;
+    win::HINSTANCE handle;
+  };
+
   SimWindow* find(HWND handle);
   Layout computeLayout() const;
   // After a change of placement, visibility or z-order: draws the frames that
@@ -171,7 +176,6 @@ class SimBackend : public win::Backend {
 
   Screen screen_;
   win::BackendHost& reports_;
-  win::System* system_ = nullptr;
   TaskHost* host_ = nullptr;
   Simulation* simulation_ = nullptr;
   std::map<HWND, SimWindow> windows_;
@@ -195,6 +199,7 @@ class SimBackend : public win::Backend {
   int defaultPlacements_ = 0;
   bool refuseWindows_ = false;
   std::string clipboard_;
+  std::vector<Instance> instances_;  // in the order they started
 };
 
 }  // namespace tibo::sim

@@ -29,12 +29,53 @@ win::LPARAM pointParam(int x, int y) {
 
 }  // namespace
 
+// ---- Where the backend reports ----
+
+template <typename Report>
+auto SimulationHost::onSystem(Report report) {
+  std::optional<win::TaskScope> scope;
+  if (system_ && win::currentSystem() != system_) scope.emplace(*system_, nullptr);
+  return report();
+}
+
+void SimulationHost::placementChanged(HWND window, const win::Placement& placement) {
+  onSystem([&] { current_.placementChanged(window, placement); });
+}
+void SimulationHost::exposed(HWND window, const RECT& area) {
+  onSystem([&] { current_.exposed(window, area); });
+}
+void SimulationHost::windowGone(HWND window) {
+  onSystem([&] { current_.windowGone(window); });
+}
+void SimulationHost::firstShown(HWND window) {
+  onSystem([&] { current_.firstShown(window); });
+}
+void SimulationHost::post(HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) {
+  onSystem([&] { current_.post(window, message, wParam, lParam); });
+}
+HWND SimulationHost::desktopWindow() {
+  return onSystem([&] { return current_.desktopWindow(); });
+}
+const win::IconResource* SimulationHost::taskIcon(const std::string& name) {
+  return onSystem([&] { return current_.taskIcon(name); });
+}
+win::HINSTANCE SimulationHost::newForeignInstance() {
+  return onSystem([&] { return current_.newForeignInstance(); });
+}
+void SimulationHost::releaseForeignInstance(win::HINSTANCE instance) {
+  onSystem([&] { current_.releaseForeignInstance(instance); });
+}
+void SimulationHost::numberHandlesFrom(win::HANDLE first) {
+  onSystem([&] { current_.numberHandlesFrom(first); });
+}
+
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
       backend_(options_, host_),
       system_(backend_, options_.profilePath),
       runner_(system_, backend_) {
-  backend_.attach(system_, runner_);
+  host_.serve(system_);
+  backend_.attach(runner_);
   backend_.setSimulation(this);
 }
 

@@ -30,6 +30,31 @@ struct SimulationOptions : SimOptions {
   std::string profilePath;  // the INI file behind the profile calls; empty: none (defaults only)
 };
 
+// Where the simulated backend reports: the system below, made the calling thread's current one
+// for a report that comes from outside its tasks (a user moving a window, driven by a script).
+class SimulationHost final : public win::BackendHost {
+ public:
+  void serve(win::System& system) { system_ = &system; }
+
+  void placementChanged(HWND window, const win::Placement& placement) override;
+  void exposed(HWND window, const RECT& area) override;
+  void windowGone(HWND window) override;
+  void firstShown(HWND window) override;
+  void post(HWND window, win::UINT message, win::WPARAM wParam, win::LPARAM lParam) override;
+  HWND desktopWindow() override;
+  const win::IconResource* taskIcon(const std::string& name) override;
+  win::HINSTANCE newForeignInstance() override;
+  void releaseForeignInstance(win::HINSTANCE instance) override;
+  void numberHandlesFrom(win::HANDLE first) override;
+
+ private:
+  template <typename Report>
+  auto onSystem(Report report);
+
+  win::System* system_ = nullptr;
+  win::SystemHost current_;
+};
+
 class Simulation {
  public:
   explicit Simulation(SimulationOptions options = {});
@@ -150,7 +175,8 @@ class Simulation {
   bool paintDesktopIfNeeded();
 
   SimulationOptions options_;
-  win::SystemHost host_;  // where the backend reports: the system below, as the current one
+  SimulationHost host_;  // where the backend reports: the system below
+
   SimBackend backend_;
   win::System system_;
   TaskRunner runner_;

@@ -36,7 +36,9 @@ class ScreenFixture : public Backend {
   void setWindowClient(const RECT& screenRect) { windowClient_ = screenRect; }
 
   Pixel at(int x, int y) const { return screen_.pixel(x, y); }
-  void set(int x, int y, Pixel p) { screen_.paintOwn(sim::Region(wrappedRect(x, y, x + 1, y + 1)), p); }
+  void set(int x, int y, Pixel p) {
+    screen_.paintOwn(sim::Region(wrappedRect(x, y, x + 1, y + 1)), p);
+  }
   void fill(Pixel p) { screen_.paintOwn(sim::Region(screen_.bounds()), p); }
 
   // Transfers asked for, with their areas as the core passed them.

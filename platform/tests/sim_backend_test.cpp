@@ -2,6 +2,9 @@
 // displays.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/tests/recording_host.h"
 #include "platform/tests/test_app.h"
 
 namespace tibo::testing {
@@ -101,6 +104,38 @@ TEST(SimBackend, MovingAWindowRepaintsTheDesktopItUncovers) {
   EXPECT_EQ(world.screenPixel(299, 229), world.desktopPixel(299, 229));
   EXPECT_EQ(windowRectOf(world, app.window), (RECT{400, 300, 600, 450}));
   EXPECT_EQ(world.screenPixel(400, 300), 0u);  // the frame's outline at the new place
+}
+
+// The simulated window system needs of the core only what the seam gives every backend: on a
+// host that records its reports, with no system at all, it reports a moved window's placement
+// and the desktop it uncovers, and knows a program's running instances.
+TEST(SimBackend, WorksThroughTheSeamAlone) {
+  win::RecordingHost host;
+  SimBackend backend(sim::SimOptions{}, host);
+  win::NativeWindow native;
+  native.handle = 7;
+  native.style = win::WS_OVERLAPPEDWINDOW;
+  native.requested = RECT{20, 20, 220, 170};
+  ASSERT_TRUE(backend.createWindow(native));
+  backend.showWindow(7, win::SW_SHOWNORMAL);
+  backend.moveWindow(7, 300, 200);
+  ASSERT_FALSE(host.placements.empty());
+  EXPECT_EQ(host.placements.back().window, 7u);
+  EXPECT_EQ(host.placements.back().windowRect, (RECT{300, 200, 500, 350}));
+  EXPECT_TRUE(std::any_of(host.exposures.begin(), host.exposures.end(), [](const auto& e) {
+    return e.window == win::RecordingHost::kDesktop && e.area.contains(RECT{20, 20, 220, 170});
+  })) << "the desktop the window uncovered";
+
+  win::Task first, second, other, later;
+  first.program = second.program = later.program = "tibo";
+  other.program = "other";
+  first.instance = 10, second.instance = 11, other.instance = 12, later.instance = 13;
+  EXPECT_EQ(backend.previousInstance(first), 0u);
+  EXPECT_EQ(backend.previousInstance(second), 10u);
+  EXPECT_EQ(backend.previousInstance(other), 0u) << "another program's instance";
+  backend.instanceEnded(second);
+  backend.instanceEnded(first);
+  EXPECT_EQ(backend.previousInstance(later), 0u) << "both ended";
 }
 
 TEST(SimBackend, HidingAWindowActivatesTheNextAndKeepsItsRectangle) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/system.h"
+#include "platform/tests/recording_host.h"
 #include "platform/x11/x11_backend.h"
 
 #include <X11/Xatom.h>
@@ -25,50 +26,7 @@ namespace tibo::x11 {
 // The program the tests' windows belong to.
 inline const win::ProgramIdentity kTestProgram{"tibo", "Tibo", "TIBO_ICON"};
 
-struct RecordingHost : win::BackendHost {
-  struct Placed {
-    HWND window;
-    RECT windowRect;
-    RECT clientRect;
-    int sizeType;
-  };
-  struct Exposed {
-    HWND window;
-    RECT area;
-  };
-  struct Posted {
-    HWND window;
-    UINT message;
-    WPARAM wParam;
-    LPARAM lParam;
-  };
-
-  void placementChanged(HWND window, const win::Placement& placement) override {
-    placements.push_back({window, placement.windowRect, placement.clientRect, placement.sizeType});
-  }
-  void exposed(HWND window, const RECT& area) override { exposures.push_back({window, area}); }
-  void windowGone(HWND window) override { gone.push_back(window); }
-  void firstShown(HWND window) override { shown.push_back(window); }
-  void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override {
-    posts.push_back({window, message, wParam, lParam});
-  }
-  HWND desktopWindow() override { return kDesktop; }
-  const win::IconResource* taskIcon(const std::string& name) override {
-    return icon && name == icon->name ? icon : nullptr;
-  }
-  HINSTANCE newForeignInstance() override { return nextInstance++; }
-  void releaseForeignInstance(HINSTANCE instance) override { released.push_back(instance); }
-
-  static constexpr HWND kDesktop = 1;
-  const win::IconResource* icon = nullptr;
-  HINSTANCE nextInstance = 500;
-  std::vector<Placed> placements;
-  std::vector<Exposed> exposures;
-  std::vector<HWND> gone;
-  std::vector<HWND> shown;  // first shown
-  std::vector<Posted> posts;
-  std::vector<HINSTANCE> released;
-};
+using win::RecordingHost;
 
 // How long a test waits for what it needs from the display before it fails: far longer than
 // the server and the window manager take, even on a loaded machine.
