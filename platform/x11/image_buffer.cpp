@@ -12,7 +12,6 @@
 namespace tibo::x11 {
 
 namespace {
-constexpr int kBandRows = ImageBuffer::kBandRows;
 constexpr int kMinBufferWidth = 256;
 // The most an image through the socket carries in one request: what every server takes
 // without BIG-REQUESTS, less the request's header.
