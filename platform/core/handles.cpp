@@ -7,7 +7,7 @@ HANDLE HandleTable::allocate(HandleKind kind) {
   for (int tries = 0; tries < 65535; ++tries) {
     HANDLE candidate = next_;
     next_ = static_cast<HANDLE>(next_ == 0xFFFF ? 1 : next_ + 1);
-    if (kinds_[candidate] == HandleKind::None) {
+    if (kinds_[candidate] == HandleKind::Free) {
       kinds_[candidate] = kind;
       return candidate;
     }
@@ -16,7 +16,7 @@ HANDLE HandleTable::allocate(HandleKind kind) {
 }
 
 void HandleTable::release(HANDLE handle) {
-  if (handle != 0) kinds_[handle] = HandleKind::None;
+  if (handle != 0) kinds_[handle] = HandleKind::Free;
 }
 
 int HandleTable::live(HandleKind kind) const {

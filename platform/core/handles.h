@@ -9,7 +9,7 @@
 namespace tibo::win {
 
 enum class HandleKind : std::uint8_t {
-  None,
+  Free,  // no object has the value
   Window,
   Instance,
   DeviceContext,

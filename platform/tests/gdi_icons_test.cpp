@@ -103,7 +103,7 @@ TEST(TaskEnd, FreesTheTasksIconsAndCursorsOnly) {
     EXPECT_NE(innerIcon, outerIcon);
     EXPECT_EQ(iconResource(world.system, innerIcon), nullptr);
     EXPECT_EQ(cursorResource(world.system, innerCursor), nullptr);
-    EXPECT_EQ(world.system.handles().kindOf(innerIcon), HandleKind::None);
+    EXPECT_EQ(world.system.handles().kindOf(innerIcon), HandleKind::Free);
     EXPECT_EQ(iconResource(world.system, outerIcon), &kIcons[0]);
   });
   EXPECT_EQ(iconResource(world.system, outerIcon), nullptr);

@@ -13,10 +13,9 @@
 // pixels change than on one whose shape changes.
 #pragma once
 
-#include "platform/core/backend.h"
-// After the core's headers: X defines None, a name they use.
 #include <vector>
 
+#include "platform/core/backend.h"
 #include "platform/win.h"
 #include "platform/x11/screen_transfer.h"
 

@@ -2,7 +2,6 @@
 // backend's sources; the program sees x11_backend.h).
 #pragma once
 
-// X's headers go last, in a group of their own: X defines None, a name the core's headers use.
 #include <memory>
 #include <string>
 #include <type_traits>

@@ -7,7 +7,6 @@
 #pragma once
 
 #include "platform/core/backend.h"
-// After the core's headers: X defines None, a name they use.
 #include "platform/x11/icons.h"
 #include "platform/x11/placement.h"
 

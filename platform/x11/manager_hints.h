@@ -2,10 +2,9 @@
 // where it asks to be, that it takes the keyboard, whose it is, and that it closes by a message.
 #pragma once
 
-#include "platform/core/backend.h"
-// After the core's headers: X defines None, a name they use.
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/x11/connection.h"
 
 #include <X11/Xlib.h>

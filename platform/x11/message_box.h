@@ -1,11 +1,10 @@
 // A small modal message box: the caption as its title, the text, and an OK button.
 #pragma once
 
-#include "platform/core/backend.h"
-// After the core's headers: X defines None, a name they use.
 #include <functional>
 #include <string>
 
+#include "platform/core/backend.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/core_font.h"
 #include "platform/x11/pixel_format.h"

@@ -1,10 +1,9 @@
 // The X11 backend's show commands: each asked of the window manager (or carried out by the
 // window itself without one) and waited for until it has taken effect.
-#include "platform/x11/display_backend.h"
-// After it, which puts the core's headers before X's:
 #include <algorithm>
 #include <chrono>
 
+#include "platform/x11/display_backend.h"
 #include "platform/x11/monotonic_clock.h"
 #include "platform/x11/top_level.h"
 

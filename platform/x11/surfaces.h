@@ -1,7 +1,6 @@
 // Where what the program draws goes: its own windows, the desktop's window or the root.
 #pragma once
 
-// X's headers go last, in a group of their own: X defines None, a name the core's headers use.
 #include <memory>
 #include <optional>
 #include <vector>

@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/x11/x11_backend.h"
-// After it, which puts the core's headers before X's:
+#include "platform/x11/backend_types.h"
 #include "platform/x11/icon_window.h"
 #include "platform/x11/placement.h"
 #include "platform/x11/tick/damage.h"

@@ -2,14 +2,13 @@
 // the server sends about them, and their placement as the window manager carries it out.
 #pragma once
 
-#include "platform/core/backend.h"
-#include "platform/core/backend_host.h"
-// After the core's headers: X defines None, a name they use.
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/backend.h"
+#include "platform/core/backend_host.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/placement.h"

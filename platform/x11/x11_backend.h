@@ -13,24 +13,11 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/backend_host.h"
+#include "platform/x11/backend_types.h"
 
 struct _XDisplay;  // the display connection, for tools and tests that speak X themselves
 
 namespace tibo::x11 {
-
-using win::DWORD;
-using win::HINSTANCE;
-using win::HWND;
-using win::LPARAM;
-using win::Pixel;
-using win::POINT;
-using win::RECT;
-using win::Task;
-using win::UINT;
-using win::WPARAM;
-
-// An X window's id (X's Window).
-using WindowId = unsigned long;
 
 // Where what the program draws on the desktop goes.
 enum class DesktopDrawing {

@@ -1,15 +1,14 @@
 // Paste on X11: the CLIPBOARD selection's text, else PRIMARY's, as Latin-1, with a bounded wait.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include "platform/x11/clipboard.h"
+
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the part under test.
+
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "platform/x11/clipboard.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

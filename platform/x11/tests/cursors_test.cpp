@@ -1,11 +1,10 @@
 // Cursor resources turned into the two bitmaps of an X pixmap cursor.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
-#include <array>
-
 #include "platform/x11/cursors.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
 
 namespace tibo::x11 {
 namespace {

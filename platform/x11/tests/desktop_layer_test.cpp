@@ -1,14 +1,13 @@
 // The desktop drawn in a window of the program's own, and on the root where there is none.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include "platform/x11/desktop_layer.h"
+
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the rest.
+
 #include <set>
 #include <utility>
 
-#include "platform/x11/desktop_layer.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>

@@ -1,14 +1,13 @@
 // Timer slots and running instances shared through the X server by the programs on one display.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include "platform/x11/display_registry.h"
+
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the rest.
+
 #include <array>
 #include <thread>
 
-#include "platform/x11/display_registry.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

@@ -1,9 +1,8 @@
 // Icon resources as _NET_WM_ICON data and as an opaque-pixel mask.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
 #include "platform/x11/icons.h"
+
+#include <gtest/gtest.h>
 
 namespace tibo::x11 {
 namespace {

@@ -1,9 +1,8 @@
 // X keys and pointer state as the program's input messages carry them.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
 #include "platform/x11/input.h"
+
+#include <gtest/gtest.h>
 
 #include <X11/keysym.h>
 

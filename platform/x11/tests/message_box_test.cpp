@@ -1,9 +1,8 @@
 // The message box's layout: its lines, its size and where its OK button is.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
 #include "platform/x11/message_box.h"
+
+#include <gtest/gtest.h>
 
 namespace tibo::x11 {
 namespace {

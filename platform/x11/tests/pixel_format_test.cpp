@@ -1,9 +1,8 @@
 // Conversions between our pixels and the pixels of true-colour and indexed visuals.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
 #include "platform/x11/pixel_format.h"
+
+#include <gtest/gtest.h>
 
 namespace tibo::x11 {
 namespace {

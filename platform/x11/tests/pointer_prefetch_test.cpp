@@ -1,11 +1,10 @@
 // The pointer asked for ahead: the answer is the position when asked, unless it has grown old.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the part under test.
 #include "platform/x11/tick/pointer_prefetch.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/x11/tests/x11_test_support.h"
 #include "platform/x11/tick/second_connection.h"
 
 namespace tibo::x11 {

@@ -1,16 +1,14 @@
 // The pointer watch: a pointer at rest is not worth asking for until it moves or a slow look is
 // due; moving it as a mouse does says so at once, and a moving pointer is asked for every time.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include "platform/x11/tick/pointer_watch.h"
+
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the part under test.
 #include <poll.h>
 
 #include <cstdlib>
 
-#include "platform/x11/tick/pointer_watch.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

@@ -1,9 +1,8 @@
 // The popup menu's layout: which entries it shows and which one lies under the pointer.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
-#include <gtest/gtest.h>
-// Then the code under test and X.
 #include "platform/x11/popup_menu.h"
+
+#include <gtest/gtest.h>
 
 namespace tibo::x11 {
 namespace {

@@ -3,7 +3,6 @@
 // On openbox the window gets WM_MOVE and WM_SIZE with the right size types, its close button
 // ends the program, and others' repaints of the desktop reach the desktop's procedure.
 
-// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
 
 #include <algorithm>

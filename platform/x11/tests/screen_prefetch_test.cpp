@@ -1,15 +1,14 @@
 // The screen read ahead round the last drawing: its pixels are the screen's, and it answers
 // only for what it holds and only until the program draws again.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include "platform/x11/tick/screen_prefetch.h"
+
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the part under test.
+
 #include <optional>
 #include <vector>
 
-#include "platform/x11/tick/screen_prefetch.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

@@ -1,14 +1,13 @@
 // The tick alarm: the server keeps our requests until the time asked for, or until released.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
+#include "platform/x11/tick/sync_hold.h"
+
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the part under test.
+
 #include <chrono>
 #include <optional>
 
-#include "platform/x11/tick/sync_hold.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

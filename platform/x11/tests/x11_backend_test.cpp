@@ -1,6 +1,5 @@
 // The backend on a live display: waiting, exposures, pointer, active window, cursor, instances.
 
-// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 

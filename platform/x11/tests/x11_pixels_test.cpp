@@ -1,12 +1,10 @@
 // Pixels on a live display: the desktop (the root, over every window), windows, icons, repaints.
 
-// GoogleTest comes before any X header: X defines None, which GoogleTest also names.
 #include <gtest/gtest.h>
-// The support header puts the core's headers before X's.
-#include "platform/x11/tests/x11_test_support.h"
-// Then the rest.
+
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/screen_transfer.h"
+#include "platform/x11/tests/x11_test_support.h"
 
 namespace tibo::x11 {
 namespace {

@@ -2,7 +2,6 @@
 // run the event loop and play the other programs on the display.
 #pragma once
 
-// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>

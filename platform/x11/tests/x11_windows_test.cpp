@@ -1,6 +1,5 @@
 // Top-level windows on a live display with openbox: properties, placement reports, icon, menu.
 
-// X's headers go last, in a group of their own: X defines None, a name GoogleTest and the core use.
 #include <gtest/gtest.h>
 
 #include <cstdlib>

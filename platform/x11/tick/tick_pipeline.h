@@ -21,10 +21,9 @@
 // the pointer is asked for when it is read.
 #pragma once
 
-#include "platform/x11/x11_backend.h"
-// After it, which puts the core's headers before X's:
 #include <optional>
 
+#include "platform/x11/backend_types.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
