@@ -1,6 +1,6 @@
-# Runs tibo-replay twice on SCRIPT and checks each run against the golden files beside it:
-# stdout must equal NAME.expected byte for byte; with NAME.stderr the run must exit with
-# status 2 and print exactly that on stderr, otherwise exit 0 and print nothing there.
+# Runs tibo-replay twice on SCRIPT and checks each run against the golden file beside it:
+# stdout must equal NAME.expected byte for byte, and the run must exit with status 0 and print
+# nothing on stderr. (Scripts with bad lines are app/replay/tests/replay_errors_test.cpp.)
 # Usage: cmake -DREPLAY=<tibo-replay> -DSCRIPT=<NAME.script> [-DWORK_DIR=<dir>] -P run_golden.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -11,13 +11,8 @@ if(NOT WORK_DIR)
 endif()
 
 file(READ "${dir}/${name}.expected" expected_out)
-if(EXISTS "${dir}/${name}.stderr")
-  file(READ "${dir}/${name}.stderr" expected_err)
-  set(expected_status 2)
-else()
-  set(expected_err "")
-  set(expected_status 0)
-endif()
+set(expected_err "")
+set(expected_status 0)
 
 # Twice, because a seeded run must replay identically.
 foreach(run 1 2)
