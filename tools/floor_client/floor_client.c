@@ -6,8 +6,10 @@
 // Started under a name that ends in "desktop" (the link floor_client_desktop), its window starts
 // minimised and it draws into a shaped 64x64 window of its own over the desktop, as the cat out
 // on the desktop is drawn: at every tick a new shape and the image, at every other tick a move
-// (--places desktop). Started as floor_client_ask, it only asks for the pointer and draws
-// nothing: what the question alone costs.
+// (--places desktop). Started as floor_client_argb, it draws over the desktop as a compositing
+// manager wants it: a 64x64 window of 32-bit ARGB pixels and no shape, the image put at every
+// tick and the window moved at every other. Started as floor_client_ask, it only asks for the
+// pointer and draws nothing: what the question alone costs.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/shm.h>
@@ -33,8 +35,34 @@ static int endsWith(const char* text, const char* end) {
   return n >= m && strcmp(text + n - m, end) == 0;
 }
 
+// The screen's 32-bit true-colour visual, or 0.
+static xcb_visualid_t alphaVisual(const xcb_screen_t* s) {
+  for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(s); d.rem; xcb_depth_next(&d))
+    if (d.data->depth == 32)
+      for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem;
+           xcb_visualtype_next(&v))
+        if (v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR) return v.data->visual_id;
+  return 0;
+}
+
+// An unshaped override-redirect window of that visual, for a compositing manager to blend.
+static xcb_window_t makeAlphaWindow(xcb_connection_t* c, const xcb_screen_t* s,
+                                    xcb_visualid_t visual) {
+  const xcb_colormap_t colormap = xcb_generate_id(c);
+  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, s->root, visual);
+  const xcb_window_t window = xcb_generate_id(c);
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, colormap};
+  xcb_create_window(c, 32, window, s->root, 400, 300, kLayer, kLayer, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
+                        XCB_CW_COLORMAP,
+                    values);
+  return window;
+}
+
 int main(int argc, char** argv) {
-  const int onDesktop = argc > 0 && endsWith(argv[0], "desktop");
+  const int withAlpha = argc > 0 && endsWith(argv[0], "argb");
+  const int onDesktop = argc > 0 && (endsWith(argv[0], "desktop") || withAlpha);
   const int drawsNothing = !onDesktop && argc > 0 && endsWith(argv[0], "ask");
   xcb_connection_t* c = xcb_connect(NULL, NULL);
   if (xcb_connection_has_error(c)) return 1;
@@ -48,7 +76,11 @@ int main(int argc, char** argv) {
                         hints);
   }
   xcb_map_window(c, own);
-  const xcb_window_t target = onDesktop ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1) : own;
+  const xcb_visualid_t visual = withAlpha ? alphaVisual(s) : 0;
+  if (withAlpha && !visual) return 1;
+  const xcb_window_t target = withAlpha   ? makeAlphaWindow(c, s, visual)
+                              : onDesktop ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1)
+                                          : own;
   if (onDesktop) xcb_map_window(c, target);
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, target, 0, NULL);
@@ -79,14 +111,15 @@ int main(int argc, char** argv) {
       // A cat-like outline, different at every frame.
       const xcb_rectangle_t outline[] = {{8, 8, 48, 20},
                                          {(int16_t)(12 + tick % 2 * 4), 28, 40, 28}};
-      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
-                           target, 0, 0, 2, outline);
+      if (!withAlpha)
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_UNSORTED, target, 0, 0, 2, outline);
       if (tick % 2 == 0) {
         const uint32_t at[] = {(uint32_t)(px % 500), (uint32_t)y};
         xcb_configure_window(c, target, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
       }
-      xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, 8, 8, s->root_depth,
-                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+      xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, 8, 8,
+                        withAlpha ? 32 : s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
     } else if (!drawsNothing) {
       xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kSide, kSide, x, y, s->root_depth,
                         XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
