@@ -24,6 +24,10 @@ namespace {
 // so that following the cat moves it without sizing it; and it stays where it is while the
 // drawing is inside it, so that most ticks change only its shape and pixels.
 constexpr int kAroundLeast = 64;
+// A shaped window is as dear to move as it is to shape: it keeps a larger box round the
+// drawing, so that the cat leaves it less often. (With alpha every pixel of the box is
+// blended at a move, and the small box costs less.)
+constexpr int kShapedAroundLeast = 160;
 
 // The background pixmap is made at least this large: the cat's drawing and a little round it.
 constexpr int kPictureLeast = 64;
@@ -47,6 +51,10 @@ Visual* alphaVisualOf(Display* display, int screen) {
       visual = found[i].visual;
   if (found) XFree(found);
   return visual;
+}
+
+bool sameRectangle(const XRectangle& a, const XRectangle& b) {
+  return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
 bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
@@ -119,6 +127,7 @@ void DesktopLayer::makeWindow() {
   XFixesSetWindowShapeRegion(display_, window_, ShapeInput, 0, 0, nothing);
   XFixesDestroyRegion(display_, nothing);
   XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, YXBanded);
+  sentShape_.clear();
   nameWindow(display_, window_, program_);
   // A compositing manager may learn a window's kind only as it maps it, and work out a shadow
   // from a move before that as if the window had no alpha: shown once now, with nothing in its
@@ -344,8 +353,9 @@ void DesktopLayer::keepAboveManaged() {
 // it, at least the least size, inside the screen.
 win::RECT DesktopLayer::around(const win::RECT& drawn) const {
   if (mapped_ && placed_.contains(drawn)) return placed_;
-  const int width = std::max(drawn.width(), kAroundLeast);
-  const int height = std::max(drawn.height(), kAroundLeast);
+  const int least = alpha_ ? kAroundLeast : kShapedAroundLeast;
+  const int width = std::max(drawn.width(), least);
+  const int height = std::max(drawn.height(), least);
   // Centred on the drawing: the cat may go any way from there.
   const int centredLeft = (drawn.left + drawn.right - width) / 2;
   const int centredTop = (drawn.top + drawn.bottom - height) / 2;
@@ -403,10 +413,16 @@ void DesktopLayer::sendShape(const win::RECT& origin) {
       bandCount = rowCount;
     }
   }
+  // The same outline at the same place (a frame drawn again, a part of the cat repainted) is
+  // not sent again: each new shape costs the server the clips of the windows under it.
+  if (shape_.size() == sentShape_.size() &&
+      std::equal(shape_.begin(), shape_.end(), sentShape_.begin(), sameRectangle))
+    return;
+  sentShape_.swap(shape_);
   xcb_shape_rectangles(drawing(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                        XCB_CLIP_ORDERING_YX_BANDED, static_cast<xcb_window_t>(window_), 0, 0,
-                       static_cast<std::uint32_t>(shape_.size()),
-                       reinterpret_cast<const xcb_rectangle_t*>(shape_.data()));
+                       static_cast<std::uint32_t>(sentShape_.size()),
+                       reinterpret_cast<const xcb_rectangle_t*>(sentShape_.data()));
 }
 
 void DesktopLayer::sendPixels(const win::RECT& area, const win::RECT& origin) {

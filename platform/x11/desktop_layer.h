@@ -110,6 +110,7 @@ class DesktopLayer {
   bool mapped_ = false;
   bool restackDue_ = false;
   std::vector<XRectangle> shape_;
+  std::vector<XRectangle> sentShape_;  // the window's bounding shape now, as last sent
 };
 
 }  // namespace tibo::x11
