@@ -75,11 +75,13 @@ struct ProgramIdentity {
   std::string iconName;      // the icon resource its windows show
 };
 
-// What a backend can do beyond the least every backend offers.
+// What a backend can do beyond the least every backend offers; the core acts on each.
 struct Abilities {
-  bool readableDesktop = false;  // a read of the desktop gives what the screen shows there
-  bool globalPointer = false;    // the pointer is known anywhere on the screen
-  bool othersWindows = false;    // other programs' windows are seen (the active one's rectangle)
+  // The pointer is known anywhere on the screen; without, only over the program's own shown
+  // windows, and the program sees it where it was last seen there (GetCursorPos).
+  bool globalPointer = false;
+  // Other programs' windows are seen: the active one's rectangle (GetActiveWindow).
+  bool othersWindows = false;
 };
 
 class Backend {

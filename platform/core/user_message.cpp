@@ -26,7 +26,7 @@ MSG makeMessage(System& system, HWND window, UINT message, WPARAM wParam, LPARAM
   msg.wParam = wParam;
   msg.lParam = lParam;
   msg.time = system.backend().now();
-  msg.pt = system.backend().cursorPos();
+  msg.pt = pointerPosition(system);
   return msg;
 }
 

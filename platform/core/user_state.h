@@ -113,6 +113,9 @@ struct UserState {
   std::map<HWND, DialogState> dialogs;
   HWND focus = 0;
   HWND capture = 0;
+  // Where the pointer was last seen over the program's windows, where the window system knows it
+  // only there (no globalPointer).
+  POINT pointerSeen{};
   bool shiftDown = false;  // as the key messages taken from the queues tell
   bool controlDown = false;
   std::uint32_t nextSequence = 1;
@@ -155,6 +158,8 @@ std::vector<HWND> childrenOf(System& system, HWND parent);
 // An input message taken from a queue: sent to the focus or the control under the pointer,
 // and the key state followed; false when it is for a disabled window and is dropped.
 bool routeInput(System& system, MSG* msg);
+// The pointer as the program may know it (GetCursorPos, a message's point).
+POINT pointerPosition(System& system);
 // A task's input state after one of its windows has gone.
 void inputWindowGone(System& system, HWND window);
 

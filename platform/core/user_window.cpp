@@ -483,9 +483,25 @@ int GetSystemMetrics(int index) {
   }
 }
 
+// Where the window system knows the pointer anywhere, it is where it is. Where it knows it only
+// over the program's own windows, it is where it was last seen over one that is shown (the
+// desktop's window, the whole screen to the core, is not one the window system shows there):
+// the program is not told of a point it cannot know, nor of one gone stale out of sight.
+POINT pointerPosition(System& system) {
+  Backend& backend = system.backend();
+  const POINT at = backend.cursorPos();
+  if (backend.abilities().globalPointer) return at;
+  UserState& user = system.user();
+  for (const auto& [handle, record] : user.windows)
+    if (handle != user.desktop && record.parent == 0 && record.visible &&
+        record.sizeType != SIZEICONIC && record.windowRect.contains(at.x, at.y))
+      return user.pointerSeen = at;
+  return user.pointerSeen;
+}
+
 void GetCursorPos(POINT* point) {
   System* system = currentSystem();
-  if (point) *point = system ? system->backend().cursorPos() : POINT{};
+  if (point) *point = system ? pointerPosition(*system) : POINT{};
 }
 
 DWORD GetCurrentTime() {

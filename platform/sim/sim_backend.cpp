@@ -34,8 +34,8 @@ SimBackend::SimBackend(const SimOptions& options, win::BackendHost& host)
       calendarStart_(options.calendarStart),
       timerLimit_(options.timerLimit),
       pointerWatch_(options.pointerWatch) {
-  // The simulated screen is read as it shows; other programs are tasks of the same system.
-  offer(win::Abilities{.readableDesktop = true, .globalPointer = true, .othersWindows = false});
+  // Other programs are tasks of the same system.
+  offer(win::Abilities{.globalPointer = options.globalPointer, .othersWindows = false});
   layout_ = computeLayout();
 }
 

@@ -63,6 +63,7 @@ struct SimOptions {
   int timerLimit = 16;              // timers in the whole simulation at once
   DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
   bool pointerWatch = true;         // tells when the pointer rests, as a display's raw motion does
+  bool globalPointer = true;        // the pointer is known anywhere, not only over the windows
 };
 
 class SimBackend : public win::Backend {

@@ -234,6 +234,35 @@ TEST(UserWindow, GeometryConvertsBetweenClientAndScreen) {
   });
 }
 
+// Where the window system knows the pointer only over the program's windows, the program sees
+// it where it was last seen over one; where it knows it anywhere, where it is.
+TEST(UserWindow, APointerKnownOnlyOverTheWindowsIsWhereItWasLastSeenOverOne) {
+  struct Case {
+    bool global;
+    POINT seenOutside;   // after the pointer went from over the window (150, 120) to (500, 400)
+    POINT seenOverIcon;  // then over the minimised window's icon
+  };
+  for (const Case& c : {Case{true, POINT{500, 400}, POINT{20, 470}},
+                        Case{false, POINT{150, 120}, POINT{150, 120}}}) {
+    TestApp app;
+    sim::SimulationOptions options;
+    options.globalPointer = c.global;
+    Simulation world(options);
+    startApp(world, app);  // at (100, 80) to (300, 230)
+    POINT p;
+    world.pointer(150, 120);
+    world.call([&] { GetCursorPos(&p); });
+    EXPECT_EQ(p, (POINT{150, 120})) << c.global;
+    world.pointer(500, 400);
+    world.call([&] { GetCursorPos(&p); });
+    EXPECT_EQ(p, c.seenOutside) << c.global;
+    world.minimise(WindowRef::instance(1));
+    world.pointer(20, 470);  // over the minimised window's icon: not a window the program shows
+    world.call([&] { GetCursorPos(&p); });
+    EXPECT_EQ(p, c.seenOverIcon) << c.global;
+  }
+}
+
 TEST(UserWindow, BadHandlesAreHarmless) {
   Simulation world;
   world.call([] {

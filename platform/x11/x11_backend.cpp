@@ -75,8 +75,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
           : NoEventMask;
   XSelectInput(display(), connection_->root(),
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
-  // The desktop reads back only what the program drew there when it has a window of its own.
-  offer(win::Abilities{.readableDesktop = !layer_, .globalPointer = true, .othersWindows = true});
+  offer(win::Abilities{.globalPointer = true, .othersWindows = true});
   XFlush(display());
   // The shared memory and the GCs are known before the first drawing.
   tick_.drawing().syncWithMain(display());

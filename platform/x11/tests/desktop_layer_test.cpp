@@ -140,7 +140,6 @@ class DesktopOnDisplay : public OnDisplay {
 
 TEST_F(DesktopOnDisplay, ReadsGiveWhatWasDrawnAndUndrawnElsewhereNeverTheScreen) {
   ASSERT_NE(backend->desktopLayerWindow(), 0u) << "the test server has SHAPE and XFixes";
-  EXPECT_FALSE(backend->abilities().readableDesktop) << "the backend says so to the program";
   const std::vector<Pixel> ring = ringOf(0xFFFFFF);
   backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
   EXPECT_EQ(readArea(*backend, RECT{100, 100, 120, 120}), ring);
@@ -289,7 +288,6 @@ class DesktopOnRoot : public DesktopOnDisplay {
 
 TEST_F(DesktopOnRoot, WhatWasDrawnIsWipedWhenTheProgramEnds) {
   EXPECT_EQ(backend->desktopLayerWindow(), 0u);
-  EXPECT_TRUE(backend->abilities().readableDesktop) << "the root reads as the screen shows";
   const std::vector<Pixel> ring = ringOf(0xFFFFFF);
   backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
   XSync(backend->display(), False);
