@@ -114,6 +114,7 @@ constexpr UINT WM_QUIT = 0x0012;
 constexpr UINT WM_ERASEBKGND = 0x0014;
 constexpr UINT WM_SHOWWINDOW = 0x0018;
 constexpr UINT WM_SETCURSOR = 0x0020;
+constexpr UINT WM_GETDLGCODE = 0x0087;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
@@ -132,6 +133,16 @@ constexpr UINT WM_USER = 0x0400;
 // Button messages.
 constexpr UINT BM_GETCHECK = WM_USER + 0;
 constexpr UINT BM_SETCHECK = WM_USER + 1;
+constexpr UINT BM_SETSTYLE = WM_USER + 4;  // wParam: the new button style; lParam: redraw
+// What a control of a dialog is to the dialog manager, and which keys it wants itself
+// (WM_GETDLGCODE).
+constexpr UINT DLGC_WANTTAB = 0x0002;        // Tab goes to the control, not to the next one
+constexpr UINT DLGC_WANTALLKEYS = 0x0004;    // Tab, Enter and Escape go to the control
+constexpr UINT DLGC_HASSETSEL = 0x0008;      // its text is selected as the Tab key brings the focus
+constexpr UINT DLGC_DEFPUSHBUTTON = 0x0010;  // the default push button
+constexpr UINT DLGC_UNDEFPUSHBUTTON = 0x0020;  // a push button that is not the default
+constexpr UINT DLGC_STATIC = 0x0100;
+constexpr UINT DLGC_BUTTON = 0x2000;
 // The notification a button sends its parent in WM_COMMAND (the high word of lParam).
 constexpr WORD BN_CLICKED = 0;
 

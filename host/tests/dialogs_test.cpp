@@ -199,6 +199,37 @@ TEST_F(DialogsTest, EnterInAFieldPressesTheDefaultButtonOops) {
   EXPECT_EQ(profileValue("spleen"), "<absent>");
 }
 
+// The default button's mark (its outline two pixels thick) follows the focus among the push
+// buttons and goes back to "oops", the template's default, when the focus leaves them.
+TEST_F(DialogsTest, TheDefaultMarkFollowsTheFocusAmongThePushButtons) {
+  start();
+  const HWND dialog = open(kOptions);
+  const auto marked = [&](int id) {
+    RECT r;
+    sim->call([&] { GetWindowRect(GetDlgItem(dialog, id), &r); });
+    return sim->screenPixel(r.left + 1, (r.top + r.bottom) / 2) == kDialogText;
+  };
+  struct Step {
+    const char* key;  // nullptr: a click into the spleen field
+    bool saveMarked, oopsMarked;
+  };
+  const Step steps[] = {{"", true, false},           // the focus starts on "save"
+                        {"TAB", false, true},        // on "oops"
+                        {"TAB", false, true},        // on the spleen field
+                        {"shift+TAB", false, true},  // "oops" again
+                        {"shift+TAB", true, false},  // "save" again
+                        {nullptr, false, true}};
+  for (const Step& step : steps) {
+    if (!step.key)
+      click(dialog, settings::kSpleenField);
+    else if (*step.key)
+      sim->key(step.key);
+    const std::string after = step.key ? step.key : "a click into a field";
+    EXPECT_EQ(marked(1), step.saveMarked) << "\"save\" after " << after;
+    EXPECT_EQ(marked(2), step.oopsMarked) << "\"oops\" after " << after;
+  }
+}
+
 // Editing: the caret moves with the arrows, Home and End; Shift and the mouse select; Backspace
 // and Delete take a character or the selection.
 TEST_F(DialogsTest, EditingKeysAndMouseSelection) {
@@ -371,15 +402,16 @@ TEST_P(FitTest, EveryTextFitsItsControl) {
     const TextFont& font = systemTextFont(system);
     for (const HWND child : childrenOf(system, dialog)) {
       const WindowRecord& control = *findWindow(system, child);
-      if ((control.style & 0x0F) == SS_ICON && controlKind(control) == ControlKind::Static)
-        continue;
+      const UINT code = dialogCode(child);
+      if ((control.style & 0x0F) == SS_ICON && (code & DLGC_STATIC)) continue;
       const int width = control.childRect.right - control.childRect.left;
       const int height = control.childRect.bottom - control.childRect.top;
       const auto lines = wrapText(font, control.title, width);
       int widest = 0;
       for (std::string_view line : lines)
         widest = std::max(widest, static_cast<int>(font.width(line)));
-      const int room = controlKind(control) == ControlKind::CheckBox ? width - 14 : width;
+      const bool checkBox = (code & DLGC_BUTTON) && (control.style & 0x0F) == BS_AUTOCHECKBOX;
+      const int room = checkBox ? width - 14 : width;
       EXPECT_LE(widest, room) << control.title;
       EXPECT_LE(static_cast<int>(lines.size()) * font.height(), height + 1) << control.title;
     }

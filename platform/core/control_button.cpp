@@ -26,6 +26,37 @@ ButtonData* dataOf(HWND window) {
 
 bool focused(HWND window) { return GetFocus() == window; }
 
+DWORD typeOf(const WindowRecord& record) { return record.style & 0x0F; }
+bool isCheckBox(HWND window) {
+  const WindowRecord* record = findWindow(*currentSystem(), window);
+  return record && typeOf(*record) == BS_AUTOCHECKBOX;
+}
+
+// A push button tells its dialog whether it is the default one; the dialog moves that mark.
+LRESULT dialogCodeOf(HWND window) {
+  const WindowRecord* record = findWindow(*currentSystem(), window);
+  if (!record) return 0;
+  switch (typeOf(*record)) {
+    case BS_DEFPUSHBUTTON:
+      return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+    case BS_PUSHBUTTON:
+      return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+    default:
+      return DLGC_BUTTON;
+  }
+}
+
+// BM_SETSTYLE: the button's type changes (the default mark moves), and it is drawn again when
+// asked.
+void setStyle(HWND window, WPARAM style, LPARAM redrawNow) {
+  WindowRecord* record = findWindow(*currentSystem(), window);
+  if (!record) return;
+  const DWORD type = static_cast<DWORD>(style) & 0x0F;
+  if (typeOf(*record) == type) return;
+  record->style = (record->style & ~static_cast<DWORD>(0x0F)) | type;
+  if (redrawNow) InvalidateRect(window, nullptr, FALSE);
+}
+
 RECT rectAround(int left, int top, int width, int height) {
   return wrappedRect(left, top, left + width, top + height);
 }
@@ -86,24 +117,23 @@ void paintButton(HWND window) {
   const WindowRecord* record = findWindow(*currentSystem(), window);
   ButtonData* data = dataOf(window);
   if (!record || !data) return;
-  const ControlKind kind = controlKind(*record);
+  const DWORD type = typeOf(*record);
   const std::string text = record->title;
   const bool hasFocus = focused(window);
   ControlCanvas canvas(window);
-  if (kind == ControlKind::CheckBox)
+  if (type == BS_AUTOCHECKBOX)
     paintCheckBox(canvas, text, *data, hasFocus);
   else
-    paintPushButton(canvas, text, *data, kind == ControlKind::DefaultPushButton, hasFocus);
+    paintPushButton(canvas, text, *data, type == BS_DEFPUSHBUTTON, hasFocus);
 }
 
 void redraw(HWND window) { InvalidateRect(window, nullptr, FALSE); }
 
 // The button is used: a check box changes its tick, and the dialog hears of it.
 void click(HWND window) {
-  const WindowRecord* record = findWindow(*currentSystem(), window);
   ButtonData* data = dataOf(window);
-  if (!record || !data) return;
-  if (controlKind(*record) == ControlKind::CheckBox) data->checked = !data->checked;
+  if (!data) return;
+  if (isCheckBox(window)) data->checked = !data->checked;
   redraw(window);
   notifyParent(window, BN_CLICKED);
 }
@@ -118,8 +148,7 @@ bool inside(HWND window, LPARAM lParam) {
 
 void setPressed(HWND window, ButtonData& data, bool pressed) {
   if (data.pressed == pressed) return;
-  data.pressed =
-      pressed && controlKind(*findWindow(*currentSystem(), window)) != ControlKind::CheckBox;
+  data.pressed = pressed && !isCheckBox(window);
   redraw(window);
 }
 
@@ -188,6 +217,11 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_KEYDOWN:
     case WM_KEYUP:
       return onKey(window, message, wParam);
+    case WM_GETDLGCODE:
+      return dialogCodeOf(window);
+    case BM_SETSTYLE:
+      setStyle(window, wParam, lParam);
+      return 0;
     case BM_GETCHECK: {
       const ButtonData* data = dataOf(window);
       return data && data->checked ? 1 : 0;

@@ -1,4 +1,4 @@
-// The window system's own classes for dialogs, and what kind of control a window is.
+// The window system's own classes for dialogs, and what a control is to its dialog.
 #include <cstring>
 
 #include "platform/core/controls.h"
@@ -25,17 +25,8 @@ void registerControlClasses(System& system) {
   addClass(system, kDialogClass, dialogProcedure);
 }
 
-ControlKind controlKind(const WindowRecord& window) {
-  if (!window.windowClass) return ControlKind::Other;
-  const std::string& name = window.windowClass->name;
-  const DWORD type = window.style & 0x0F;
-  if (name == kStaticClass) return ControlKind::Static;
-  if (name == kEditClass) return ControlKind::Edit;
-  if (name != kButtonClass) return ControlKind::Other;
-  if (type == BS_PUSHBUTTON) return ControlKind::PushButton;
-  if (type == BS_DEFPUSHBUTTON) return ControlKind::DefaultPushButton;
-  if (type == BS_AUTOCHECKBOX) return ControlKind::CheckBox;
-  return ControlKind::Other;
+UINT dialogCode(HWND control) {
+  return IsWindow(control) ? static_cast<UINT>(SendMessage(control, WM_GETDLGCODE, 0, 0)) : 0;
 }
 
 void notifyParent(HWND control, WORD code) {

@@ -226,6 +226,8 @@ LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         field.data->first = 0;
       }
       return 0;
+    case WM_GETDLGCODE:
+      return DLGC_HASSETSEL;
     case kEditSelectAll:
       if (const Field field = fieldOf(window)) {
         field.data->line.selectAll(field.text());

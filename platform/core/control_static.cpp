@@ -47,6 +47,8 @@ LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
       }
       return 0;
     }
+    case WM_GETDLGCODE:
+      return DLGC_STATIC;
     case WM_ERASEBKGND:
       return 1;  // the paint covers it all
     case WM_PAINT:

@@ -1,4 +1,4 @@
-// The controls that dialogs are made of: their window classes, procedures and kinds.
+// The controls that dialogs are made of: their window classes and procedures.
 #pragma once
 
 #include "platform/core/user_state.h"
@@ -13,11 +13,19 @@ inline constexpr const char* kDialogClass = "#32770";
 // The dialog asks an edit field to select all its text: the focus came to it by the keyboard.
 inline constexpr UINT kEditSelectAll = WM_USER + 0x100;
 
-enum class ControlKind { Other, Static, PushButton, DefaultPushButton, CheckBox, Edit };
-ControlKind controlKind(const WindowRecord& window);
-inline bool isPushButton(ControlKind kind) {
-  return kind == ControlKind::PushButton || kind == ControlKind::DefaultPushButton;
+// What a control is to its dialog and which keys it wants (its answer to WM_GETDLGCODE); 0 for
+// no window.
+UINT dialogCode(HWND control);
+inline bool isPushButton(UINT code) {
+  return (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) != 0;
 }
+
+// The focus to a control of a dialog by the keyboard (Tab, or as the dialog opens): an edit
+// field's text is then selected.
+void focusByKeyboard(HWND control);
+// The default mark follows the focus among the dialog's push buttons and goes back to the
+// template's default button when the focus leaves them.
+void moveDefaultMark(System& system, HWND dialog);
 
 LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

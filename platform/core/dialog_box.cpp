@@ -97,12 +97,8 @@ int DialogBox(HINSTANCE instance, const char* templateName, HWND owner, FARPROC 
 
   const HWND focusBefore = GetFocus();
   const HWND first = firstTabStop(*system, window);
-  if (SendMessage(window, WM_INITDIALOG, first, 0) != 0 && first != 0) {
-    SetFocus(first);
-    if (const WindowRecord* record = findWindow(*system, first);
-        record && controlKind(*record) == ControlKind::Edit)
-      SendMessage(first, kEditSelectAll, 0, 0);
-  }
+  if (SendMessage(window, WM_INITDIALOG, first, 0) != 0 && first != 0) focusByKeyboard(first);
+  if (IsWindow(window)) moveDefaultMark(*system, window);
   const bool ownerWasEnabled = owner != 0 && IsWindowEnabled(owner);
   if (ownerWasEnabled) EnableWindow(owner, FALSE);
   if (const DialogState* state = stateOf(*system, window); state && !state->ended)

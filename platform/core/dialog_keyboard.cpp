@@ -30,10 +30,7 @@ void tab(System& system, HWND dialog, bool backwards) {
     const auto here = static_cast<std::size_t>(at - stops.begin());
     index = backwards ? (here + stops.size() - 1) % stops.size() : (here + 1) % stops.size();
   }
-  const HWND next = stops[index];
-  SetFocus(next);
-  const WindowRecord* record = findWindow(system, next);
-  if (record && controlKind(*record) == ControlKind::Edit) SendMessage(next, kEditSelectAll, 0, 0);
+  focusByKeyboard(stops[index]);
 }
 
 void command(HWND dialog, int id) {
@@ -41,41 +38,69 @@ void command(HWND dialog, int id) {
               MAKELPARAM(GetDlgItem(dialog, id), BN_CLICKED));
 }
 
+int templateDefault(System& system, HWND dialog) {
+  auto state = system.user().dialogs.find(dialog);
+  return state == system.user().dialogs.end() ? 0 : state->second.defaultId;
+}
+
+// The push button of the dialog that has the focus, or 0.
+HWND focusedPushButton(System& system, HWND dialog) {
+  const WindowRecord* focused = findWindow(system, system.user().focus);
+  if (!focused || focused->parent != dialog) return 0;
+  return isPushButton(dialogCode(focused->handle)) ? focused->handle : 0;
+}
+
 // Enter presses the push button that has the focus, else the default button.
 void enter(System& system, HWND dialog) {
-  const WindowRecord* focused = findWindow(system, system.user().focus);
-  if (focused && focused->parent == dialog && isPushButton(controlKind(*focused))) {
-    command(dialog, focused->id);
+  if (const HWND button = focusedPushButton(system, dialog)) {
+    command(dialog, findWindow(system, button)->id);
     return;
   }
-  auto state = system.user().dialogs.find(dialog);
-  if (state != system.user().dialogs.end() && state->second.defaultId != 0)
-    command(dialog, state->second.defaultId);
+  if (const int id = templateDefault(system, dialog); id != 0) command(dialog, id);
+}
+
+// Whether the control with the focus takes `key` itself.
+bool focusWants(System& system, WPARAM key) {
+  const UINT code = dialogCode(system.user().focus);
+  if (code & DLGC_WANTALLKEYS) return key == VK_TAB || key == VK_RETURN || key == VK_ESCAPE;
+  return key == VK_TAB && (code & DLGC_WANTTAB);
 }
 
 }  // namespace
+
+void focusByKeyboard(HWND control) {
+  SetFocus(control);
+  if (dialogCode(control) & DLGC_HASSETSEL) SendMessage(control, kEditSelectAll, 0, 0);
+}
+
+void moveDefaultMark(System& system, HWND dialog) {
+  const HWND focused = focusedPushButton(system, dialog);
+  const HWND marked = focused ? focused : GetDlgItem(dialog, templateDefault(system, dialog));
+  for (const HWND child : childrenOf(system, dialog)) {
+    const UINT code = dialogCode(child);
+    if (!isPushButton(code)) continue;
+    const bool isDefault = (code & DLGC_DEFPUSHBUTTON) != 0;
+    if (isDefault != (child == marked))
+      SendMessage(child, BM_SETSTYLE, child == marked ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+  }
+}
 
 BOOL IsDialogMessage(HWND dialog, MSG* msg) {
   System* system = currentSystem();
   if (!system || !msg || !findWindow(*system, dialog) || !isDescendant(*system, msg->hwnd, dialog))
     return FALSE;
-  if (msg->message == WM_KEYDOWN) {
-    switch (msg->wParam) {
-      case VK_TAB:
-        tab(*system, dialog, GetKeyState(VK_SHIFT) < 0);
-        return TRUE;
-      case VK_ESCAPE:
-        command(dialog, IDCANCEL);
-        return TRUE;
-      case VK_RETURN:
-        enter(*system, dialog);
-        return TRUE;
-      default:
-        break;
-    }
+  const HWND focusBefore = system->user().focus;
+  if (msg->message == WM_KEYDOWN && !focusWants(*system, msg->wParam) &&
+      (msg->wParam == VK_TAB || msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) {
+    if (msg->wParam == VK_TAB) tab(*system, dialog, GetKeyState(VK_SHIFT) < 0);
+    if (msg->wParam == VK_ESCAPE) command(dialog, IDCANCEL);
+    if (msg->wParam == VK_RETURN) enter(*system, dialog);
+  } else {
+    TranslateMessage(msg);
+    DispatchMessage(msg);
   }
-  TranslateMessage(msg);
-  DispatchMessage(msg);
+  // The focus moved by the keyboard or the mouse: the default mark follows it.
+  if (IsWindow(dialog) && system->user().focus != focusBefore) moveDefaultMark(*system, dialog);
   return TRUE;
 }
 
