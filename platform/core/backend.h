@@ -45,6 +45,8 @@ struct MenuItem {
   UINT id = 0;
   std::string text;  // empty for a separator
   bool separator = false;
+  bool grayed = false;  // shown, but cannot be chosen: it does not apply to the window now
+  friend bool operator==(const MenuItem&, const MenuItem&) = default;
 };
 
 // A top-level window as the core asks a backend to make it.

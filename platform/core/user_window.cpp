@@ -25,6 +25,24 @@ std::vector<MenuItem> standardSystemMenu() {
           {SC_CLOSE, "Close", false}};
 }
 
+// The system menu's entries as they apply to a window of `sizeType`: Restore on a normal window,
+// Maximize on a maximised one and Minimize on a minimised one are greyed.
+std::vector<MenuItem> systemMenuFor(std::vector<MenuItem> items, int sizeType) {
+  for (MenuItem& item : items) {
+    item.grayed = (item.id == SC_RESTORE && sizeType == SIZENORMAL) ||
+                  (item.id == SC_MAXIMIZE && sizeType == SIZEFULLSCREEN) ||
+                  (item.id == SC_MINIMIZE && sizeType == SIZEICONIC);
+  }
+  return items;
+}
+
+// The backend shows the system menu as it applies now.
+void showSystemMenu(System& system, const WindowRecord& record) {
+  auto menu = system.user().menus.find(record.systemMenu);
+  if (menu == system.user().menus.end()) return;
+  system.backend().setMenu(record.handle, systemMenuFor(menu->second.items, record.sizeType));
+}
+
 bool sameSize(const RECT& a, const RECT& b) {
   return a.width() == b.width() && a.height() == b.height();
 }
@@ -271,16 +289,21 @@ void placementChanged(HWND window, const Placement& placement) {
       first || !sameSize(clientRect, record->clientRect) || sizeType != record->sizeType;
   moveChildren(*system, window, clientRect.left - record->clientRect.left,
                clientRect.top - record->clientRect.top);
+  const int sizeTypeBefore = record->sizeType;
   record->windowRect = windowRect;
   record->clientRect = clientRect;
   record->sizeType = sizeType;
   record->placed = true;
+  if (sizeType != sizeTypeBefore) showSystemMenu(*system, *record);
   if (record->hasUpdate) {
     record->update = record->update.intersected(clientArea(*record));
     record->hasUpdate = !record->update.empty();
   }
   const UINT classStyle = record->windowClass ? record->windowClass->style : 0;
-  if (sized && !first && (classStyle & (CS_HREDRAW | CS_VREDRAW))) invalidateAll(window);
+  // A window back from its icon shows again whole, whatever its class asks for on a resize.
+  const bool fromIcon = sizeTypeBefore == SIZEICONIC && sizeType != SIZEICONIC;
+  if (!first && (fromIcon || (sized && (classStyle & (CS_HREDRAW | CS_VREDRAW)))))
+    invalidateAll(window);
   const LPARAM origin =
       MAKELPARAM(static_cast<WORD>(clientRect.left), static_cast<WORD>(clientRect.top));
   const LPARAM size =
@@ -522,7 +545,7 @@ HMENU GetSystemMenu(HWND window, BOOL revert) {
   } else if (revert) {
     system->user().menus[record->systemMenu].items = standardSystemMenu();
   }
-  if (revert) system->backend().setMenu(window, system->user().menus[record->systemMenu].items);
+  if (revert) showSystemMenu(*system, *record);
   return record->systemMenu;
 }
 
@@ -534,7 +557,8 @@ BOOL ChangeMenu(HMENU menu, UINT, const char* text, UINT id, UINT flags) {
   const bool separator = (flags & MF_SEPARATOR) != 0;
   it->second.items.push_back(
       MenuItem{separator ? static_cast<UINT>(0) : id, separator || !text ? "" : text, separator});
-  system->backend().setMenu(it->second.window, it->second.items);
+  if (const WindowRecord* record = findWindow(*system, it->second.window))
+    showSystemMenu(*system, *record);
   return TRUE;
 }
 

@@ -11,7 +11,7 @@ long sizeFlags(const AskedPlace& place) {
   if (place.size) flags |= place.usersChoice ? USSize : PSize;
   if (place.position) flags |= place.usersChoice ? USPosition : PPosition;
   if (place.fixedSize) flags |= PMinSize | PMaxSize;
-  if (place.frameCorner) flags |= PWinGravity;
+  if (place.frameCorner || place.clientCorner) flags |= PWinGravity;
   return flags;
 }
 
@@ -34,7 +34,7 @@ void tellWindowManager(const Connection& connection, Window window, const AskedP
     size.min_width = size.max_width = place.width;
     size.min_height = size.max_height = place.height;
   }
-  size.win_gravity = NorthWestGravity;
+  size.win_gravity = place.clientCorner ? StaticGravity : NorthWestGravity;
   XWMHints hints{};
   hints.flags = InputHint | StateHint;
   hints.input = True;

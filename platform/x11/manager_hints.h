@@ -22,6 +22,9 @@ struct AskedPlace {
   bool usersChoice = false;  // the user chose them (US...), not the program (P...)
   bool fixedSize = false;    // the window cannot be resized
   bool frameCorner = false;  // (x, y) is the frame's top-left corner (north-west gravity)
+  // (x, y) is the client area's own corner and the frame goes round it (static gravity): no need
+  // to know the frame beforehand.
+  bool clientCorner = false;
 };
 
 // Sets the place, the input and state hints (shown normally), the class hint from `program`,

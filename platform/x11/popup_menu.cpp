@@ -22,7 +22,7 @@ int MenuLayout::choosableAt(int x, int y) const {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Entry& entry = entries[i];
     if (y >= entry.top && y < entry.top + entry.height)
-      return entry.item.separator ? -1 : static_cast<int>(i);
+      return entry.item.separator || entry.item.grayed ? -1 : static_cast<int>(i);
   }
   return -1;
 }
@@ -155,7 +155,8 @@ int PopupMenu::nextChoosable(int from, int step) const {
   int at = from < 0 ? (step > 0 ? -1 : count) : from;
   for (int tries = 0; tries < count; ++tries) {
     at = (at + step + count) % count;
-    if (!layout_.entries[static_cast<std::size_t>(at)].item.separator) return at;
+    const MenuItem& item = layout_.entries[static_cast<std::size_t>(at)].item;
+    if (!item.separator && !item.grayed) return at;
   }
   return -1;
 }
@@ -185,7 +186,7 @@ void PopupMenu::draw() {
                      static_cast<unsigned>(layout_.width - 2 * kBorder),
                      static_cast<unsigned>(entry.height));
     }
-    XSetForeground(display_, gc_, selected ? selectedText_ : text_);
+    XSetForeground(display_, gc_, entry.item.grayed ? shadow_ : selected ? selectedText_ : text_);
     font_.draw(window_, gc_, kBorder + kTextPadX, entry.top + kTextPadY + font_.ascent(),
                entry.item.text);
   }

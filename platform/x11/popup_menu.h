@@ -27,7 +27,7 @@ struct MenuLayout {
   int width = 0;
   int height = 0;
 
-  // The entry under (x, y), or -1 (outside, or a separator).
+  // The entry under (x, y), or -1 (outside, a separator or a greyed entry).
   int choosableAt(int x, int y) const;
 };
 

@@ -68,10 +68,17 @@ void DisplayBackend::showWindow(HWND handle, int command) {
       windows_.maximise(*window, managed);
       runUntilPlaced(handle, [](const Placement& p) { return p.sizeType == win::SIZEFULLSCREEN; });
       return;
-    case win::SW_RESTORE:
-      windows_.restore(*window, managed, true);
-      runUntilPlaced(handle, shown);
+    case win::SW_RESTORE: {
+      // From the icon the window comes back as it was before (maximised, perhaps); a window
+      // that is shown goes back to its last normal rectangle.
+      const bool iconic = window->withdrawn || window->seen.iconic;
+      windows_.restore(*window, managed, iconic);
+      if (iconic)
+        runUntilPlaced(handle, shown);
+      else
+        runUntilPlaced(handle, [](const Placement& p) { return p.sizeType == win::SIZENORMAL; });
       return;
+    }
     case win::SW_SHOWNORMAL:
       windows_.restore(*window, managed, false);
       runUntilPlaced(handle, [](const Placement& p) { return p.sizeType == win::SIZENORMAL; });

@@ -19,7 +19,8 @@ struct TopLevel {
   HWND handle = 0;
   Window id = None;
   DWORD style = 0;
-  int width = 1;  // the X window's size
+  std::string title;  // as the window manager shows it
+  int width = 1;      // the X window's size
   int height = 1;
   ObservedPlacement seen;
   // Where the window manager last said the window is (a synthetic ConfigureNotify, in root
@@ -38,6 +39,7 @@ struct TopLevel {
   bool ownIconic = false;
   std::unique_ptr<IconWindow> ownIcon;
   bool ownMaximised = false;
+  RECT normalClient;  // without a window manager: where a window maximised by itself was before
   // The outer size asked for, until the window first shows with its real frame (a window
   // manager may not say beforehand what frame it puts round it).
   struct Size {

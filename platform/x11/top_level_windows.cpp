@@ -126,11 +126,12 @@ Window TopLevelWindows::makeWindow(int left, int top, int width, int height) {
 
 // Where a new window goes and how large its X window is. The frame counts in the program's
 // window rectangle, so its size is asked before the first map; a placement saved on another
-// screen comes up where the user can reach its title bar; a dialog asks for its client area,
-// and the frame goes round it.
+// screen comes up where the user can reach its title bar. A dialog asks for its client area,
+// and the window manager puts the frame round it (static gravity) without being asked first:
+// not every window manager answers for a window it has not yet managed.
 TopLevelWindows::NewPlace TopLevelWindows::placeNewWindow(const TopLevel& window, NewPlace place) {
   Display* d = connection_.display();
-  place.frame = askFrameExtents(window.id);
+  if (!window.dialog) place.frame = askFrameExtents(window.id);
   const FrameExtents& frame = place.frame;
   if (place.placedByUs && !window.dialog) {
     const RECT reachable = reachablePlacement(
@@ -149,11 +150,6 @@ TopLevelWindows::NewPlace TopLevelWindows::placeNewWindow(const TopLevel& window
   if (window.dialog) {
     place.width = place.outerWidth;
     place.height = place.outerHeight;
-    place.left -= frame.left;
-    place.top -= frame.top;
-    place.outerWidth = place.width + frame.left + frame.right;
-    place.outerHeight = place.height + frame.top + frame.bottom;
-    XMoveWindow(d, window.id, place.left, place.top);
   }
   XResizeWindow(d, window.id, static_cast<unsigned>(place.width),
                 static_cast<unsigned>(place.height));
@@ -174,7 +170,8 @@ void TopLevelWindows::describeNewWindow(TopLevel& window, const win::NativeWindo
                          .size = true,
                          .usersChoice = native.placedBy == win::ChosenBy::User,
                          .fixedSize = !(native.style & win::WS_THICKFRAME),
-                         .frameCorner = true};
+                         .frameCorner = !window.dialog,
+                         .clientCorner = window.dialog};
   tellWindowManager(connection_, window.id, asked, program_);
   const long pid = static_cast<long>(getpid());
   connection_.setLongs(window.id, atoms.netWmPid, XA_CARDINAL, &pid, 1);
@@ -182,7 +179,10 @@ void TopLevelWindows::describeNewWindow(TopLevel& window, const win::NativeWindo
     const long motif[5] = {kMotifDecorationsFlag, 0, 0, 0, 0};
     connection_.setLongs(window.id, atoms.motifWmHints, atoms.motifWmHints, motif, 5);
   }
-  setWindowTitle(window.id, native.title);
+  // A dialog has no caption of its own; the window manager and task lists show its owner's.
+  const TopLevel* owner = window.dialog ? find(window.owner) : nullptr;
+  window.title = native.title.empty() && owner ? owner->title : native.title;
+  setWindowTitle(window.id, window.title);
   setIcon(window, window.programIcon);
 }
 
@@ -254,6 +254,7 @@ void TopLevelWindows::setWindowTitle(Window id, const std::string& title) {
 
 void TopLevelWindows::setTitle(HWND handle, const std::string& title) {
   if (TopLevel* window = find(handle)) {
+    window->title = title;
     setWindowTitle(window->id, title);
     XFlush(connection_.display());
   }
@@ -472,6 +473,7 @@ void TopLevelWindows::mapOurselves(TopLevel& window) {
 void TopLevelWindows::maximise(TopLevel& window, bool managed) {
   leaveOwnIcon(window, managed);
   if (!managed) {
+    if (!window.ownMaximised) window.normalClient = window.seen.client;
     window.ownMaximised = true;
     XMoveResizeWindow(connection_.display(), window.id, 0, 0,
                       static_cast<unsigned>(connection_.width()),
@@ -487,7 +489,13 @@ void TopLevelWindows::maximise(TopLevel& window, bool managed) {
 void TopLevelWindows::restore(TopLevel& window, bool managed, bool keepMaximised) {
   leaveOwnIcon(window, managed);
   if (!managed) {
-    if (!keepMaximised) window.ownMaximised = false;
+    if (!keepMaximised && window.ownMaximised) {
+      window.ownMaximised = false;
+      const RECT& normal = window.normalClient;
+      XMoveResizeWindow(connection_.display(), window.id, normal.left, normal.top,
+                        static_cast<unsigned>(std::max(1, normal.width())),
+                        static_cast<unsigned>(std::max(1, normal.height())));
+    }
     mapOurselves(window);
     return;
   }

@@ -249,6 +249,21 @@ std::optional<WindowId> DesktopProbe::windowTitled(const std::string& title, lon
   return std::nullopt;
 }
 
+std::optional<WindowId> DesktopProbe::viewableDialogOf(WindowId owner) {
+  std::vector<Window> level{DefaultRootWindow(display_)};
+  for (int depth = 0; depth < 3; ++depth) {  // the root, frames, clients
+    std::vector<Window> next;
+    for (Window parent : level) {
+      const std::vector<Window> children = childrenOf(display_, parent);
+      next.insert(next.end(), children.begin(), children.end());
+    }
+    for (Window window : next)
+      if (transientFor(window) == owner && viewable(window)) return window;
+    level = std::move(next);
+  }
+  return std::nullopt;
+}
+
 std::string DesktopProbe::text(WindowId window, const char* property) {
   Atom type = 0;
   int format = 0;
@@ -605,13 +620,19 @@ void DesktopProbe::closeWindow(WindowId window) {
   XSync(display_, False);
 }
 
-bool DesktopProbe::popupMenuShown() {
+bool DesktopProbe::popupMenuShown() { return popupMenu().has_value(); }
+
+std::optional<Box> DesktopProbe::popupMenu() {
   const long menu = static_cast<long>(atom("_NET_WM_WINDOW_TYPE_POPUP_MENU"));
   for (const TopLevel& window : topLevels(display_)) {
     const std::vector<long> types = cardinals(window.id, "_NET_WM_WINDOW_TYPE");
-    if (std::find(types.begin(), types.end(), menu) != types.end()) return true;
+    if (std::find(types.begin(), types.end(), menu) != types.end()) {
+      const Box& b = window.box;  // inside its border
+      return Box{b.left + window.border, b.top + window.border, b.right + window.border,
+                 b.bottom + window.border};
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 void DesktopProbe::ownSelections(const std::string& prefix, int count) {

@@ -74,6 +74,8 @@ class DesktopProbe {
   std::optional<WindowId> clientTitled(const std::string& title, long pid);
   // The same found without a window manager's help: the top-level windows and their children.
   std::optional<WindowId> windowTitled(const std::string& title, long pid);
+  // A viewable window transient for `owner` (a dialog), found without a window manager's help.
+  std::optional<WindowId> viewableDialogOf(WindowId owner);
   std::string text(WindowId window, const char* property);  // STRING or UTF8_STRING
   std::vector<long> cardinals(WindowId window, const char* property);
   std::vector<std::string> wmClass(WindowId window);
@@ -127,6 +129,8 @@ class DesktopProbe {
   std::vector<Box> unmanagedWindows();
   // Whether a popup menu (_NET_WM_WINDOW_TYPE_POPUP_MENU) is on the screen.
   bool popupMenuShown();
+  // Where it is, inside its border.
+  std::optional<Box> popupMenu();
   // Owns the selections <prefix>0 .. <prefix><count - 1> until the probe goes.
   void ownSelections(const std::string& prefix, int count);
   // Asks the window manager to close `window`, as its title bar's close button does.

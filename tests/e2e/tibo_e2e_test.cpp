@@ -223,6 +223,13 @@ class TiboOnXvfb : public ::testing::Test {
     return 0;
   }
 
+  // The main window of `program`, found without _NET_CLIENT_LIST; 0 if it does not appear.
+  WindowId mainWindowOf(ChildProcess& program) {
+    std::optional<WindowId> found;
+    eventually([&] { return (found = probe->windowTitled("Tibo", program.pid())).has_value(); });
+    return found ? *found : 0;
+  }
+
   // The titles of all managed windows, for failure messages.
   std::string titles() {
     std::string all;
@@ -784,8 +791,11 @@ class DialogsOnXvfb : public TiboOnXvfb {
     tibo = &programs.emplace_back(ChildProcess::start({TIBO_PROGRAM}, environment,
                                                       session.logPath("tibo", "out"),
                                                       session.logPath("tibo", "err")));
-    window = windowOf(*tibo, "Tibo");
-    if (!window) return false;
+    window = mainWindowOf(*tibo);
+    if (!window || !eventually([&] { return probe->viewable(window); })) {
+      ADD_FAILURE() << "no viewable window titled \"Tibo\" from pid " << tibo->pid();
+      return false;
+    }
     dialog = openFromMenu(entry);
     if (!dialog) ADD_FAILURE() << "no dialog; windows: " << titles();
     return dialog != 0;
@@ -804,8 +814,20 @@ class DialogsOnXvfb : public TiboOnXvfb {
       ADD_FAILURE() << "the right button opened no menu";
       return 0;
     }
+    const auto asked = std::chrono::steady_clock::now();
     if (!session.xdotool(keys)) return 0;
-    return windowOf(*tibo, "");
+    const WindowId shown = dialogOf(window);
+    cameAfterMs = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now() - asked)
+                                       .count());
+    return shown;
+  }
+
+  // The dialog of `owner` once it is viewable; 0 if none comes.
+  WindowId dialogOf(WindowId owner) {
+    std::optional<WindowId> found;
+    eventually([&] { return (found = probe->viewableDialogOf(owner)).has_value(); });
+    return found.value_or(0);
   }
 
   // Mostly the white face, with some black text on it.
@@ -841,6 +863,7 @@ class DialogsOnXvfb : public TiboOnXvfb {
   ChildProcess* tibo = nullptr;
   WindowId window = 0;
   WindowId dialog = 0;
+  int cameAfterMs = 0;  // from the menu's keys to the dialog on the screen
 };
 
 TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
@@ -1243,13 +1266,6 @@ class TiboUnderOtherManagers : public TiboOnXvfb,
  protected:
   DesktopKind desktopKind() const override { return GetParam(); }
 
-  // The main window of `program`, found without _NET_CLIENT_LIST; 0 if it does not appear.
-  WindowId mainWindowOf(ChildProcess& program) {
-    std::optional<WindowId> found;
-    eventually([&] { return (found = probe->windowTitled("Tibo", program.pid())).has_value(); });
-    return found ? *found : 0;
-  }
-
   // What a user restores the minimised window by: the window manager's icon (named in
   // WM_STATE), clicked, or else tibo's own icon at the bottom-left, double-clicked.
   bool restoreFromIcon(WindowId window) {
@@ -1336,6 +1352,148 @@ TEST_P(RepeatedRunsUnder, FiveRunsInARowKeepTheSameWindow) {
   EXPECT_EQ(saved, std::vector<std::string>(5, placed));
 }
 
+// The window's own menu: Restore brings a maximised window back to where it was, and the
+// entries that do not apply to the window as it is are greyed and do nothing.
+class MenuUnder : public TiboUnderOtherManagers {
+ protected:
+  // The menu opened by the right button over the window's client area; nullopt if none comes.
+  std::optional<Box> openMenu(WindowId window) {
+    const Box client = probe->clientRect(window);
+    movePointer({client.left + 20, client.top + 20});
+    std::optional<Box> menu;
+    if (session.xdotool({"click", "3"})) eventually([&] { return (menu = probe->popupMenu()); });
+    return menu;
+  }
+
+  bool choose(int upsFromTheBottom) {
+    std::vector<std::string> keys{"key", "--delay", "50"};
+    keys.insert(keys.end(), static_cast<std::size_t>(upsFromTheBottom), "Up");
+    keys.push_back("Return");
+    return session.xdotool(keys) && eventually([&] { return !probe->popupMenuShown(); });
+  }
+
+  // The menu's entries from the top: Restore, Minimize, Maximize, then Close and the program's
+  // two after separators.
+  static constexpr int kRestore = 0, kMinimize = 1, kMaximize = 2;
+  // Whether the entry shows greyed: its text grey, nothing of it black.
+  bool greyed(const Box& menu, int entry) {
+    const int height = (menu.height() - 2 * 2 - 2 * 7) / 6;  // borders, two separators
+    const Picture strip = probe->grab({menu.left + 3, menu.top + 2 + entry * height, menu.right - 3,
+                                       menu.top + 2 + (entry + 1) * height});
+    const auto count = [&](std::uint32_t colour) {
+      return std::count_if(strip.pixels.begin(), strip.pixels.end(),
+                           [colour](std::uint32_t p) { return (p & 0xFFFFFF) == colour; });
+    };
+    return count(0x808080) > 10 && count(0x000000) == 0;
+  }
+};
+
+TEST_P(MenuUnder, RestoreBringsAMaximisedWindowBackAndEntriesThatDoNotApplyAreGreyed) {
+  writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=100,80,420,340\n");
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = mainWindowOf(tibo);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(eventually([&] { return probe->viewable(window) && catInWindow(window); }));
+  const Box normal = probe->outerRect(window);
+
+  std::optional<Box> menu = openMenu(window);
+  ASSERT_TRUE(menu) << "the right button opened no menu";
+  EXPECT_TRUE(greyed(*menu, kRestore)) << "Restore is not greyed on a normal window";
+  EXPECT_FALSE(greyed(*menu, kMinimize));
+  EXPECT_FALSE(greyed(*menu, kMaximize));
+  // A click on the greyed entry chooses nothing: the menu stays open.
+  movePointer({menu->left + 20, menu->top + 6});
+  ASSERT_TRUE(session.xdotool({"click", "1"}));
+  EXPECT_FALSE(eventually([&] { return !probe->popupMenuShown(); }, 500))
+      << "a click on the greyed Restore closed the menu";
+  ASSERT_TRUE(choose(4));  // from the bottom: about, options, Close, Maximize
+  ASSERT_TRUE(eventually([&] { return probe->outerRect(window).width() >= 600; }))
+      << "not maximised: " << describe(probe->outerRect(window));
+
+  menu = openMenu(window);
+  ASSERT_TRUE(menu) << "no menu on the maximised window";
+  EXPECT_TRUE(greyed(*menu, kMaximize)) << "Maximize is not greyed on a maximised window";
+  EXPECT_FALSE(greyed(*menu, kRestore));
+  ASSERT_TRUE(choose(5));  // the greyed Maximize passed over: Minimize, then Restore
+  EXPECT_TRUE(eventually([&] { return probe->outerRect(window) == normal; }))
+      << "Restore left the window at " << describe(probe->outerRect(window)) << ", not at "
+      << describe(normal) << ", screenshot " << saveScreenshot("not-restored");
+}
+
+// The dialogs under other window managers: fluxbox, which never tells the frame of a window it
+// has not yet managed, and twm, which shows every window's name in its title bar.
+class DialogsUnder : public DialogsOnXvfb, public ::testing::WithParamInterface<DesktopKind> {
+ protected:
+  DesktopKind desktopKind() const override { return GetParam(); }
+};
+
+// Each dialog comes as soon as it is asked for, named after its owner for the window manager
+// and its task lists, still without a title bar of its own where the window manager allows.
+TEST_P(DialogsUnder, EachDialogComesAtOnceNamedAfterItsOwner) {
+  ASSERT_TRUE(openDialog(kAbout));
+  for (const int entry : {kAbout, kOptions}) {
+    if (entry == kOptions) {
+      dialog = openFromMenu(kOptions);
+      ASSERT_NE(dialog, 0u) << "no Options dialog";
+    }
+    // Far less than the 2 s a wait for the window manager's answer took under fluxbox.
+    EXPECT_LT(cameAfterMs, 1000) << "entry " << entry;
+    EXPECT_EQ(probe->text(dialog, "WM_NAME"), "Tibo") << "entry " << entry;
+    EXPECT_EQ(probe->text(dialog, "_NET_WM_NAME"), "Tibo") << "entry " << entry;
+    if (GetParam().windowManager != "twm") {
+      const Box outer = probe->outerRect(dialog), client = probe->clientRect(dialog);
+      EXPECT_LE(client.top - outer.top, client.left - outer.left + 2)
+          << "a title bar over the dialog: " << describe(outer) << " round " << describe(client);
+    }
+    ASSERT_TRUE(keys({entry == kAbout ? "Return" : "Escape"}));
+    ASSERT_TRUE(dialogGone()) << "entry " << entry;
+  }
+}
+
+// The owner minimised and restored while a dialog is open: the dialog shows whole again, the
+// owner still takes no input, and the dialog answers.
+TEST_P(DialogsUnder, ADialogOpenAcrossAMinimiseShowsWholeAgainAndAnswers) {
+  ASSERT_TRUE(openDialog(kAbout));
+  Picture shown;
+  ASSERT_TRUE(eventually([&] {
+    shown = probe->grab(probe->clientRect(dialog));
+    return painted(shown.area);
+  })) << "the About box is not drawn";
+  ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(window)}));
+  ASSERT_TRUE(eventually([&] { return probe->wmState(window) == 3; })) << "not minimised";
+  // Mapped again, as a client asks for an iconified window back, where the window manager has
+  // no active window to ask for (twm).
+  const bool activates = GetParam().windowManager != "twm";
+  ASSERT_TRUE(
+      session.xdotool({activates ? "windowactivate" : "windowmap", std::to_string(window)}));
+  ASSERT_TRUE(eventually([&] { return probe->viewable(window) && probe->viewable(dialog); }))
+      << "the window and its dialog did not come back";
+  EXPECT_TRUE(eventually([&] {
+    const Picture now = probe->grab(probe->clientRect(dialog));
+    return now.area == shown.area && differingPixels(shown, now, {}) == 0;
+  })) << "the dialog does not show as before, screenshot "
+      << saveScreenshot("dialog-restored");
+
+  const Box client = probe->clientRect(window);
+  movePointer({client.left + 8, client.top + 8});
+  ASSERT_TRUE(session.xdotool({"click", "3"}));
+  EXPECT_FALSE(eventually([&] { return probe->popupMenuShown(); }, 500))
+      << "the owner of the open dialog opened its menu";
+  const Box face = probe->clientRect(dialog);
+  movePointer({face.left + 4, face.top + 4});
+  ASSERT_TRUE(session.xdotool({"click", "1"}));
+  ASSERT_TRUE(keys({"Return"}));
+  EXPECT_TRUE(dialogGone()) << "the dialog did not answer Enter";
+}
+
+INSTANTIATE_TEST_SUITE_P(Managers, MenuUnder,
+                         ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""},
+                                           DesktopKind{"", ""}),
+                         [](const auto& run) { return run.param.name(); });
+INSTANTIATE_TEST_SUITE_P(Managers, DialogsUnder,
+                         ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""},
+                                           DesktopKind{"twm", ""}),
+                         [](const auto& run) { return run.param.name(); });
 INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""},
                                            DesktopKind{"i3", ""}),
