@@ -79,14 +79,15 @@ INSTANTIATE_TEST_SUITE_P(
                   "area 640 480\n"
                   "pointer - 5\n",
                   "", "tibo-replay: line 3: malformed number '-'\n"},
-        ErrorCase{"MalformedNumber",
-                  "# A number with a letter in it is malformed.\n"
-                  "area 640 480\n"
-                  "tick 1\n"
-                  "cat 10 x1\n"
-                  "tick 1\n",
-                  "t=1 st=0 tc=1 age=0 pos=0,0 vel=-7,-14 tgt=0,0 wm=0 goal=0 hd=0 side=0 frame=1\n",
-                  "tibo-replay: line 4: malformed number 'x1'\n"},
+        ErrorCase{
+            "MalformedNumber",
+            "# A number with a letter in it is malformed.\n"
+            "area 640 480\n"
+            "tick 1\n"
+            "cat 10 x1\n"
+            "tick 1\n",
+            "t=1 st=0 tc=1 age=0 pos=0,0 vel=-7,-14 tgt=0,0 wm=0 goal=0 hd=0 side=0 frame=1\n",
+            "tibo-replay: line 4: malformed number 'x1'\n"},
         ErrorCase{"PlusSign",
                   "# A number may start with - but not with +.\n"
                   "tick +3\n",
