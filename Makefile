@@ -11,7 +11,7 @@ MAKEFLAGS += --no-print-directory
 SHELL := bash
 .SHELLFLAGS := -o pipefail -c
 
-.PHONY: all deps configure build run test deb bench fuzz install clean
+.PHONY: all deps configure build run test deb bench fuzz install clean win win-build
 
 all: build
 
@@ -38,8 +38,27 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target $(RUN_TARGETS) | tools/brief
 	@tools/run-demo $(BUILD)
 
-test: build
+# Both builds first: the native suite checks that one of the two compiles every source. Then
+# the native suite, and the build for Windows' suite under Wine.
+test: build win-build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) | $(CURDIR)/tools/brief
+	@cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS) | $(CURDIR)/tools/brief
+
+# Tibo for Windows, cross-built by mingw-w64 in $(WIN_BUILD): tibo.exe (static: no DLL beyond
+# Windows' own) and tibo-<version>-win64.zip; its tests run under Wine (`make test`).
+WIN_BUILD ?= build-win
+$(WIN_BUILD)/Makefile: Makefile
+	@cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+	  -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DCMAKE_TARGET_MESSAGES=OFF $(CMAKE_FLAGS) >/dev/null
+	@touch $@
+
+win-build: deps
+	@$(MAKE) -s $(WIN_BUILD)/Makefile
+	@cmake --build $(WIN_BUILD) -j $(JOBS) | tools/brief
+
+win: win-build
+	@cmake --build $(WIN_BUILD) --target tibo_zip | tools/brief
+	@echo "The program: $(WIN_BUILD)/tibo.exe, $$(ls $(WIN_BUILD)/tibo-*-win64.zip)"
 
 # The Debian package from the build: $(BUILD)/package/tibo_<version>-1_<arch>.deb.
 deb: build
@@ -107,4 +126,4 @@ install: build
 	@cmake --install $(BUILD)
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(WIN_BUILD)

@@ -1,18 +1,23 @@
-// tibo-icon: writes the program's icon as a PNG of a given size, for the desktop's icon theme.
+// tibo-icon: writes the program's icon as a PNG of a given size, for the desktop's icon theme, or
+// as Windows' icon file of several sizes, for tibo.exe.
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string_view>
 #include <vector>
 
+#include "app/icon/ico_writer.h"
 #include "assets/program_resources.h"
 #include "platform/png/png_writer.h"
 
 namespace {
 
 constexpr int kLargestSize = 512;
+// The sizes Windows shows a program's icon at: title bars and lists, large icons, tiles.
+constexpr int kIcoSizes[] = {32, 64, 256};
 
 // The icon enlarged by the largest whole factor that fits `size`, every pixel a square block so
 // the drawing stays as sharp as it was drawn, and centred on a transparent square.
@@ -35,7 +40,9 @@ bool readSize(std::string_view text, int smallest, int& size) {
 }
 
 int usage() {
-  std::fprintf(stderr, "usage: tibo-icon [--size N] OUTPUT.png  (N: 32 to %d, default 32)\n",
+  std::fprintf(stderr,
+               "usage: tibo-icon [--size N] OUTPUT.png  (N: 32 to %d, default 32)\n"
+               "       tibo-icon --ico OUTPUT.ico\n",
                kLargestSize);
   return 2;
 }
@@ -49,6 +56,16 @@ int main(int argc, char** argv) {
     if (std::strcmp(candidate.name, "TIBO_ICON") == 0) icon = &candidate;
   if (icon == nullptr) {
     std::fprintf(stderr, "tibo-icon: the program has no TIBO_ICON\n");
+    return 1;
+  }
+  if (argc == 3 && std::strcmp(argv[1], "--ico") == 0) {
+    std::vector<tibo::program::IconPicture> pictures;
+    for (const int size : kIcoSizes) pictures.push_back({size, enlarged(*icon, size)});
+    const std::string bytes = tibo::program::icoFile(pictures);
+    std::ofstream out(argv[2], std::ios::binary);
+    if (out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) && out.flush())
+      return 0;
+    std::fprintf(stderr, "tibo-icon: cannot write %s\n", argv[2]);
     return 1;
   }
   int size = icon->width;

@@ -1,7 +1,11 @@
 // The one place the program picks the window system it runs on, and names itself to it.
 #include "app/tibo/window_system.h"
 
+#ifdef _WIN32
+#include "platform/win32/win32_backend.h"
+#else
 #include "platform/x11/x11_backend.h"
+#endif
 
 namespace tibo::program {
 
@@ -10,6 +14,15 @@ const win::ProgramIdentity& identity() {
   return kTibo;
 }
 
+#ifdef _WIN32
+// Windows has one window system; a display name means nothing there.
+std::unique_ptr<win::Backend> openWindowSystem(const char*, win::BackendHost& host,
+                                               std::string* problem) {
+  std::unique_ptr<win::Backend> backend = win32::Win32Backend::open(host, identity());
+  if (!backend && problem) *problem = identity().instanceName + ": Windows refused the windows";
+  return backend;
+}
+#else
 std::unique_ptr<win::Backend> openWindowSystem(const char* displayName, win::BackendHost& host,
                                                std::string* problem) {
   std::unique_ptr<win::Backend> backend = x11::X11Backend::open(displayName, host, identity());
@@ -19,5 +32,6 @@ std::unique_ptr<win::Backend> openWindowSystem(const char* displayName, win::Bac
              (tried.empty() ? std::string("(DISPLAY is not set)") : "\"" + tried + "\"");
   return backend;
 }
+#endif
 
 }  // namespace tibo::program

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -24,9 +25,15 @@ using namespace tibo::win;
 class HostFixture : public ::testing::Test {
  protected:
   HostFixture() {
-    char pattern[] = "/tmp/tibo-host-XXXXXX";
-    folder_ = mkdtemp(pattern);
-    profilePath = folder_ + "/tibo.ini";
+    // A folder of its own in the system's temporary folder, on any system.
+    namespace fs = std::filesystem;
+    std::random_device random;
+    fs::path folder;
+    do {
+      folder = fs::temp_directory_path() / ("tibo-host-" + std::to_string(random()));
+    } while (!fs::create_directory(folder));
+    folder_ = folder.string();
+    profilePath = (folder / "tibo.ini").string();
   }
   ~HostFixture() override {
     sim.reset();

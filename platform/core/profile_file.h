@@ -12,7 +12,7 @@ namespace tibo::win {
 // One INI file on disk. Every call reads the file afresh, so values written by other processes
 // are seen at the next call. The text rules are those of profile_text.h.
 //
-// A write is atomic and serialised: under an exclusive flock on "<file>.lock" beside the file,
+// A write is atomic and serialised: under an exclusive lock on "<file>.lock" beside the file,
 // the file is read again, changed in memory, written to a temporary file in the same folder,
 // flushed to disk and renamed over the original, keeping its permission bits and owner; the
 // temporary files that writers killed meanwhile left beside it go (profile_leftovers.h). A write
@@ -61,7 +61,8 @@ class ProfileFile {
 // Where the profile of `program` lives: $XDG_CONFIG_HOME/<program>/<program>.ini, or
 // ~/.config/<program>/<program>.ini when XDG_CONFIG_HOME is unset, empty or not absolute. The
 // home folder is $HOME when it is absolute, else the user's entry in the password database.
-// Empty when there is no home.
+// On Windows: %APPDATA%\<Program>\<program>.ini, the folder's name capitalised. Empty when
+// there is no home. (Defined with the operating system's services, platform/os/.)
 std::string defaultProfilePath(const std::string& program) noexcept;
 
 // The same choice from given values (each folder may be null).

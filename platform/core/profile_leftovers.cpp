@@ -2,15 +2,11 @@
 // gone.
 #include "platform/core/profile_leftovers.h"
 
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <climits>
 #include <optional>
 #include <string_view>
+
+#include "platform/os/os.h"
 
 namespace tibo::win {
 namespace {
@@ -50,16 +46,9 @@ std::optional<Writer> writerNamedBy(std::string_view name, const std::string& pr
   return Writer{std::string(middle), *process};
 }
 
-// A process of this host that no longer runs. One that runs may be another that took the
-// number since; its files wait for their age.
-bool processGone(long process) {
-  if (process <= 0 || process > INT_MAX) return false;
-  return ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
-}
-
 }  // namespace
 
-std::string temporaryName(const std::string& profileName, const std::string& host, pid_t writer,
+std::string temporaryName(const std::string& profileName, const std::string& host, long writer,
                           int attempt) {
   const std::string hostPart = host.empty() ? std::string() : host + ".";
   return "." + profileName + "." + hostPart + std::to_string(writer) + "." +
@@ -67,9 +56,7 @@ std::string temporaryName(const std::string& profileName, const std::string& hos
 }
 
 std::string temporaryHost() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0) return std::string();
-  std::string host = name;
+  std::string host = os::hostName();
   // Only what a file name carries safely.
   std::replace_if(
       host.begin(), host.end(),
@@ -88,16 +75,17 @@ void removeLeftoverTemporaries(const std::filesystem::path& folder, const std::s
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
          entry.increment(error)) {
-      const std::string path = entry->path().string();
+      const std::string path = os::utf8Of(entry->path());
       const std::optional<Writer> writer =
-          writerNamedBy(entry->path().filename().string(), profileName);
-      struct stat info {};
-      if (!writer || ::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-          info.st_uid != ::geteuid())
-        continue;
+          writerNamedBy(os::utf8Of(entry->path().filename()), profileName);
+      if (!writer) continue;
+      const std::optional<std::time_t> written = os::ownFileWrittenAt(path);
+      if (!written) continue;
       const bool ofThisHost = !writer->host.empty() && writer->host == host;
-      const bool untouched = now - info.st_mtime > kAbandonedAfterSeconds;
-      if ((ofThisHost && processGone(writer->process)) || untouched) ::unlink(path.c_str());
+      const bool untouched = now - *written > kAbandonedAfterSeconds;
+      std::error_code kept;  // a file that cannot go waits for a later write
+      if ((ofThisHost && os::processGone(writer->process)) || untouched)
+        std::filesystem::remove(entry->path(), kept);
     }
   } catch (...) {
     // Out of memory: the leftovers wait for a later write.

@@ -9,8 +9,6 @@
 // runs, or a file untouched for longer than any write takes.
 #pragma once
 
-#include <sys/types.h>
-
 #include <ctime>
 #include <filesystem>
 #include <string>
@@ -19,7 +17,7 @@ namespace tibo::win {
 
 // A write's temporary file beside the profile named `profileName`: a dot first, so that it
 // stays out of sight, then the profile's name, the writer's host and process and the try.
-std::string temporaryName(const std::string& profileName, const std::string& host, pid_t writer,
+std::string temporaryName(const std::string& profileName, const std::string& host, long writer,
                           int attempt);
 
 // This host's name as temporary names carry it; empty when it cannot be had.

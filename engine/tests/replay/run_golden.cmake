@@ -1,7 +1,10 @@
 # Runs tibo-replay twice on SCRIPT and checks each run against the golden file beside it:
 # stdout must equal NAME.expected byte for byte, and the run must exit with status 0 and print
 # nothing on stderr. (Scripts with bad lines are app/replay/tests/replay_errors_test.cpp.)
-# Usage: cmake -DREPLAY=<tibo-replay> -DSCRIPT=<NAME.script> [-DWORK_DIR=<dir>] -P run_golden.cmake
+# Usage: cmake -DREPLAY=<tibo-replay> -DSCRIPT=<NAME.script> [-DWORK_DIR=<dir>]
+#              [-DRUNNER=<command|that|runs|it>] -P run_golden.cmake
+# RUNNER (words joined by '|') runs a tibo-replay built for another system, such as Wine; there
+# the program's text lines end in CR LF, which are compared as LF.
 cmake_minimum_required(VERSION 3.25)
 
 get_filename_component(dir "${SCRIPT}" DIRECTORY)
@@ -15,9 +18,14 @@ set(expected_err "")
 set(expected_status 0)
 
 # Twice, because a seeded run must replay identically.
+string(REPLACE "|" ";" runner "${RUNNER}")
 foreach(run 1 2)
-  execute_process(COMMAND "${REPLAY}" INPUT_FILE "${SCRIPT}"
+  execute_process(COMMAND ${runner} "${REPLAY}" INPUT_FILE "${SCRIPT}"
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  if(RUNNER)
+    string(REPLACE "\r\n" "\n" out "${out}")
+    string(REPLACE "\r\n" "\n" err "${err}")
+  endif()
   if(NOT "${out}" STREQUAL "${expected_out}")
     set(actual "${WORK_DIR}/${name}.actual")
     file(WRITE "${actual}" "${out}")
