@@ -9,9 +9,16 @@ namespace tibo::win32 {
 namespace {
 constexpr wchar_t kLayerClass[] = L"TiboDesktopLayer";
 
+// PrintWindow reads the picture the window shows, its alpha with it (WM_PRINTCLIENT).
 LRESULT CALLBACK layerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCHITTEST) return HTTRANSPARENT;  // clicks go through to what is under it
   if (message == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+  if (message == WM_PRINTCLIENT) {
+    if (const auto* layer =
+            reinterpret_cast<const DesktopLayer*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+      layer->print(reinterpret_cast<HDC>(wParam));
+    return 0;
+  }
   return DefWindowProcW(window, message, wParam, lParam);
 }
 
@@ -32,7 +39,14 @@ DesktopLayer::DesktopLayer(HINSTANCE instance, int screenWidth, int screenHeight
     : window_(makeLayerWindow(instance)),
       width_(std::max(screenWidth, 1)),
       height_(std::max(screenHeight, 1)),
-      pixels_(static_cast<std::size_t>(width_) * height_, kUndrawn) {}
+      pixels_(static_cast<std::size_t>(width_) * height_, kUndrawn) {
+  if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void DesktopLayer::print(HDC dc) const {
+  if (shown_ && picture_.dc())
+    BitBlt(dc, 0, 0, placed_.width(), placed_.height(), picture_.dc(), 0, 0, SRCCOPY);
+}
 
 DesktopLayer::~DesktopLayer() {
   if (window_) DestroyWindow(window_);

@@ -41,6 +41,8 @@ class DesktopLayer {
   void present();
 
   HWND window() const { return window_; }
+  // Copies the picture the window shows (premultiplied, with its alpha) into `dc`.
+  void print(HDC dc) const;
   // Where the window is, in screen coordinates; empty while nothing is drawn.
   win::RECT placed() const { return shown_ ? placed_ : win::RECT{}; }
 

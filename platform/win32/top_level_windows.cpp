@@ -322,6 +322,11 @@ LRESULT TopLevelWindows::handle(TopLevel& window, UINT message, WPARAM wParam, L
     case WM_PAINT:
       paint(window);
       return 0;
+    case WM_PRINTCLIENT:  // PrintWindow, thumbnails, screen readers: the pixels as they are kept
+      if (window.pixels.dc())
+        BitBlt(reinterpret_cast<HDC>(wParam), 0, 0, window.pixels.width(), window.pixels.height(),
+               window.pixels.dc(), 0, 0, SRCCOPY);
+      return 0;
     case WM_WINDOWPOSCHANGED:
     case WM_SIZE: {
       const LRESULT result = DefWindowProcW(native, message, wParam, lParam);
