@@ -21,25 +21,28 @@ struct ErrorCase {
 
 void PrintTo(const ErrorCase& c, std::ostream* out) { *out << c.name; }
 
-// A FILE* that writes into memory; text() is what was written so far.
-class MemoryFile {
+// A FILE* to write to (a temporary file, on any system); text() is what was written so far.
+class ScratchFile {
  public:
-  MemoryFile() : file_(::open_memstream(&data_, &size_)) {}
-  ~MemoryFile() {
+  ScratchFile() : file_(std::tmpfile()) {}
+  ~ScratchFile() {
     if (file_) std::fclose(file_);
-    std::free(data_);
   }
-  MemoryFile(const MemoryFile&) = delete;
-  MemoryFile& operator=(const MemoryFile&) = delete;
+  ScratchFile(const ScratchFile&) = delete;
+  ScratchFile& operator=(const ScratchFile&) = delete;
   std::FILE* get() const { return file_; }
   std::string text() {
+    std::string written;
+    if (!file_) return written;
     std::fflush(file_);
-    return std::string(data_, size_);
+    std::rewind(file_);
+    char chunk[256];
+    for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, file_)) > 0;)
+      written.append(chunk, got);
+    return written;
   }
 
  private:
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
   std::FILE* file_;
 };
 
@@ -47,8 +50,8 @@ class ReplayErrorTest : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ReplayErrorTest, StopsAtTheBadLineAndSaysWhy) {
   std::istringstream script(GetParam().script);
-  MemoryFile out;
-  MemoryFile err;
+  ScratchFile out;
+  ScratchFile err;
   ASSERT_NE(out.get(), nullptr);
   ASSERT_NE(err.get(), nullptr);
   EXPECT_EQ(runScript(script, out.get(), err.get()), 2);
