@@ -26,6 +26,7 @@
 #include "platform/x11/tick/tick_pipeline.h"
 #include "platform/x11/top_level.h"
 #include "platform/x11/top_level_windows.h"
+#include "platform/x11/wayland_pointer.h"
 #include "platform/x11/x11_backend.h"
 
 #include <X11/Xlib.h>
@@ -90,8 +91,12 @@ class DisplayBackend final : public X11Backend {
   std::string clipboardText() override;
   HWND activeWindow() override;
   bool foreignActiveWindow(RECT* outer) override;
-  POINT cursorPos() override { return tick_.pointer(now()); }
-  bool pointerRests(DWORD until) override { return tick_.pointerRests(until); }
+  POINT cursorPos() override;
+  // Under a compositor's source, XInput's raw motion does not see the pointer move over others'
+  // windows: the pointer is looked at every tick.
+  bool pointerRests(DWORD until) override {
+    return !sessionPointer_.fromCompositor() && tick_.pointerRests(until);
+  }
   DWORD pointerMovedAt() override { return tick_.pointerMovedAt(now()); }
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  UINT type) override;
@@ -135,6 +140,7 @@ class DisplayBackend final : public X11Backend {
   PixelFormat format_;
   bool layered_;       // the desktop is drawn in a window of its own, not on the root
   TickPipeline tick_;  // what makes a tick cheap, and the connection the drawing goes on
+  WaylandPointer sessionPointer_;  // in a Wayland session, the compositor's pointer
   ScreenTransfer transfer_;
   IconPictures icons_;
   CursorCache cursors_;

@@ -48,6 +48,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       layered_(drawing == DesktopDrawing::OwnWindow &&
                DesktopLayer::available(connection_->display())),
       tick_(*connection_, format_, layered_),
+      sessionPointer_(*connection_),
       transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal(),
                 tick_.drawing()),
       icons_(connection_->display(), connection_->screen(), transfer_),
@@ -75,7 +76,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
           : NoEventMask;
   XSelectInput(display(), connection_->root(),
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
-  offer(win::Abilities{.globalPointer = true, .othersWindows = true});
+  offer(win::Abilities{.globalPointer = sessionPointer_.global(), .othersWindows = true});
   XFlush(display());
   // The shared memory and the GCs are known before the first drawing.
   tick_.drawing().syncWithMain(display());
@@ -103,6 +104,11 @@ Window DisplayBackend::nativeWindow(HWND window) const {
 }
 
 // ---- Pointer and active window ----
+
+POINT DisplayBackend::cursorPos() {
+  if (std::optional<POINT> fromCompositor = sessionPointer_.position()) return *fromCompositor;
+  return tick_.pointer(now());
+}
 
 HWND DisplayBackend::activeWindow() {
   const Window active = active_.activeClient();

@@ -216,6 +216,28 @@ Picture DesktopProbe::grab(const Box& area) {
   return picture;
 }
 
+Picture DesktopProbe::grabWindow(WindowId window) {
+  Picture picture;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display_, window, &attributes)) return picture;
+  XImage* image = XGetImage(display_, window, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (!image) return picture;
+  int left = 0, top = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &left, &top, &child);
+  picture.area = {left, top, left + attributes.width, top + attributes.height};
+  for (int y = 0; y < attributes.height; ++y)
+    for (int x = 0; x < attributes.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      const std::uint32_t alpha =
+          attributes.depth == 32 ? static_cast<std::uint32_t>(pixel >> 24 & 0xFF) : 0xFF;
+      picture.pixels.push_back(alpha << 24 | rgbOf(image, pixel));
+    }
+  XDestroyImage(image);
+  return picture;
+}
+
 std::vector<WindowId> DesktopProbe::clients() {
   std::vector<WindowId> windows;
   for (long id : cardinals(DefaultRootWindow(display_), "_NET_CLIENT_LIST"))
@@ -587,6 +609,14 @@ bool DesktopProbe::boundingShaped(WindowId window) {
 
 bool DesktopProbe::compositorRuns() {
   return XGetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False)) != 0;
+}
+
+std::optional<WindowId> DesktopProbe::desktopCatWindow() {
+  const long dnd = static_cast<long>(atom("_NET_WM_WINDOW_TYPE_DND"));
+  for (const TopLevel& window : topLevels(display_))
+    if (isTibos(window.id) && cardinals(window.id, "_NET_WM_WINDOW_TYPE") == std::vector{dnd})
+      return window.id;
+  return std::nullopt;
 }
 
 std::vector<Box> DesktopProbe::unmanagedWindows() {

@@ -124,6 +124,11 @@ class DesktopProbe {
   bool boundingShaped(WindowId window);
   // Whether a compositing manager owns _NET_WM_CM_S0.
   bool compositorRuns();
+  // The one of them that shows the cat out on the desktop (its type is a drag icon's).
+  std::optional<WindowId> desktopCatWindow();
+  // What a window itself holds, as 0xAARRGGBB at its place on the screen: the alpha channel of
+  // a 32-bit window, opaque for any other. Empty when the window is gone.
+  Picture grabWindow(WindowId window);
   // Where the mapped windows on the desktop are that are neither a managed window's frame nor
   // tibo's (the window manager's menus, for one).
   std::vector<Box> unmanagedWindows();

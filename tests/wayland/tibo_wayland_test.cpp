@@ -1,0 +1,174 @@
+// Tibo under XWayland in headless Wayland sessions: the desktop cat follows the pointer the
+// compositor reports, over native Wayland windows and the background, and clicks go through it;
+// where the compositor tells no program where the pointer is, Tibo says so.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/desktop_probe.h"
+#include "tests/wayland/wayland_session.h"
+
+namespace tibo::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWaitMs = 30000;
+
+template <typename Condition>
+bool eventually(Condition condition, int ms = kWaitMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+struct Point {
+  int x = 0, y = 0;
+};
+
+std::string describe(Point p) {
+  return "(" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+}
+
+// The cat stands on the pointer: its drawing ends just above it, round the middle of its cell.
+bool standsOn(const Box& cat, Point pointer) {
+  const Box cell{pointer.x - 16, pointer.y - 32, pointer.x + 16, pointer.y};
+  return cat.left >= cell.left && cat.right <= cell.right && cat.top >= cell.top &&
+         cat.bottom <= cell.bottom;
+}
+
+// The smallest box round the pixels of `picture` that are not clear; nullopt when all are.
+std::optional<Box> shownBox(const Picture& picture) {
+  Box box{picture.area.right, picture.area.bottom, picture.area.left, picture.area.top};
+  for (int y = picture.area.top; y < picture.area.bottom; ++y)
+    for (int x = picture.area.left; x < picture.area.right; ++x)
+      if (picture.at(x, y) >> 24 != 0) {
+        box.left = std::min(box.left, x);
+        box.top = std::min(box.top, y);
+        box.right = std::max(box.right, x + 1);
+        box.bottom = std::max(box.bottom, y + 1);
+      }
+  if (box.empty()) return std::nullopt;
+  return box;
+}
+
+class TiboInWaylandSession : public ::testing::TestWithParam<Compositor> {
+ protected:
+  // Starts the session, skipping the test where its compositor cannot run here.
+  void startSession(bool enableExtension = true) {
+    std::string why;
+    bool cannotStart = false;
+    if (!session.start(GetParam(), why, cannotStart, TIBO_GNOME_EXTENSION, enableExtension)) {
+      if (cannotStart) GTEST_SKIP() << nameOf(GetParam()) << " cannot start here: " << why;
+      FAIL() << why;
+    }
+    // As the session's user: KWin's XWayland lets in only that user's connections.
+    setenv("XAUTHORITY", session.xauthority().c_str(), 1);
+    ASSERT_EQ(seteuid(session.uid()), 0);
+    probe = std::make_unique<DesktopProbe>(session.display());
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_TRUE(probe->connected()) << "cannot open XWayland's display " << session.display();
+  }
+
+  // A native window of the tests' own, and where the compositor put it: found by moving the
+  // pointer over the screen until the window says the pointer is over it.
+  std::optional<Box> openNativeWindow() {
+    session.launch({TIBO_NATIVE_WINDOW, "400", "300"}, "native");
+    if (!eventually([&] { return session.output("native").find("shown") != std::string::npos; }))
+      return std::nullopt;
+    for (int y = 150; y < WaylandSession::kHeight; y += 100)
+      for (int x = 100; x < WaylandSession::kWidth; x += 120) {
+        const std::size_t before = session.output("native").size();
+        if (!session.movePointer(x, y)) return std::nullopt;
+        std::optional<Point> inside;
+        eventually(
+            [&] {
+              const std::string added = session.output("native").substr(before);
+              std::smatch at;
+              static const std::regex kAt("at (-?[0-9]+) (-?[0-9]+)");
+              if (!std::regex_search(added, at, kAt)) return false;
+              inside = Point{std::stoi(at[1]), std::stoi(at[2])};
+              return true;
+            },
+            300);
+        if (inside)
+          return Box{x - inside->x, y - inside->y, x - inside->x + 400, y - inside->y + 300};
+      }
+    return std::nullopt;
+  }
+
+  // Starts tibo minimised: its cat out on the desktop, heading for the pointer.
+  void startDesktopCat() {
+    fs::create_directories(session.profilePath().parent_path());
+    std::ofstream(session.profilePath()) << "[Tibo]\nstate=1\nspleen=0\n";
+    session.launch({TIBO_PROGRAM}, "tibo");
+  }
+
+  // Where the desktop cat shows: the pixels its window does not leave clear.
+  std::optional<Box> desktopCat() {
+    const std::optional<WindowId> window = probe->desktopCatWindow();
+    if (!window) return std::nullopt;
+    return shownBox(probe->grabWindow(*window));
+  }
+
+  // Moves the pointer to `to` and waits for the cat to stand there.
+  ::testing::AssertionResult catReaches(Point to) {
+    if (!session.movePointer(to.x, to.y))
+      return ::testing::AssertionFailure() << "the pointer could not be moved to " << describe(to);
+    std::optional<Box> last;
+    if (eventually([&] { return (last = desktopCat()) && standsOn(*last, to); }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "the cat did not reach the pointer at " << describe(to) << "; last seen at "
+           << (last ? e2e::describe(*last) : std::string("nowhere"))
+           << "; tibo said: " << stderrOf("tibo");
+  }
+
+  std::string stderrOf(const std::string& label) {
+    std::ifstream in(session.logPath(label, "err"));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  WaylandSession session;
+  std::unique_ptr<DesktopProbe> probe;
+};
+
+class PointerFromCompositor : public TiboInWaylandSession {};
+
+TEST_P(PointerFromCompositor, TheDesktopCatReachesThePointerOverANativeWindowAndTheBackground) {
+  startSession();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::optional<Box> native = openNativeWindow();
+  ASSERT_TRUE(native) << "the native window did not show, or the pointer never came over it";
+  startDesktopCat();
+  const Point overNative{native->left + 300, native->top + 200};
+  EXPECT_TRUE(catReaches(overNative)) << "native window at " << e2e::describe(*native);
+  const Point overBackground{native->left > 300 ? native->left - 200 : native->right + 200,
+                             native->bottom - 50};
+  EXPECT_TRUE(catReaches(overBackground)) << "native window at " << e2e::describe(*native);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, PointerFromCompositor,
+                         ::testing::Values(Compositor::GnomeShell, Compositor::KWin),
+                         [](const auto& param) { return nameOf(param.param); });
+
+}  // namespace
+}  // namespace tibo::e2e

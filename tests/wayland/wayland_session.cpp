@@ -1,0 +1,380 @@
+// Starting and ending a headless Wayland session with XWayland, as a user of the tests' own.
+#include "tests/wayland/wayland_session.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace tibo::e2e {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kUser = "tibo-wayland-test";
+constexpr const char* kExtensionUuid = "tibo-pointer@example.org";
+constexpr int kStartMs = 30000;  // far longer than a session takes to come up, loaded
+
+template <typename Condition>
+bool within(int ms, Condition condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::string readText(const fs::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string desktopName(Compositor compositor) {
+  switch (compositor) {
+    case Compositor::GnomeShell:
+      return "GNOME";
+    case Compositor::KWin:
+      return "KDE";
+    case Compositor::Sway:
+      return "sway";
+  }
+  return "";
+}
+}  // namespace
+
+std::string nameOf(Compositor compositor) {
+  switch (compositor) {
+    case Compositor::GnomeShell:
+      return "gnome_shell";
+    case Compositor::KWin:
+      return "kwin";
+    case Compositor::Sway:
+      return "sway";
+  }
+  return "";
+}
+
+void PrintTo(Compositor compositor, std::ostream* out) { *out << nameOf(compositor); }
+
+WaylandSession::~WaylandSession() {
+  while (!processes_.empty()) processes_.pop_back();  // programs first, the buses last
+  std::error_code error;
+  if (!folder_.empty() && !std::getenv("TIBO_KEEP_SESSION")) fs::remove_all(folder_, error);
+}
+
+bool WaylandSession::start(Compositor compositor, std::string& why, bool& cannotStart,
+                           const fs::path& extension, bool enableExtension) {
+  compositor_ = compositor;
+  cannotStart = false;
+  if (!makeUser(why) || !makeFolders(why) || !startBuses(why)) return false;
+  bool started = false;
+  switch (compositor) {
+    case Compositor::GnomeShell:
+      started = startGnomeShell(why, extension, enableExtension);
+      break;
+    case Compositor::KWin:
+      started = startKWin(why);
+      break;
+    case Compositor::Sway:
+      started = startSway(why);
+      break;
+  }
+  cannotStart = !started;
+  return started;
+}
+
+// Root makes the user and runs the session as it; anyone else runs it as themselves.
+bool WaylandSession::makeUser(std::string& why) {
+  if (geteuid() != 0) {
+    uid_ = getuid();
+    gid_ = getgid();
+    return true;
+  }
+  if (!getpwnam(kUser))
+    runToEnd({"useradd", "--system", "--no-create-home", "--shell", "/usr/sbin/nologin", kUser}, {},
+             "/dev/null");
+  const passwd* user = getpwnam(kUser);  // made by this run or a test beside it
+  if (!user) {
+    why = std::string("could not make the user ") + kUser;
+    return false;
+  }
+  uid_ = user->pw_uid;
+  gid_ = user->pw_gid;
+  return true;
+}
+
+bool WaylandSession::makeFolders(std::string& why) {
+  std::string pattern = (fs::temp_directory_path() / "tibo-wayland-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    why = "no scratch folder";
+    return false;
+  }
+  folder_ = pattern;
+  for (const fs::path& folder : {folder_, folder_ / "run", folder_ / "config"}) {
+    fs::create_directories(folder);
+    if (chown(folder.c_str(), uid_, gid_) != 0 || chmod(folder.c_str(), 0700) != 0) {
+      why = "cannot hand " + folder.string() + " to the session's user";
+      return false;
+    }
+  }
+  return true;
+}
+
+std::vector<std::string> WaylandSession::asUser(const std::vector<std::string>& argv) const {
+  if (geteuid() != 0) return argv;
+  std::vector<std::string> wrapped{"setpriv", "--reuid=" + std::to_string(uid_),
+                                   "--regid=" + std::to_string(gid_), "--clear-groups", "--"};
+  wrapped.insert(wrapped.end(), argv.begin(), argv.end());
+  return wrapped;
+}
+
+Environment WaylandSession::environment() const {
+  const passwd* user = getpwuid(uid_);
+  const std::string name = user ? user->pw_name : kUser;
+  Environment env{
+      {"HOME", folder_.string()},
+      {"USER", name},
+      {"LOGNAME", name},
+      {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
+      {"XDG_CONFIG_HOME", (folder_ / "config").string()},
+      {"XDG_SESSION_TYPE", "wayland"},
+      {"XDG_CURRENT_DESKTOP", desktopName(compositor_)},
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "run" / "bus").string()},
+      // Without a system bus of its own GNOME Shell asks logind, and crashes.
+      {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (folder_ / "run" / "system_bus").string()},
+      {"WAYLAND_DISPLAY", wayland_},
+      {"DISPLAY", display_.empty() ? std::nullopt : std::optional(display_)},
+      {"XAUTHORITY", xauthority_.empty() ? std::nullopt : std::optional(xauthority_.string())},
+      {"SESSION_MANAGER", std::nullopt}};
+  return env;
+}
+
+ChildProcess& WaylandSession::launch(const std::vector<std::string>& argv,
+                                     const std::string& label) {
+  return processes_.emplace_back(ChildProcess::start(asUser(argv), environment(),
+                                                     logPath(label, "out"), logPath(label, "err")));
+}
+
+bool WaylandSession::run(const std::vector<std::string>& argv, const std::string& label) {
+  const std::string name = label + "-" + std::to_string(++runs_);
+  ChildProcess child =
+      ChildProcess::start(asUser(argv), environment(), logPath(name, "out"), logPath(name, "err"));
+  const std::optional<int> status = child.waitExit(kStartMs);
+  return status && *status == 0;
+}
+
+std::string WaylandSession::output(const std::string& label) const {
+  return readText(logPath(label, "out"));
+}
+
+bool WaylandSession::startBuses(std::string& why) {
+  for (const char* bus : {"system_bus", "bus"}) {
+    const fs::path socket = folder_ / "run" / bus;
+    ChildProcess& daemon = launch(
+        {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket.string()}, bus);
+    if (!within(kStartMs, [&] { return fs::exists(socket) || !daemon.running(); }) ||
+        !daemon.running()) {
+      why = std::string("dbus-daemon did not start (") + bus + ")";
+      return false;
+    }
+  }
+  return true;
+}
+
+// Starts the compositor; whether it is still running a moment later.
+bool WaylandSession::startCompositor(const std::vector<std::string>& argv,
+                                     const Environment& extra) {
+  Environment env = environment();
+  for (const auto& [name, value] : extra) env[name] = value;
+  ChildProcess& compositor = processes_.emplace_back(ChildProcess::start(
+      asUser(argv), env, logPath("compositor", "out"), logPath("compositor", "err")));
+  return compositor.running();
+}
+
+// Reads DISPLAY and XAUTHORITY from the lines a program started by the compositor wrote.
+bool WaylandSession::displayFromFile(const fs::path& file, std::string& why) {
+  std::string text;
+  if (!within(kStartMs, [&] {
+        text = readText(file);
+        return text.find('\n') != std::string::npos;
+      })) {
+    why = "the compositor never started its first program (log: " +
+          logPath("compositor", "err").string() + ")";
+    return false;
+  }
+  std::istringstream lines(text);
+  std::string xauthority;
+  std::getline(lines, display_);
+  std::getline(lines, xauthority);
+  xauthority_ = xauthority;
+  if (display_.empty()) {
+    why = "the compositor started no XWayland";
+    return false;
+  }
+  return true;
+}
+
+bool WaylandSession::startGnomeShell(std::string& why, const fs::path& extension, bool enable) {
+  if (!onPath("gnome-shell")) {
+    why = "gnome-shell is not installed (tools/deps installs it)";
+    return false;
+  }
+  if (!extension.empty()) {
+    const fs::path installed =
+        folder_ / ".local" / "share" / "gnome-shell" / "extensions" / kExtensionUuid;
+    fs::create_directories(installed);
+    for (const auto& file : fs::directory_iterator(extension))
+      fs::copy_file(file.path(), installed / file.path().filename());
+    for (fs::path p = installed; p != folder_; p = p.parent_path())
+      if (chown(p.c_str(), uid_, gid_) != 0) return false;
+    for (const auto& file : fs::directory_iterator(installed))
+      if (chown(file.path().c_str(), uid_, gid_) != 0) return false;
+  }
+  const std::string enabled = enable ? std::string("['") + kExtensionUuid + "']" : "[]";
+  for (const auto& [schema, key, value] :
+       {std::tuple{"org.gnome.shell", "enabled-extensions", enabled},
+        std::tuple{"org.gnome.desktop.interface", "enable-hot-corners", std::string("false")},
+        std::tuple{"org.gnome.desktop.screensaver", "lock-enabled", std::string("false")},
+        std::tuple{"org.gnome.desktop.session", "idle-delay", std::string("uint32 0")}})
+    if (!run({"gsettings", "set", schema, key, value}, "gsettings")) {
+      why = std::string("gsettings could not set ") + key;
+      return false;
+    }
+  if (!startCompositor(
+          {"gnome-shell", "--wayland", "--headless", "--virtual-monitor",
+           std::to_string(kWidth) + "x" + std::to_string(kHeight), "--wayland-display", wayland_},
+          {})) {
+    why = "gnome-shell ended at once";
+    return false;
+  }
+  // Mutter names its XWayland's display in its log, and leaves the key beside the sockets.
+  const std::regex announced("Using public X11 display (:[0-9]+)");
+  std::smatch match;
+  if (!within(kStartMs, [&] {
+        const std::string log = readText(logPath("compositor", "err"));
+        return std::regex_search(log, match, announced);
+      })) {
+    why = "gnome-shell started no XWayland (log: " + logPath("compositor", "err").string() + ")";
+    return false;
+  }
+  display_ = match[1];
+  for (const auto& file : fs::directory_iterator(folder_ / "run"))
+    if (file.path().filename().string().rfind(".mutter-Xwaylandauth", 0) == 0)
+      xauthority_ = file.path();
+  // The shell comes up in its overview, which holds the pointer: it is closed once it is open.
+  const auto overview = [&](const char* method, const char* value) {
+    std::vector<std::string> argv{"gdbus",
+                                  "call",
+                                  "--session",
+                                  "--dest",
+                                  "org.gnome.Shell",
+                                  "--object-path",
+                                  "/org/gnome/Shell",
+                                  "--method",
+                                  method,
+                                  "org.gnome.Shell",
+                                  "OverviewActive"};
+    if (value) argv.push_back(value);
+    run(argv, "overview");
+    return readText(logPath("overview-" + std::to_string(runs_), "out"));
+  };
+  const auto shows = [&](const char* state) {
+    return overview("org.freedesktop.DBus.Properties.Get", nullptr).find(state) !=
+           std::string::npos;
+  };
+  if (!within(kStartMs, [&] { return shows("true"); }) || !within(kStartMs, [&] {
+        overview("org.freedesktop.DBus.Properties.Set", "<false>");
+        return shows("false");
+      })) {
+    why = "gnome-shell's overview did not open and close";
+    return false;
+  }
+  return true;
+}
+
+// KWin reads its display from a program it starts once XWayland runs.
+bool WaylandSession::startKWin(std::string& why) {
+  if (!onPath("kwin_wayland")) {
+    why = "kwin_wayland is not installed (tools/deps installs it)";
+    return false;
+  }
+  // The installed kwin_wayland carries a file capability that makes its exec fail in a
+  // container: a copy runs.
+  const fs::path kwin = folder_ / "kwin_wayland";
+  std::error_code error;
+  fs::copy_file("/usr/bin/kwin_wayland", kwin, error);
+  chmod(kwin.c_str(), 0755);
+  const fs::path told = folder_ / "display";
+  if (!startCompositor(
+          {kwin.string(), "--virtual", "--xwayland", "--width", std::to_string(kWidth), "--height",
+           std::to_string(kHeight), "--socket", wayland_, "--no-lockscreen",
+           "--no-global-shortcuts", "--no-kactivities",
+           "sh -c 'printf \"%s\\n%s\\n\" \"$DISPLAY\" \"$XAUTHORITY\" > " + told.string() + "'"},
+          {{"KWIN_WAYLAND_NO_PERMISSION_CHECKS", "1"}})) {
+    why = "kwin_wayland ended at once";
+    return false;
+  }
+  return displayFromFile(told, why);
+}
+
+bool WaylandSession::startSway(std::string& why) {
+  if (!onPath("sway")) {
+    why = "sway is not installed (tools/deps installs it)";
+    return false;
+  }
+  const fs::path told = folder_ / "display", config = folder_ / "sway.config";
+  std::ofstream(config) << "output HEADLESS-1 mode " << kWidth << "x" << kHeight
+                        << "\nxwayland enable\n"
+                        << "exec printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > "
+                        << told.string() << "\n";
+  if (!startCompositor({"sway", "--config", config.string()}, {{"WLR_BACKENDS", "headless"},
+                                                               {"WLR_LIBINPUT_NO_DEVICES", "1"},
+                                                               {"WLR_RENDERER", "pixman"}})) {
+    why = "sway ended at once";
+    return false;
+  }
+  return displayFromFile(told, why);
+}
+
+bool WaylandSession::startPointerDriver() {
+  const char* kind = compositor_ == Compositor::GnomeShell ? "gnome"
+                     : compositor_ == Compositor::KWin     ? "kwin"
+                                                           : nullptr;
+  if (!kind) return false;
+  commands_ = folder_ / "pointer-commands";
+  if (mkfifo(commands_.c_str(), 0600) != 0 || chown(commands_.c_str(), uid_, gid_) != 0)
+    return false;
+  ChildProcess& driver = launch({TIBO_POINTER_DRIVER_PROGRAM, kind, commands_.string()}, "pointer");
+  if (!within(kStartMs, [&] { return output("pointer").find("ready") != std::string::npos; }) ||
+      !driver.running())
+    return false;
+  // Opened once the driver holds it open: a writer's open of a FIFO waits for a reader.
+  commandStream_.open(commands_);
+  return commandStream_.good();
+}
+
+bool WaylandSession::movePointer(int x, int y, bool click) {
+  if (!commandStream_.is_open() && !startPointerDriver()) return false;
+  const int number = ++commandsSent_;
+  commandStream_ << number << (click ? " click " : " move ") << x << " " << y << std::endl;
+  const std::string done = "done " + std::to_string(number) + "\n";
+  const std::string failed = "failed " + std::to_string(number) + "\n";
+  std::string said;
+  within(kStartMs, [&] {
+    said = output("pointer");
+    return said.find(done) != std::string::npos || said.find(failed) != std::string::npos;
+  });
+  return said.find(done) != std::string::npos;
+}
+
+}  // namespace tibo::e2e
