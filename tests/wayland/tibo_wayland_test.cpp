@@ -115,8 +115,7 @@ class TiboInWaylandSession : public ::testing::TestWithParam<Compositor> {
 
   // Starts tibo minimised: its cat out on the desktop, heading for the pointer.
   void startDesktopCat() {
-    fs::create_directories(session.profilePath().parent_path());
-    std::ofstream(session.profilePath()) << "[Tibo]\nstate=1\nspleen=0\n";
+    session.writeProfile("[Tibo]\nstate=1\nspleen=0\n");
     session.launch({TIBO_PROGRAM}, "tibo");
   }
 

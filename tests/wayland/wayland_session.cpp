@@ -159,6 +159,14 @@ Environment WaylandSession::environment() const {
   return env;
 }
 
+void WaylandSession::writeProfile(const std::string& text) {
+  const fs::path folder = profilePath().parent_path();
+  fs::create_directories(folder);
+  std::ofstream(profilePath()) << text;
+  for (const fs::path& made : {folder, profilePath()})
+    if (chown(made.c_str(), uid_, gid_) != 0) return;
+}
+
 ChildProcess& WaylandSession::launch(const std::vector<std::string>& argv,
                                      const std::string& label) {
   return processes_.emplace_back(ChildProcess::start(asUser(argv), environment(),

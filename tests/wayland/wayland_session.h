@@ -45,6 +45,8 @@ class WaylandSession {
   const std::string& display() const { return display_; }
   const std::filesystem::path& xauthority() const { return xauthority_; }
   std::filesystem::path profilePath() const { return folder_ / "config" / "tibo" / "tibo.ini"; }
+  // Writes tibo's profile, as the session's user's.
+  void writeProfile(const std::string& text);
   // The session's environment: its buses, displays and folders.
   Environment environment() const;
   // Starts a program in the session as its user; its output goes to files named after `label`.
