@@ -44,6 +44,8 @@ sort >"$work/expected" <<FILES
 ./usr/share/applications/tibo.desktop
 ./usr/share/doc/tibo/changelog.Debian.gz
 ./usr/share/doc/tibo/copyright
+./usr/share/gnome-shell/extensions/tibo-pointer@example.org/extension.js
+./usr/share/gnome-shell/extensions/tibo-pointer@example.org/metadata.json
 ./usr/share/icons/hicolor/128x128/apps/tibo.png
 ./usr/share/icons/hicolor/256x256/apps/tibo.png
 ./usr/share/icons/hicolor/32x32/apps/tibo.png

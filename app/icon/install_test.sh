@@ -24,6 +24,13 @@ for size in 32 48 64 128 256; do
   [ "$header" = "89504e470d0a1a0a0000000d49484452$hex$hex" ] ||
     fail "the ${size}x$size icon is not a ${size}x$size PNG"
 done
+# The GNOME Shell extension, in the folder its uuid names.
+extension=share/gnome-shell/extensions/tibo-pointer@example.org
+for f in extension.js metadata.json; do
+  [ -s "$dest/$extension/$f" ] || fail "missing: $extension/$f"
+done
+grep -q '"uuid": "tibo-pointer@example.org"' "$dest/$extension/metadata.json" ||
+  fail "the extension's uuid is not its folder's name"
 gzip -t "$dest/share/man/man6/tibo.6.gz" || fail "the manual page is not gzip data"
 gzip -dc "$dest/share/man/man6/tibo.6.gz" | grep -q '^\.SH OPTIONS' ||
   fail "the manual page has no OPTIONS"

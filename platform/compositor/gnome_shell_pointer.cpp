@@ -42,8 +42,8 @@ ExtensionState readState(sd_bus_message* info) {
 
 ExtensionState extensionState(const SessionBus& bus) {
   BusReply reply;
-  if (!bus.call(&reply, "org.gnome.Shell.Extensions", "/org/gnome/Shell/Extensions",
-                "org.gnome.Shell.Extensions", "GetExtensionInfo", "s", kGnomeExtensionUuid))
+  if (!bus.call(&reply, kShell, "/org/gnome/Shell", "org.gnome.Shell.Extensions",
+                "GetExtensionInfo", "s", kGnomeExtensionUuid))
     return ExtensionState::Unknown;
   return readState(reply.message());
 }

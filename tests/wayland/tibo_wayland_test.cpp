@@ -68,14 +68,18 @@ std::optional<Box> shownBox(const Picture& picture) {
   return box;
 }
 
-class TiboInWaylandSession : public ::testing::TestWithParam<Compositor> {
+class TiboInWaylandSession : public ::testing::Test {
  protected:
+  virtual Compositor compositor() const = 0;
+
   // Starts the session, skipping the test where its compositor cannot run here.
-  void startSession(bool enableExtension = true) {
+  // Under GNOME Shell, Tibo's extension is installed and enabled unless the test says not.
+  void startSession(bool installExtension = true, bool enableExtension = true) {
     std::string why;
     bool cannotStart = false;
-    if (!session.start(GetParam(), why, cannotStart, TIBO_GNOME_EXTENSION, enableExtension)) {
-      if (cannotStart) GTEST_SKIP() << nameOf(GetParam()) << " cannot start here: " << why;
+    const fs::path extension = installExtension ? TIBO_GNOME_EXTENSION : "";
+    if (!session.start(compositor(), why, cannotStart, extension, enableExtension)) {
+      if (cannotStart) GTEST_SKIP() << nameOf(compositor()) << " cannot start here: " << why;
       FAIL() << why;
     }
     // As the session's user: KWin's XWayland lets in only that user's connections.
@@ -150,7 +154,14 @@ class TiboInWaylandSession : public ::testing::TestWithParam<Compositor> {
   std::unique_ptr<DesktopProbe> probe;
 };
 
-class PointerFromCompositor : public TiboInWaylandSession {};
+// A test of one compositor each.
+class OnEachCompositor : public TiboInWaylandSession,
+                         public ::testing::WithParamInterface<Compositor> {
+ protected:
+  Compositor compositor() const override { return GetParam(); }
+};
+
+class PointerFromCompositor : public OnEachCompositor {};
 
 TEST_P(PointerFromCompositor, TheDesktopCatReachesThePointerOverANativeWindowAndTheBackground) {
   startSession();
@@ -167,6 +178,79 @@ TEST_P(PointerFromCompositor, TheDesktopCatReachesThePointerOverANativeWindowAnd
 
 INSTANTIATE_TEST_SUITE_P(Compositors, PointerFromCompositor,
                          ::testing::Values(Compositor::GnomeShell, Compositor::KWin),
+                         [](const auto& param) { return nameOf(param.param); });
+
+// Where no source of the pointer exists, one line says so, and what the cat does instead.
+struct NoticeCase {
+  const char* name;
+  Compositor compositor;
+  bool extensionInstalled, extensionEnabled;
+  const char* said;
+};
+void PrintTo(const NoticeCase& c, std::ostream* out) { *out << c.name; }
+
+class NoPointerSource : public TiboInWaylandSession,
+                        public ::testing::WithParamInterface<NoticeCase> {
+ protected:
+  Compositor compositor() const override { return GetParam().compositor; }
+};
+
+TEST_P(NoPointerSource, OneLineSaysSo) {
+  startSession(GetParam().extensionInstalled, GetParam().extensionEnabled);
+  if (IsSkipped() || HasFatalFailure()) return;
+  startDesktopCat();
+  std::string said;
+  ASSERT_TRUE(eventually([&] { return (said = stderrOf("tibo")).find('\n') != std::string::npos; }))
+      << "tibo said nothing";
+  EXPECT_NE(said.find(GetParam().said), std::string::npos) << said;
+  EXPECT_NE(said.find("over tibo's own windows only"), std::string::npos) << said;
+  // Once, and alone.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << stderrOf("tibo");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, NoPointerSource,
+    ::testing::Values(
+        NoticeCase{"sway", Compositor::Sway, false, false,
+                   "this Wayland session (sway) does not tell programs where the pointer is"},
+        NoticeCase{"gnome_shell_extension_not_enabled", Compositor::GnomeShell, true, false,
+                   "enable it with \"gnome-extensions enable tibo-pointer@example.org\""},
+        NoticeCase{"gnome_shell_extension_not_installed", Compositor::GnomeShell, false, false,
+                   "tibo-pointer@example.org that tells the cat where the pointer is is not "
+                   "installed"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// The desktop cat's window shows its frame of the moment and nothing of the frames before:
+// every pixel round the cat is clear, whether or not the compositor clips X windows to their
+// shape (wlroots does not).
+class DesktopCatDrawing : public OnEachCompositor {};
+
+TEST_P(DesktopCatDrawing, ShowsNoPixelsOfEarlierFrames) {
+  startSession();
+  if (IsSkipped() || HasFatalFailure()) return;
+  startDesktopCat();
+  // The cat runs from where its window was towards the pointer, changing frames as it goes.
+  int looked = 0;
+  std::optional<Box> first;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < deadline) {
+    const std::optional<WindowId> window = probe->desktopCatWindow();
+    if (!window) continue;
+    const std::optional<Box> shown = shownBox(probe->grabWindow(*window));
+    if (!shown) continue;
+    ++looked;
+    if (!first) first = shown;
+    ASSERT_LE(shown->width(), 32) << "the window shows " << e2e::describe(*shown);
+    ASSERT_LE(shown->height(), 32) << "the window shows " << e2e::describe(*shown);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_GT(looked, 0) << "no desktop cat came; tibo said: " << stderrOf("tibo");
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, DesktopCatDrawing,
+                         ::testing::Values(Compositor::Sway, Compositor::GnomeShell,
+                                           Compositor::KWin),
                          [](const auto& param) { return nameOf(param.param); });
 
 }  // namespace
