@@ -28,11 +28,12 @@ class Held : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(own, nullptr);
-    held.emplace(own);
+    held.emplace(own, releaser);
     if (!hold().available()) GTEST_SKIP() << "the server has no SYNC extension";
   }
   void TearDown() override {
     held.reset();  // before its display
+    if (releaser) xcb_disconnect(releaser);
     if (own) XCloseDisplay(own);
   }
   SyncHold& hold() { return *held; }
@@ -44,6 +45,7 @@ class Held : public ::testing::Test {
   }
 
   Display* own = XOpenDisplay(nullptr);
+  xcb_connection_t* releaser = xcb_connect(nullptr, nullptr);  // the second connection
   std::optional<SyncHold> held;
 };
 

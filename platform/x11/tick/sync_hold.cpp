@@ -50,27 +50,25 @@ xcb_sync_waitcondition_t reached(XSyncCounter counter, bool relative, std::int64
 }
 }  // namespace
 
-SyncHold::SyncHold(Display* display) : display_(display), connection_(xcbOf(display)) {
-  if (!setUp() && releaser_) {
-    XCloseDisplay(releaser_);
-    releaser_ = nullptr;
-  }
+SyncHold::SyncHold(Display* display, xcb_connection_t* releaser)
+    : display_(display), connection_(xcbOf(display)) {
+  if (releaser && setUp(releaser)) releaser_ = releaser;
 }
 
 SyncHold::~SyncHold() {
   if (!releaser_) return;
   release();
   XSyncDestroyCounter(display_, releases_);
-  XCloseDisplay(releaser_);
 }
 
-bool SyncHold::setUp() {
+bool SyncHold::setUp(xcb_connection_t* releaser) {
   if (!initialiseSync(display_)) return false;
   serverTime_ = systemCounter(display_, "SERVERTIME");
   if (serverTime_ == None) return false;
-  releaser_ = XOpenDisplay(DisplayString(display_));
-  if (!releaser_ || !initialiseSync(releaser_)) return false;
-  xcb_get_extension_data(connection_, &xcb_sync_id);  // looked up now, not in the first hold
+  // Looked up now, not in the first hold or release.
+  xcb_get_extension_data(connection_, &xcb_sync_id);
+  const xcb_query_extension_reply_t* sync = xcb_get_extension_data(releaser, &xcb_sync_id);
+  if (!sync || !sync->present) return false;
   releases_ = XSyncCreateCounter(display_, valueOf(0));
   XSync(display_, False);  // the counter exists before the other connection can raise it
   return releases_ != None;
@@ -93,8 +91,8 @@ bool SyncHold::holding() {
 void SyncHold::release() {
   if (!holding()) return;
   ++releasesSent_;
-  XSyncChangeCounter(releaser_, releases_, valueOf(1));
-  XFlush(releaser_);
+  xcb_sync_change_counter(releaser_, static_cast<xcb_sync_counter_t>(releases_), wideOf(1));
+  xcb_flush(releaser_);
   released_ = true;
 }
 

@@ -2,9 +2,10 @@
 // tick is due, so that what was asked for ahead is answered then, and its answer wakes the
 // program once per tick.
 //
-// The hold is a SYNC Await on the server's clock, or on a counter of our own that a second
-// connection raises to end the hold at once (an event came that the program will answer, or
-// the pointer is wanted now). Without the SYNC extension nothing is ever held.
+// The hold is a SYNC Await on the server's clock, or on a counter of our own that the second
+// connection (SecondConnection's, which is never held) raises to end the hold at once (an event
+// came that the program will answer, or the pointer is wanted now). Without the SYNC extension
+// nothing is ever held.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ namespace tibo::x11 {
 
 class SyncHold {
  public:
-  explicit SyncHold(Display* display);
+  // `releaser`: the second connection; without one nothing is ever held.
+  SyncHold(Display* display, xcb_connection_t* releaser);
   ~SyncHold();
   SyncHold(const SyncHold&) = delete;
   SyncHold& operator=(const SyncHold&) = delete;
@@ -34,11 +36,11 @@ class SyncHold {
   bool released() const { return released_; }
 
  private:
-  bool setUp();
+  bool setUp(xcb_connection_t* releaser);
 
   Display* display_;
   xcb_connection_t* connection_;
-  Display* releaser_ = nullptr;  // the second connection: it alone can end a hold
+  xcb_connection_t* releaser_ = nullptr;  // the second connection: it alone can end a hold
   XSyncCounter serverTime_ = None;
   XSyncCounter releases_ = None;  // ours; raised by one per release
   std::int64_t releasesSent_ = 0;

@@ -29,7 +29,7 @@ TickPipeline::TickPipeline(const Connection& connection, const PixelFormat& form
       second_(connection.display(), drawOnSecond),
       pointerPrefetch_(connection.display(), connection.root(), second_.second()),
       pointerWatch_(connection.display(), connection.root()),
-      syncHold_(connection.display()),
+      syncHold_(connection.display(), second_.second()),
       screenPrefetch_(connection.display(), connection.screen(), format, connection.isLocal()) {}
 
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
