@@ -24,8 +24,7 @@ class WindowsBackend final : public Win32Backend {
         windows_(instance_, host, program_, icons_, reports_),
         layer_(instance_, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
         instances_(host, program_.className) {
-    // The desktop reads back only what the program drew there.
-    offer(win::Abilities{.readableDesktop = false, .globalPointer = true, .othersWindows = true});
+    offer(win::Abilities{.globalPointer = true, .othersWindows = true});
   }
   ~WindowsBackend() override {
     windows_.destroyAll();
