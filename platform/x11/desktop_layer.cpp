@@ -305,12 +305,14 @@ void DesktopLayer::present() {
     xcb_map_window(connection, window);
     mapped_ = true;
   }
-  // A moved window keeps its old pixels where it can: the changed part is painted afresh.
+  // A moved window keeps its old pixels where it can: the changed part is painted afresh,
+  // copied from the background (a copy costs the server less than a repaint from it).
   if (shown.empty()) return;
-  xcb_clear_area(connection, 0, window, static_cast<std::int16_t>(shown.left - placed_.left),
-                 static_cast<std::int16_t>(shown.top - placed_.top),
-                 static_cast<std::uint16_t>(shown.width()),
-                 static_cast<std::uint16_t>(shown.height()));
+  const auto sx = static_cast<std::int16_t>(shown.left - placed_.left);
+  const auto sy = static_cast<std::int16_t>(shown.top - placed_.top);
+  xcb_copy_area(connection, static_cast<xcb_drawable_t>(picture_), window, gc_, sx, sy, sx, sy,
+                static_cast<std::uint16_t>(shown.width()),
+                static_cast<std::uint16_t>(shown.height()));
 }
 
 // Puts the window just above the topmost managed window that is over it, if any: below the
