@@ -16,7 +16,7 @@ namespace {
 constexpr Pixel kLeft = 0x3366CC;  // the screen left of x = 64
 constexpr Pixel kRight = 0xCC6633;
 
-class ReadAhead : public ::testing::Test {
+class ScreenPrefetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_NE(own, nullptr);
@@ -56,7 +56,7 @@ class ReadAhead : public ::testing::Test {
   std::optional<ScreenPrefetch> ahead{std::in_place, own, DefaultScreen(own), format, true};
 };
 
-TEST_F(ReadAhead, ReadsRoundTheLastDrawingComeFromTheCopyWithTheScreensPixels) {
+TEST_F(ScreenPrefetchTest, ReadsRoundTheLastDrawingComeFromTheCopyWithTheScreensPixels) {
   askRound(RECT{80, 80, 112, 112});
   std::vector<Pixel> pixels;
   ASSERT_TRUE(read(RECT{56, 48, 72, 144}, &pixels));  // a strip across the colours' edge
@@ -64,7 +64,7 @@ TEST_F(ReadAhead, ReadsRoundTheLastDrawingComeFromTheCopyWithTheScreensPixels) {
     ASSERT_EQ(pixels[i], format.nearest(i % 16 < 8 ? kLeft : kRight)) << "pixel " << i;
 }
 
-TEST_F(ReadAhead, NothingOutsideTheMarginOrAfterTheNextDrawing) {
+TEST_F(ScreenPrefetchTest, NothingOutsideTheMarginOrAfterTheNextDrawing) {
   askRound(RECT{80, 80, 112, 112});
   std::vector<Pixel> pixels;
   EXPECT_FALSE(read(RECT{40, 80, 50, 90}, &pixels)) << "further than the margin";
@@ -72,7 +72,7 @@ TEST_F(ReadAhead, NothingOutsideTheMarginOrAfterTheNextDrawing) {
   EXPECT_FALSE(read(RECT{80, 80, 90, 90}, &pixels)) << "the program drew since";
 }
 
-TEST_F(ReadAhead, ItIsClippedToTheScreenAndNeedsADrawingToAskAbout) {
+TEST_F(ScreenPrefetchTest, ItIsClippedToTheScreenAndNeedsADrawingToAskAbout) {
   askRound(RECT{0, 0, 20, 20});
   std::vector<Pixel> pixels;
   EXPECT_TRUE(read(RECT{0, 0, 52, 52}, &pixels));

@@ -17,7 +17,7 @@
 //     (xcb_replies.h): no read that finds nothing before each sleep (-3 to -13 %), and no poll
 //     for each of Xlib's requests still out;
 //   - the windows' damage (damage.h): a write sends only the bounding box of what changed.
-// Without the second connection, raw motion or SYNC, the pieces that need them stand aside and
+// Without the second connection, raw motion or SYNC, the pieces that need them do nothing and
 // the pointer is asked for when it is read.
 #pragma once
 
