@@ -41,7 +41,7 @@ class SessionBus {
   bool call(BusReply* reply, const char* destination, const char* path, const char* interface,
             const char* method, const char* types, Args... args) const {
     if (!bus_) return false;
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) makes it
     const int r = sd_bus_call_method(bus_, destination, path, interface, method, &error,
                                      reply ? reply->receive() : nullptr, types, args...);
     sd_bus_error_free(&error);

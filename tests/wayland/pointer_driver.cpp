@@ -69,7 +69,7 @@ class GnomeDriver final : public Driver {
   template <typename... Args>
   bool call(const char* path, const char* interface, const char* method, sd_bus_message** reply,
             const char* types, Args... args) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) makes it
     const int r = sd_bus_call_method(bus_, "org.gnome.Mutter.RemoteDesktop", path, interface,
                                      method, &error, reply, types, args...);
     if (r < 0) std::fprintf(stderr, "pointer_driver: %s: %s\n", method, error.message);
