@@ -15,9 +15,9 @@ struct IconResource {
   const std::uint32_t* argb;
 };
 
-// A monochrome cursor: two planes of 1 bit per pixel, 4 bytes per row, most
-// significant bit leftmost. AND 1 / XOR 0 is transparent, AND 0 / XOR 0 black,
-// AND 0 / XOR 1 white, AND 1 / XOR 1 inverts the screen.
+// A monochrome cursor: two planes of 1 bit per pixel, rows padded to 16 bits (4 bytes a row for
+// the usual 32 pixels), most significant bit leftmost. AND 1 / XOR 0 is transparent, AND 0 /
+// XOR 0 black, AND 0 / XOR 1 white, AND 1 / XOR 1 inverts the screen.
 struct CursorResource {
   const char* name;
   int width;
@@ -27,6 +27,9 @@ struct CursorResource {
   const std::uint8_t* andPlane;
   const std::uint8_t* xorPlane;
 };
+
+// The bytes of one row of a cursor's plane.
+constexpr int cursorRowBytes(int width) { return (width + 15) / 16 * 2; }
 
 // One control of a dialog template. Positions and sizes are in dialog units: across a
 // quarter of the system font's average character width, down an eighth of its height.

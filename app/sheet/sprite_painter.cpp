@@ -12,8 +12,7 @@ void paintSquare(Canvas& canvas, int x, int y, int scale, int column, int row,
 }
 
 bool planeBit(const std::uint8_t* plane, int width, int column, int row) {
-  const int bytesPerRow = (width + 15) / 16 * 2;
-  return (plane[row * bytesPerRow + column / 8] & (0x80u >> (column % 8))) != 0;
+  return (plane[row * win::cursorRowBytes(width) + column / 8] & (0x80u >> (column % 8))) != 0;
 }
 
 }  // namespace

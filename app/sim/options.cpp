@@ -5,6 +5,8 @@
 #include <functional>
 #include <map>
 
+#include "platform/core/scale_factor.h"
+
 namespace tibo::simtool {
 
 namespace {
@@ -72,6 +74,7 @@ const std::map<std::string, std::function<bool(const std::string&, ToolOptions&)
              return !value.empty();
            }},
           {"--size", readSize},
+          {"--scale", number(&ToolOptions::scale, 1, win::kLargestScale)},
           {"--seconds", number(&ToolOptions::secondsAfter, 0, kLongestRun / 1000)},
           {"--at", readTimes},
           {"--animate", text(&ToolOptions::animationPath)},
@@ -152,6 +155,9 @@ std::string usageText() {
          "  --profile FILE     the profile's starting content, copied to DIR/tibo.ini\n"
          "                     (default: an empty profile)\n"
          "  --size WxH         the screen, 64 to 4096 pixels each way (default: 640x480)\n"
+         "  --scale N          the desktop's scale, 1 to 4: the program sees a screen N times\n"
+         "                     smaller, each of its pixels shown N by N (default: 1); the\n"
+         "                     script's points are the program's\n"
          "  --seconds N        how long to run after the script's last event (default: 5)\n"
          "  --at MS[,MS...]    screenshots DIR/shot-MS.png at these times in milliseconds\n"
          "  --animate FILE     an animated PNG of the whole run (relative: under DIR)\n"

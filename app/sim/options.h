@@ -13,6 +13,7 @@ struct ToolOptions {
   std::optional<std::string> profileFile;  // the profile's starting content; none: empty
   int screenWidth = 640;
   int screenHeight = 480;
+  int scale = 1;  // the desktop's scale: the program sees the screen this many times smaller
   std::uint32_t secondsAfter = 5;        // run on this long after the script's last event
   std::vector<std::uint32_t> shotTimes;  // --at: shot-<ms>.png at each
   std::string animationPath;             // --animate; empty: none

@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 17> kArrowArt = {
 };
 
 constexpr int kCursorSize = 32;
-constexpr int kRowBytes = 4;
+constexpr int kRowBytes = win::cursorRowBytes(kCursorSize);
 
 struct CursorPlanes {
   std::array<std::uint8_t, kCursorSize * kRowBytes> andPlane{};
@@ -78,10 +78,11 @@ void drawCursor(Picture& picture, const win::CursorResource& cursor, win::POINT 
   for (int y = 0; y < cursor.height; ++y) {
     const int screenY = at.y - cursor.hotY + y;
     if (screenY < 0 || screenY >= picture.height) continue;
-    for (int x = 0; x < std::min(cursor.width, kRowBytes * 8); ++x) {
+    for (int x = 0; x < cursor.width; ++x) {
       const int screenX = at.x - cursor.hotX + x;
       if (screenX < 0 || screenX >= picture.width) continue;
-      const std::size_t byte = static_cast<std::size_t>(y) * kRowBytes + x / 8;
+      const std::size_t byte =
+          static_cast<std::size_t>(y) * win::cursorRowBytes(cursor.width) + x / 8;
       const auto bit = static_cast<std::uint8_t>(0x80 >> (x % 8));
       const std::uint32_t keep = (cursor.andPlane[byte] & bit) ? 0xFFFFFF : 0;
       const std::uint32_t flip = (cursor.xorPlane[byte] & bit) ? 0xFFFFFF : 0;

@@ -128,6 +128,7 @@ class Session {
     sim::SimulationOptions worldOptions;
     worldOptions.screenWidth = options_.screenWidth;
     worldOptions.screenHeight = options_.screenHeight;
+    worldOptions.scale = options_.scale;
     worldOptions.profilePath = profilePath.string();
     worldOptions.calendarStart = options_.seedTime;
     auto world = std::make_unique<sim::Simulation>(worldOptions);

@@ -104,6 +104,11 @@ class Backend {
   // ---- Screen ----
   virtual int screenWidth() { return 640; }
   virtual int screenHeight() { return 480; }
+  // How many pixels of the screen, each way, one of the program's pixels shows as: more than 1
+  // where the program is shown enlarged on a dense screen (scaled_backend.h).
+  virtual int pixelScale() { return 1; }
+  // The scale the desktop asks its programs for (a whole number, 1 where it asks for none).
+  virtual int desktopScale() { return 1; }
   // Colours the display reports (NUMCOLORS); true-colour displays report 32767.
   virtual int colourCount() { return 32767; }
   virtual Pixel nearestColour(Pixel wanted) { return wanted; }
@@ -118,6 +123,11 @@ class Backend {
                            int /*stride*/) {}
   virtual void readPixels(HWND target, const RECT& area, Pixel* pixels, int stride);
   virtual void fillPixels(HWND /*target*/, const RECT& /*area*/, Pixel /*colour*/) {}
+  // Pixels drawn at the screen's own density: `area` is in the program's pixels as above, and
+  // `pixels` holds pixelScale() times as many each way, shown as they are (crisp text).
+  virtual void writeFinePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
+    writePixels(target, area, pixels, stride);
+  }
   virtual void drawIcon(HWND /*target*/, int /*x*/, int /*y*/, const IconResource& /*icon*/) {}
   // The desktop's own background in `area` (screen coordinates), clipped by the top-level windows.
   virtual void paintDesktop(const RECT& /*area*/) {}

@@ -4,8 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/core/gdi.h"
 #include "platform/core/gdi_state.h"
+#include "platform/core/scale_factor.h"
 #include "platform/core/user_state.h"
+#include "platform/core/window_pixels.h"
 
 namespace tibo::win {
 
@@ -18,7 +21,10 @@ RECT clipped(const RECT& area, int width, int height) {
 }  // namespace
 
 ControlCanvas::ControlCanvas(HWND window)
-    : window_(window), font_(systemTextFont(*currentSystem())) {
+    : window_(window),
+      scale_(std::max(1, currentSystem()->backend().pixelScale())),
+      font_(systemTextFont(*currentSystem())),
+      fineFont_(systemTextFont(*currentSystem(), scale_)) {
   System& system = *currentSystem();
   BeginPaint(window, &paint_);
   if (const WindowRecord* record = findWindow(system, window)) instance_ = record->instance;
@@ -27,28 +33,34 @@ ControlCanvas::ControlCanvas(HWND window)
   width_ = client.right;
   height_ = client.bottom;
   if (paint_.hdc == 0 || width_ <= 0 || height_ <= 0) return;
-  memory_ = CreateCompatibleDC(paint_.hdc);
-  bitmap_ = CreateCompatibleBitmap(paint_.hdc, width_, height_);
-  previous_ = SelectObject(memory_, bitmap_);
-  if (BitmapObject* bits = findBitmap(system, bitmap_); bits && previous_ != 0)
-    pixels_ = bits->pixels.data();
+  pixels_.assign(static_cast<std::size_t>(width_) * height_ * scale_ * scale_, kBlack);
 }
 
+// What the paint may touch of the window is the clip of its device context.
 ControlCanvas::~ControlCanvas() {
-  if (pixels_ != nullptr) BitBlt(paint_.hdc, 0, 0, width_, height_, memory_, 0, 0, SRCCOPY);
-  if (memory_ != 0) {
-    SelectObject(memory_, previous_);
-    DeleteDC(memory_);
+  System& system = *currentSystem();
+  const DcObject* dc = findDc(system, paint_.hdc);
+  if (ready() && dc != nullptr) {
+    RECT area = wrappedRect(0, 0, width_, height_);
+    if (dc->clipped) area = area.intersected(dc->clip);
+    if (!area.empty()) {
+      const int stride = width_ * scale_;
+      const Pixel* first = pixels_.data() +
+                           static_cast<std::ptrdiff_t>(area.top) * scale_ * stride +
+                           area.left * scale_;
+      WindowPixels(system).writeFine(window_, area, first, stride);
+    }
   }
-  if (bitmap_ != 0) DeleteObject(bitmap_);
   EndPaint(window_, &paint_);
 }
 
 void ControlCanvas::fill(const RECT& area, Pixel colour) {
-  if (!pixels_) return;
-  const RECT r = clipped(area, width_, height_);
+  if (!ready()) return;
+  const RECT r = scaledUp(clipped(area, width_, height_), scale_);
+  const int stride = width_ * scale_;
   for (int y = r.top; y < r.bottom; ++y)
-    std::fill_n(pixels_ + static_cast<std::ptrdiff_t>(y) * width_ + r.left, r.width(), colour);
+    std::fill_n(pixels_.data() + static_cast<std::ptrdiff_t>(y) * stride + r.left, r.width(),
+                colour);
 }
 
 void ControlCanvas::frame(const RECT& area, Pixel colour, int thickness) {
@@ -72,11 +84,11 @@ void ControlCanvas::bevel(const RECT& area, bool pressed) {
 }
 
 void ControlCanvas::dottedFrame(const RECT& area) {
-  if (!pixels_) return;
+  if (!ready()) return;
   const RECT r = clipped(area, width_, height_);
   if (r.empty()) return;
   const auto dot = [&](int x, int y) {
-    if (((x + y) & 1) == 0) pixels_[static_cast<std::ptrdiff_t>(y) * width_ + x] = kDialogText;
+    if (((x + y) & 1) == 0) fill(wrappedRect(x, y, x + 1, y + 1), kDialogText);
   };
   for (int x = r.left; x < r.right; ++x) {
     dot(x, r.top);
@@ -88,14 +100,30 @@ void ControlCanvas::dottedFrame(const RECT& area) {
   }
 }
 
+// Each character goes where the program's font puts it, so that carets and selections measured
+// in that font stay under the text.
 void ControlCanvas::text(int x, int y, std::string_view text, Pixel colour, const RECT& clip) {
-  if (!pixels_) return;
-  font_.draw(pixels_, width_, clipped(clip, width_, height_), x, y, text, colour);
+  if (!ready()) return;
+  const RECT fineClip = scaledUp(clipped(clip, width_, height_), scale_);
+  const int stride = width_ * scale_;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (x >= clip.right) return;
+    fineFont_.draw(pixels_.data(), stride, fineClip, x * scale_, y * scale_, text.substr(i, 1),
+                   colour);
+    x += font_.width(static_cast<unsigned char>(text[i]));
+  }
 }
 
 void ControlCanvas::icon(int x, int y, const char* name) {
-  const HICON picture = LoadIcon(instance_, name);
-  if (memory_ != 0 && picture != 0) DrawIcon(memory_, x, y, picture);
+  if (!ready()) return;
+  const IconResource* picture = iconResource(*currentSystem(), LoadIcon(instance_, name));
+  if (!picture || !picture->argb) return;
+  for (int row = 0; row < picture->height; ++row)
+    for (int column = 0; column < picture->width; ++column) {
+      const std::uint32_t argb = picture->argb[row * picture->width + column];
+      if ((argb >> 24) >= 128)  // opaque
+        fill(wrappedRect(x + column, y + row, x + column + 1, y + row + 1), argb & kWhite);
+    }
 }
 
 std::vector<std::string_view> wrapText(const TextFont& font, std::string_view text, int width) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 #include "platform/core/backend.h"
 #include "platform/core/system.h"
@@ -19,7 +20,9 @@ constexpr Pixel kSelection = 0x000080;
 constexpr Pixel kSelectedText = 0xFFFFFF;
 
 // Paints a window between BeginPaint and EndPaint: everything is drawn into memory first, so the
-// window shows no half-drawn control.
+// window shows no half-drawn control. Where the screen is denser than the program's pixels
+// (Backend::pixelScale), the memory is as dense: shapes are drawn in blocks of the screen's
+// pixels, text in a font as many times larger, so that it stays crisp.
 class ControlCanvas {
  public:
   explicit ControlCanvas(HWND window);
@@ -27,9 +30,10 @@ class ControlCanvas {
   ControlCanvas(const ControlCanvas&) = delete;
   ControlCanvas& operator=(const ControlCanvas&) = delete;
 
-  bool ready() const { return pixels_ != nullptr; }
+  bool ready() const { return !pixels_.empty(); }
   int width() const { return width_; }
   int height() const { return height_; }
+  // The font that text is measured in, in the program's pixels.
   const TextFont& font() const { return font_; }
   HINSTANCE instance() const { return instance_; }
 
@@ -45,13 +49,12 @@ class ControlCanvas {
  private:
   HWND window_;
   PAINTSTRUCT paint_;
-  HDC memory_ = 0;
-  HBITMAP bitmap_ = 0;
-  HGDIOBJ previous_ = 0;
-  Pixel* pixels_ = nullptr;
+  std::vector<Pixel> pixels_;  // scale_ times the client area each way
   int width_ = 0;
   int height_ = 0;
+  int scale_ = 1;
   const TextFont& font_;
+  const TextFont& fineFont_;  // font_ at the screen's density: the glyphs drawn
   HINSTANCE instance_ = 0;
 };
 

@@ -71,6 +71,8 @@ struct GdiState {
   std::vector<Pixel> sourceScratch;
   std::vector<Pixel> destinationScratch;
   std::unique_ptr<TextFont> textFont;  // the dialogs' font, opened on first use
+  // The same at the backend's pixel scale, where that is more than 1 (one scale a system).
+  std::unique_ptr<TextFont> fineTextFont;
 };
 
 // A task ended: the icons and cursors loaded from its resources go with it.

@@ -18,9 +18,7 @@ constexpr const char* kFamily = "sans-serif:bold";
 constexpr int kPixelHeight = 12;
 // The built-in glyphs are drawn at twice their size, so that the dialogs keep their proportions.
 constexpr int kBuiltinScale = 2;
-constexpr int kBuiltinAdvance = (kBuiltinGlyphWidth + 1) * kBuiltinScale;
-constexpr int kBuiltinLine = (kBuiltinGlyphHeight + 3) * kBuiltinScale;
-constexpr int kBuiltinTop = kBuiltinScale;  // room above the glyphs
+// Each glyph has a row of room above it and two below, and a column after it.
 
 Pixel blend(Pixel under, Pixel over, int coverage) {
   if (coverage >= 255) return over;
@@ -34,14 +32,14 @@ Pixel blend(Pixel under, Pixel over, int coverage) {
 
 }  // namespace
 
-std::unique_ptr<TextFont> TextFont::openSystem() {
-  const auto face = platform::SystemFont::open(kFamily, kPixelHeight);
+std::unique_ptr<TextFont> TextFont::openSystem(int scale) {
+  const auto face = platform::SystemFont::open(kFamily, kPixelHeight * scale);
   if (!face) {
     std::fprintf(stderr,
                  "%s: no font found through fontconfig for the dialogs (%s); using the "
                  "built-in one\n",
                  programName(), kFamily);
-    return builtIn();
+    return builtIn(scale);
   }
   std::unique_ptr<TextFont> font(new TextFont());
   font->height_ = face->lineHeight();
@@ -59,28 +57,28 @@ std::unique_ptr<TextFont> TextFont::openSystem() {
   return font;
 }
 
-std::unique_ptr<TextFont> TextFont::builtIn() {
+std::unique_ptr<TextFont> TextFont::builtIn(int scale) {
+  const int dot = kBuiltinScale * scale;  // a glyph's pixel, in the font's pixels
   std::unique_ptr<TextFont> font(new TextFont());
-  font->height_ = kBuiltinLine;
-  font->ascent_ = kBuiltinTop + kBuiltinGlyphHeight * kBuiltinScale;
+  font->height_ = (kBuiltinGlyphHeight + 3) * dot;
+  font->ascent_ = dot + kBuiltinGlyphHeight * dot;
+  const int advance = (kBuiltinGlyphWidth + 1) * dot;
   for (int c = kBuiltinFirst; c <= kBuiltinLast; ++c) {
     Glyph& glyph = font->glyphs_[c];
-    glyph.advance = kBuiltinAdvance;
+    glyph.advance = advance;
     const std::string_view rows = builtinGlyph(static_cast<unsigned char>(c));
-    const int drop = kBuiltinDescenders.find(static_cast<char>(c)) != std::string_view::npos
-                         ? kBuiltinDescent * kBuiltinScale
-                         : 0;
+    const int drop =
+        kBuiltinDescenders.find(static_cast<char>(c)) != std::string_view::npos ? kBuiltinDescent * dot : 0;
     for (int y = 0; y < kBuiltinGlyphHeight; ++y)
       for (int x = 0; x < kBuiltinGlyphWidth; ++x)
         if (rows[static_cast<std::size_t>(y * kBuiltinGlyphWidth + x)] == '#')
-          for (int sy = 0; sy < kBuiltinScale; ++sy)
-            for (int sx = 0; sx < kBuiltinScale; ++sx)
-              glyph.spots.push_back(Spot{x * kBuiltinScale + sx + kBuiltinScale / 2,
-                                         kBuiltinTop + drop + y * kBuiltinScale + sy, 255});
+          for (int sy = 0; sy < dot; ++sy)
+            for (int sx = 0; sx < dot; ++sx)
+              glyph.spots.push_back(Spot{x * dot + sx + dot / 2, dot + drop + y * dot + sy, 255});
   }
   // Characters it has no glyph for take the room of a blank.
   for (int c = 0; c < 256; ++c)
-    if (font->glyphs_[c].advance == 0 && c >= ' ') font->glyphs_[c].advance = kBuiltinAdvance;
+    if (font->glyphs_[c].advance == 0 && c >= ' ') font->glyphs_[c].advance = advance;
   font->measure();
   return font;
 }
@@ -117,10 +115,14 @@ void TextFont::draw(Pixel* pixels, int stride, const RECT& clip, int x, int y,
   }
 }
 
-const TextFont& systemTextFont(System& system) {
+const TextFont& systemTextFont(System& system, int scale) {
   GdiState& gdi = system.gdi();
-  if (!gdi.textFont) gdi.textFont = TextFont::openSystem();
-  return *gdi.textFont;
+  if (scale <= 1) {
+    if (!gdi.textFont) gdi.textFont = TextFont::openSystem();
+    return *gdi.textFont;
+  }
+  if (!gdi.fineTextFont) gdi.fineTextFont = TextFont::openSystem(scale);
+  return *gdi.fineTextFont;
 }
 
 }  // namespace tibo::win

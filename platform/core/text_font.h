@@ -19,9 +19,10 @@ class System;
 class TextFont {
  public:
   // The bold sans-serif font that fontconfig finds, drawn by FreeType; the built-in font, and one
-  // line on standard error saying why, when none can be opened.
-  static std::unique_ptr<TextFont> openSystem();
-  static std::unique_ptr<TextFont> builtIn();
+  // line on standard error saying why, when none can be opened. At `scale`, the same font that
+  // many times larger, for a screen that many times denser.
+  static std::unique_ptr<TextFont> openSystem(int scale = 1);
+  static std::unique_ptr<TextFont> builtIn(int scale = 1);
 
   int height() const { return height_; }  // from one line's top to the next's
   int ascent() const { return ascent_; }
@@ -53,7 +54,8 @@ class TextFont {
   int averageWidth_ = 1;
 };
 
-// The font of `system`'s dialogs, opened on first use and kept for the life of the system.
-const TextFont& systemTextFont(System& system);
+// The font of `system`'s dialogs, opened on first use and kept for the life of the system; at
+// `scale` (the backend's pixelScale), as large as the screen shows it.
+const TextFont& systemTextFont(System& system, int scale = 1);
 
 }  // namespace tibo::win

@@ -39,15 +39,27 @@ WindowPixels::Target WindowPixels::targetOf(HWND window) {
                 true};
 }
 
-void WindowPixels::write(HWND window, const RECT& area, const Pixel* pixels, int stride) {
+void WindowPixels::put(HWND window, const RECT& area, const Pixel* pixels, int stride, int scale,
+                       Put call) {
+  Backend& backend = system_.backend();
   const Target target = targetOf(window);
-  if (!target.child) return system_.backend().writePixels(window, area, pixels, stride);
+  if (!target.child) return (backend.*call)(window, area, pixels, stride);
   const RECT there = moved(area, target.dx, target.dy);
   const RECT shown = there.intersected(target.clip);
   if (target.native == 0 || shown.empty()) return;
-  const Pixel* first = pixels + static_cast<std::ptrdiff_t>(shown.top - there.top) * stride +
-                       (shown.left - there.left);
-  system_.backend().writePixels(target.native, shown, first, stride);
+  const Pixel* first = pixels +
+                       static_cast<std::ptrdiff_t>(shown.top - there.top) * scale * stride +
+                       (shown.left - there.left) * scale;
+  (backend.*call)(target.native, shown, first, stride);
+}
+
+void WindowPixels::write(HWND window, const RECT& area, const Pixel* pixels, int stride) {
+  put(window, area, pixels, stride, 1, &Backend::writePixels);
+}
+
+void WindowPixels::writeFine(HWND window, const RECT& area, const Pixel* pixels, int stride) {
+  put(window, area, pixels, stride, std::max(1, system_.backend().pixelScale()),
+      &Backend::writeFinePixels);
 }
 
 void WindowPixels::read(HWND window, const RECT& area, Pixel* pixels, int stride) {

@@ -15,6 +15,8 @@ class WindowPixels {
   explicit WindowPixels(System& system) : system_(system) {}
 
   void write(HWND window, const RECT& area, const Pixel* pixels, int stride);
+  // As write, with `pixels` at the screen's density (Backend::writeFinePixels).
+  void writeFine(HWND window, const RECT& area, const Pixel* pixels, int stride);
   void read(HWND window, const RECT& area, Pixel* pixels, int stride);
   void fill(HWND window, const RECT& area, Pixel colour);
   void drawIcon(HWND window, int x, int y, const IconResource& icon);
@@ -29,6 +31,9 @@ class WindowPixels {
     bool child = false;
   };
   Target targetOf(HWND window);
+  // Writes through `put` (a backend's write call) with `pixels` `scale` times as dense.
+  using Put = void (Backend::*)(HWND, const RECT&, const Pixel*, int);
+  void put(HWND window, const RECT& area, const Pixel* pixels, int stride, int scale, Put call);
 
   System& system_;
 };

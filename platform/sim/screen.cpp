@@ -81,9 +81,10 @@ Pixel desktopPattern(int x, int y) {
   return static_cast<Pixel>((r << 16) | (g << 8) | b);
 }
 
-Screen::Screen(int width, int height, Display display)
+Screen::Screen(int width, int height, Display display, int scale)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
+      scale_(std::max(scale, 1)),
       display_(std::move(display)),
       pixels_(static_cast<std::size_t>(width_) * height_, 0) {
   for (int y = 0; y < height_; ++y)

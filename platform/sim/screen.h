@@ -55,7 +55,9 @@ struct AccessTotals {
 
 class Screen {
  public:
-  Screen(int width, int height, Display display);
+  // At `scale`, the desktop's pattern is drawn that many times larger, as a desktop at that
+  // scale draws its own background.
+  Screen(int width, int height, Display display, int scale = 1);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -65,7 +67,9 @@ class Screen {
   Pixel pixel(int x, int y) const;  // 0 outside the screen
   const std::vector<Pixel>& pixels() const { return pixels_; }
   // The desktop background as this display shows it.
-  Pixel desktopPixel(int x, int y) const { return display_.show(desktopPattern(x, y)); }
+  Pixel desktopPixel(int x, int y) const {
+    return display_.show(desktopPattern(x / scale_, y / scale_));
+  }
 
   // Transfers of the program. `area` is in the target's client coordinates,
   // whose origin lies at `origin` on the screen; only screen pixels in `clip`
@@ -97,6 +101,7 @@ class Screen {
 
   int width_;
   int height_;
+  int scale_;
   Display display_;
   std::vector<Pixel> pixels_;
   std::vector<AccessRecord> log_;

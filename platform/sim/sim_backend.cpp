@@ -29,7 +29,8 @@ const Region& regionOf(const std::map<HWND, Region>& map, HWND handle) {
 }  // namespace
 
 SimBackend::SimBackend(const SimOptions& options, win::BackendHost& host)
-    : screen_(options.screenWidth, options.screenHeight, options.display),
+    : scale_(std::max(options.scale, 1)),
+      screen_(options.screenWidth, options.screenHeight, options.display, scale_),
       reports_(host),
       calendarStart_(options.calendarStart),
       timerLimit_(options.timerLimit),
@@ -101,17 +102,17 @@ bool SimBackend::pointerRests(DWORD /*until*/) {
 
 // ---- Geometry of windows ----
 
-SimBackend::Insets SimBackend::insetsFor(DWORD style) {
+SimBackend::Insets SimBackend::insetsFor(DWORD style) const {
   int border = 0;
   if (style & (win::WS_THICKFRAME | win::WS_DLGFRAME))
-    border = kBorder;
+    border = kBorder * scale_;
   else if (style & win::WS_BORDER)
-    border = 1;
+    border = scale_;
   const bool caption = (style & win::WS_CAPTION) == win::WS_CAPTION;
-  return Insets{border, border + (caption ? kCaption : 0), border, border};
+  return Insets{border, border + (caption ? kCaption * scale_ : 0), border, border};
 }
 
-RECT SimBackend::clientOf(const RECT& outer, DWORD style) {
+RECT SimBackend::clientOf(const RECT& outer, DWORD style) const {
   const Insets in = insetsFor(style);
   return wrappedRect(outer.left + in.left, outer.top + in.top,
                      std::max(outer.left + in.left, outer.right - in.right),
@@ -127,12 +128,13 @@ int SimBackend::freeIconSlot() const {
 }
 
 RECT SimBackend::iconRect(int slot) const {
-  const int perRow = std::max(1, screen_.width() / kIconSlotWidth);
+  const int slotWidth = kIconSlotWidth * scale_, size = win::kIconSize * scale_;
+  const int gap = kIconBottomGap * scale_;
+  const int perRow = std::max(1, screen_.width() / slotWidth);
   const int column = slot % perRow, row = slot / perRow;
-  const int left = column * kIconSlotWidth + (kIconSlotWidth - win::kIconSize) / 2;
-  const int top =
-      screen_.height() - (row + 1) * (win::kIconSize + kIconBottomGap) + kIconBottomGap / 2;
-  return wrappedRect(left, top, left + win::kIconSize, top + win::kIconSize);
+  const int left = column * slotWidth + (slotWidth - size) / 2;
+  const int top = screen_.height() - (row + 1) * (size + gap) + gap / 2;
+  return wrappedRect(left, top, left + size, top + size);
 }
 
 SimBackend::Layout SimBackend::computeLayout() const {
@@ -156,28 +158,29 @@ void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
   frame.subtract(w.clientRect);
   if (frame.empty()) return;
   const RECT& o = w.windowRect;
+  const int line = scale_;
   screen_.paintOwn(frame, kFrameGrey);
   const Insets in = insetsFor(w.style);
   if (in.top > in.left) {
-    const RECT caption =
-        wrappedRect(o.left + in.left, o.top + in.left, o.right - in.right, w.clientRect.top - 1);
+    const RECT caption = wrappedRect(o.left + in.left, o.top + in.left, o.right - in.right,
+                                     w.clientRect.top - line);
     screen_.paintOwn(frame.intersected(caption),
                      w.handle == active_ ? kActiveCaption : kInactiveCaption);
     const int box = caption.height();
     screen_.paintOwn(frame.intersected(wrappedRect(caption.left, caption.top, caption.left + box,
                                                    caption.bottom)),
                      kCaptionBox);
-    screen_.paintOwn(frame.intersected(wrappedRect(caption.right - 2 * box - 1, caption.top,
+    screen_.paintOwn(frame.intersected(wrappedRect(caption.right - 2 * box - line, caption.top,
                                                    caption.right, caption.bottom)),
                      kCaptionBox);
     screen_.paintOwn(frame.intersected(wrappedRect(caption.left, caption.bottom, caption.right,
-                                                   caption.bottom + 1)),
+                                                   caption.bottom + line)),
                      kOutline);
   }
-  for (const RECT& edge : {wrappedRect(o.left, o.top, o.right, o.top + 1),
-                           wrappedRect(o.left, o.bottom - 1, o.right, o.bottom),
-                           wrappedRect(o.left, o.top, o.left + 1, o.bottom),
-                           wrappedRect(o.right - 1, o.top, o.right, o.bottom)})
+  for (const RECT& edge : {wrappedRect(o.left, o.top, o.right, o.top + line),
+                           wrappedRect(o.left, o.bottom - line, o.right, o.bottom),
+                           wrappedRect(o.left, o.top, o.left + line, o.bottom),
+                           wrappedRect(o.right - line, o.top, o.right, o.bottom)})
     screen_.paintOwn(frame.intersected(edge), kOutline);
 }
 
@@ -306,7 +309,7 @@ bool SimBackend::createWindow(win::NativeWindow& native) {
   if (x == win::CW_USEDEFAULT || y == win::CW_USEDEFAULT) {
     // Cascaded, as the window system placed windows that left it the choice.
     const int step = defaultPlacements_++ % 8;
-    x = y = 16 + step * (kCaption + kBorder);
+    x = y = (16 + step * (kCaption + kBorder)) * scale_;
   }
   SimWindow w;
   w.handle = native.handle;

@@ -14,8 +14,6 @@
 
 namespace tibo::sim {
 
-class Simulation;
-
 using win::DWORD;
 using win::HWND;
 using win::POINT;
@@ -64,11 +62,15 @@ struct SimOptions {
   DWORD calendarStart = 631152000;  // 1990-01-01 00:00:00, seconds since 1970
   bool pointerWatch = true;         // tells when the pointer rests, as a display's raw motion does
   bool globalPointer = true;        // the pointer is known anywhere, not only over the windows
+  // The desktop's scale: frames, icons and background drawn that many times larger. The program
+  // sees the screen that many times smaller (win::ScaledBackend, as Simulation sets it up).
+  int scale = 1;
 };
 
 class SimBackend : public win::Backend {
  public:
-  // Frame of a sizeable window and height of a caption, in pixels.
+  // Frame of a sizeable window and height of a caption, in pixels at scale 1 (at scale S, S
+  // times as many).
   static constexpr int kBorder = 4;
   static constexpr int kCaption = 18;
   static constexpr int kIconSlotWidth = 64;  // icons stand left to right in slots this wide
@@ -82,9 +84,6 @@ class SimBackend : public win::Backend {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
-  // The simulation this backend belongs to, for procedures that only have the system.
-  void setSimulation(Simulation* simulation) { simulation_ = simulation; }
-  Simulation* simulation() const { return simulation_; }
 
   // ---- The clock and the pointer ----
   void setNow(DWORD time) { now_ = time; }
@@ -172,13 +171,13 @@ class SimBackend : public win::Backend {
   void activateNext(HWND leaving);
   int freeIconSlot() const;
   RECT iconRect(int slot) const;
-  static Insets insetsFor(DWORD style);
-  static RECT clientOf(const RECT& outer, DWORD style);
+  Insets insetsFor(DWORD style) const;
+  RECT clientOf(const RECT& outer, DWORD style) const;
 
+  int scale_;
   Screen screen_;
   win::BackendHost& reports_;
   TaskHost* host_ = nullptr;
-  Simulation* simulation_ = nullptr;
   std::map<HWND, SimWindow> windows_;
   std::vector<HWND> zOrder_;
   Layout layout_;

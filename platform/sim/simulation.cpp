@@ -4,20 +4,34 @@
 
 #include <cctype>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <sstream>
 
+#include "platform/core/scale_factor.h"
 #include "platform/core/user_state.h"
 
 namespace tibo::sim {
 
 namespace {
 
+// The simulation of each system, for procedures that only have the system.
+std::mutex simulationsLock;
+std::map<const win::System*, Simulation*>& simulations() {
+  static std::map<const win::System*, Simulation*> table;
+  return table;
+}
+
+Simulation* simulationOf(const win::System* system) {
+  std::lock_guard<std::mutex> hold(simulationsLock);
+  auto it = simulations().find(system);
+  return it == simulations().end() ? nullptr : it->second;
+}
+
 // The procedure another program puts in front of the desktop's (replace-desktop-proc).
 win::LRESULT foreignDesktopProcedure(HWND window, win::UINT message, win::WPARAM wParam,
                                      win::LPARAM lParam) {
-  win::System* system = win::currentSystem();
-  auto* backend = system ? dynamic_cast<SimBackend*>(&system->backend()) : nullptr;
-  Simulation* simulation = backend ? backend->simulation() : nullptr;
+  Simulation* simulation = simulationOf(win::currentSystem());
   return simulation ? simulation->foreignDesktopMessage(window, message, wParam, lParam) : 0;
 }
 
@@ -71,18 +85,23 @@ void SimulationHost::numberHandlesFrom(win::HANDLE first) {
 
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
-      backend_(options_, host_),
-      system_(backend_, options_.profilePath),
+      scaledHost_(host_),
+      backend_(options_, scaledHost_),
+      scaled_(backend_, scaledHost_, options_.scale),
+      system_(scaled_, options_.profilePath),
       runner_(system_, backend_) {
   host_.serve(system_);
   backend_.attach(runner_);
-  backend_.setSimulation(this);
+  std::lock_guard<std::mutex> hold(simulationsLock);
+  simulations()[&system_] = this;
 }
 
 Simulation::~Simulation() {
   // The other program goes first, so that the tasks find the desktop as they left it.
   takeForeignDesktopProcAway();
   runner_.stopAll();
+  std::lock_guard<std::mutex> hold(simulationsLock);
+  simulations().erase(&system_);
 }
 
 // ---- Tasks ----
@@ -204,15 +223,24 @@ bool Simulation::sendCommand(const WindowRef& ref, win::WPARAM command) {
 
 // ---- What the user does, without settling ----
 
-void Simulation::clickAt(POINT at) {
+POINT Simulation::onScreen(POINT at) const {
+  return POINT{clamp16(at.x * scaled_.scale()), clamp16(at.y * scaled_.scale())};
+}
+
+win::LPARAM Simulation::clientParam(const SimWindow& window, POINT there) const {
+  return pointParam(win::floorDiv(there.x - window.clientRect.left, scaled_.scale()),
+                    win::floorDiv(there.y - window.clientRect.top, scaled_.scale()));
+}
+
+void Simulation::clickAt(POINT program) {
+  const POINT at = onScreen(program);
   backend_.setPointer(at);
   const HWND window = backend_.windowAt(at);
   if (!window) return;
   win::TaskScope scope(system_, nullptr);
   if (!win::IsWindowEnabled(window)) return;  // the owner of a modal dialog
   backend_.activate(window);
-  const SimWindow* w = backend_.window(window);
-  const win::LPARAM where = pointParam(at.x - w->clientRect.left, at.y - w->clientRect.top);
+  const win::LPARAM where = clientParam(*backend_.window(window), at);
   win::PostMessage(window, win::WM_LBUTTONDOWN, 0, where);
   win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
 }
@@ -251,15 +279,16 @@ void Simulation::typeText(const std::string& text) {
   }
 }
 
-void Simulation::dragBetween(POINT from, POINT to) {
+void Simulation::dragBetween(POINT programFrom, POINT programTo) {
+  const POINT from = onScreen(programFrom), to = onScreen(programTo);
   const HWND window = backend_.windowAt(from);
   backend_.setPointer(to);
   win::TaskScope scope(system_, nullptr);
   if (!window || !win::IsWindowEnabled(window)) return;
   backend_.activate(window);
   const SimWindow* w = backend_.window(window);
-  const win::LPARAM start = pointParam(from.x - w->clientRect.left, from.y - w->clientRect.top);
-  const win::LPARAM end = pointParam(to.x - w->clientRect.left, to.y - w->clientRect.top);
+  const win::LPARAM start = clientParam(*w, from);
+  const win::LPARAM end = clientParam(*w, to);
   win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, start);
   win::PostMessage(window, win::WM_MOUSEMOVE, win::MK_LBUTTON, end);
   win::PostMessage(window, win::WM_LBUTTONUP, 0, end);
@@ -268,7 +297,9 @@ void Simulation::dragBetween(POINT from, POINT to) {
 void Simulation::moveOnItsTask(HWND window, int x, int y) {
   // The window's procedure hears of the move on its own task's thread.
   if (window)
-    runner_.post(ownerOrdinal(window), [this, window, x, y] { backend_.moveWindow(window, x, y); });
+    runner_.post(ownerOrdinal(window), [this, window, at = onScreen(pointAt(x, y))] {
+      backend_.moveWindow(window, at.x, at.y);
+    });
 }
 
 void Simulation::activateWindow(HWND window) {
@@ -314,12 +345,12 @@ win::LRESULT Simulation::foreignDesktopMessage(HWND window, win::UINT message, w
 // ---- The user (each acts now, then settles) ----
 
 void Simulation::pointer(int x, int y) {
-  backend_.setPointer(pointAt(x, y));
+  backend_.setPointer(onScreen(pointAt(x, y)));
   settle();
 }
 
 void Simulation::path(int x1, int y1, int x2, int y2, DWORD duration) {
-  backend_.setPointerPath(pointAt(x1, y1), pointAt(x2, y2), duration);
+  backend_.setPointerPath(onScreen(pointAt(x1, y1)), onScreen(pointAt(x2, y2)), duration);
   settle();
 }
 
@@ -412,10 +443,11 @@ bool Simulation::screenshot(const std::string& path) const {
 // What each script command does, from the event's fields.
 const Simulation::ScriptHandler Simulation::kScriptHandlers[] = {
     {Command::Pointer,
-     [](Simulation& w, const ScriptEvent& e) { w.backend_.setPointer(pointAt(e.x, e.y)); }},
+     [](Simulation& w, const ScriptEvent& e) { w.backend_.setPointer(w.onScreen(pointAt(e.x, e.y))); }},
     {Command::Path,
      [](Simulation& w, const ScriptEvent& e) {
-       w.backend_.setPointerPath(pointAt(e.x, e.y), pointAt(e.x2, e.y2), e.duration);
+       w.backend_.setPointerPath(w.onScreen(pointAt(e.x, e.y)), w.onScreen(pointAt(e.x2, e.y2)),
+                                 e.duration);
      }},
     {Command::Click, [](Simulation& w, const ScriptEvent& e) { w.clickAt(pointAt(e.x, e.y)); }},
     {Command::Key, [](Simulation& w, const ScriptEvent& e) { w.pressKey(e.text); }},

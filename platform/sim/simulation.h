@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/scaled_backend.h"
+#include "platform/core/scaled_host.h"
 #include "platform/core/system.h"
 #include "platform/core/system_host.h"
 #include "platform/sim/screen.h"
@@ -95,6 +97,8 @@ class Simulation {
   void settle() { runUntil(now()); }  // runs what is due now, without moving the clock
 
   // ---- The user (each acts now, then settles) ----
+  // Points are in the program's pixels (the screen's, divided by the scale), so that a script
+  // does the same at every scale.
   void pointer(int x, int y);
   void path(int x1, int y1, int x2, int y2, DWORD duration);
   void click(int x, int y);
@@ -163,6 +167,9 @@ class Simulation {
   void typeText(const std::string& text);
   void dragBetween(POINT from, POINT to);
   void moveOnItsTask(HWND window, int x, int y);
+  // Where a point of the program's shows on the screen, and the window's client point there.
+  POINT onScreen(POINT at) const;
+  win::LPARAM clientParam(const SimWindow& window, POINT onScreen) const;
   void activateWindow(HWND window);
   void repaintArea(const RECT& area);
   void putForeignDesktopProc();
@@ -175,9 +182,10 @@ class Simulation {
   bool paintDesktopIfNeeded();
 
   SimulationOptions options_;
-  SimulationHost host_;  // where the backend reports: the system below
-
+  SimulationHost host_;         // where the backend reports: the system below
+  win::ScaledHost scaledHost_;  // the reports in the program's pixels
   SimBackend backend_;
+  win::ScaledBackend scaled_;  // what the program sees of backend_
   win::System system_;
   TaskRunner runner_;
   std::multimap<DWORD, ScriptEvent> pending_;

@@ -9,17 +9,16 @@
 namespace tibo::x11 {
 
 namespace {
-// Resource planes hold 4 bytes per row, most significant bit leftmost.
-constexpr int kResourceRowBytes = 4;
-
-bool bitAt(const std::uint8_t* plane, int x, int y) {
-  return (plane[y * kResourceRowBytes + x / 8] >> (7 - x % 8)) & 1;
+// Resource planes: most significant bit leftmost, rows of win::cursorRowBytes.
+bool bitAt(const std::uint8_t* plane, int rowBytes, int x, int y) {
+  return (plane[y * rowBytes + x / 8] >> (7 - x % 8)) & 1;
 }
 }  // namespace
 
 CursorPlanes cursorPlanes(const CursorResource& cursor) {
   CursorPlanes planes;
-  const int width = std::clamp(cursor.width, 0, kResourceRowBytes * 8);
+  const int width = std::max(cursor.width, 0);
+  const int resourceRowBytes = win::cursorRowBytes(width);
   const int height = std::max(cursor.height, 0);
   const int rowBytes = (width + 7) / 8;
   planes.source.assign(static_cast<std::size_t>(rowBytes * height), 0);
@@ -27,8 +26,8 @@ CursorPlanes cursorPlanes(const CursorResource& cursor) {
   if (!cursor.andPlane || !cursor.xorPlane) return planes;
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const bool andBit = bitAt(cursor.andPlane, x, y);
-      const bool xorBit = bitAt(cursor.xorPlane, x, y);
+      const bool andBit = bitAt(cursor.andPlane, resourceRowBytes, x, y);
+      const bool xorBit = bitAt(cursor.xorPlane, resourceRowBytes, x, y);
       const auto bit = static_cast<unsigned char>(1 << (x % 8));
       const std::size_t at = static_cast<std::size_t>(y * rowBytes + x / 8);
       if (!andBit || xorBit) planes.mask[at] |= bit;    // everything but transparent
@@ -83,7 +82,7 @@ Cursor CursorCache::of(const CursorResource* cursor) {
 
 Cursor CursorCache::make(const CursorResource& cursor) {
   const CursorPlanes planes = cursorPlanes(cursor);
-  const auto width = static_cast<unsigned>(std::min(cursor.width, kResourceRowBytes * 8));
+  const auto width = static_cast<unsigned>(std::max(cursor.width, 0));
   const auto height = static_cast<unsigned>(cursor.height);
   Pixmap source = XCreateBitmapFromData(
       display_, root_, reinterpret_cast<const char*>(planes.source.data()), width, height);
