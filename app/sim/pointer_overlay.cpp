@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
+
+#include "platform/core/enlarged_pictures.h"
+#include "platform/core/scale_factor.h"
 
 namespace tibo::simtool {
 
@@ -71,7 +75,12 @@ const win::CursorResource& cursorAt(sim::Simulation& world, win::POINT at) {
              w && w->sizeType != win::SIZEICONIC && w->clientRect.contains(at)) {
     cursor = w->cursor;
   }
-  return cursor ? *cursor : arrowCursor();
+  if (cursor) return *cursor;
+  // The window system's own arrow, at the desktop's scale.
+  static std::array<std::unique_ptr<win::EnlargedPictures>, win::kLargestScale + 1> arrows;
+  const int scale = std::clamp(backend.scale(), 1, win::kLargestScale);
+  if (!arrows[scale]) arrows[scale] = std::make_unique<win::EnlargedPictures>(scale);
+  return arrows[scale]->cursor(arrowCursor());
 }
 
 void drawCursor(Picture& picture, const win::CursorResource& cursor, win::POINT at) {

@@ -13,7 +13,8 @@ bool bitAt(const std::uint8_t* plane, int rowBytes, int x, int y) {
 }
 
 void setBit(std::vector<std::uint8_t>& plane, int rowBytes, int x, int y) {
-  plane[static_cast<std::size_t>(y * rowBytes + x / 8)] |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+  plane[static_cast<std::size_t>(y * rowBytes + x / 8)] |=
+      static_cast<std::uint8_t>(0x80 >> (x % 8));
 }
 
 // Every bit of `plane` (a cursor's, `width` by `height`) as a `scale` by `scale` block.
@@ -52,11 +53,10 @@ const CursorResource& EnlargedPictures::cursor(const CursorResource& cursor) {
   made = std::make_unique<Cursor>();
   made->andPlane = enlargedPlane(cursor.andPlane, cursor.width, cursor.height, scale_);
   made->xorPlane = enlargedPlane(cursor.xorPlane, cursor.width, cursor.height, scale_);
-  // The hot spot is the middle of its enlarged pixel's top-left: where the pixel starts.
-  made->resource = CursorResource{cursor.name,         cursor.width * scale_,
-                                  cursor.height * scale_, cursor.hotX * scale_,
-                                  cursor.hotY * scale_,  made->andPlane.data(),
-                                  made->xorPlane.data()};
+  // The hot spot stays at the top-left corner of its pixel, now a block.
+  made->resource = CursorResource{
+      cursor.name,          cursor.width * scale_, cursor.height * scale_, cursor.hotX * scale_,
+      cursor.hotY * scale_, made->andPlane.data(), made->xorPlane.data()};
   return made->resource;
 }
 

@@ -55,9 +55,7 @@ void ScaledBackend::drawIcon(HWND target, int x, int y, const IconResource& icon
   screen_.drawIcon(target, x * scale_, y * scale_, pictures_.icon(icon));
 }
 
-void ScaledBackend::paintDesktop(const RECT& area) {
-  screen_.paintDesktop(scaledUp(area, scale_));
-}
+void ScaledBackend::paintDesktop(const RECT& area) { screen_.paintDesktop(scaledUp(area, scale_)); }
 
 bool ScaledBackend::createWindow(NativeWindow& window) {
   if (scale_ == 1) return screen_.createWindow(window);

@@ -48,9 +48,7 @@ class ScaledBackend final : public Backend {
   bool createWindow(NativeWindow& window) override;
   void destroyWindow(HWND window) override { screen_.destroyWindow(window); }
   void showWindow(HWND window, int command) override { screen_.showWindow(window, command); }
-  void setTitle(HWND window, const std::string& title) override {
-    screen_.setTitle(window, title);
-  }
+  void setTitle(HWND window, const std::string& title) override { screen_.setTitle(window, title); }
   void setMenu(HWND window, const std::vector<MenuItem>& items) override {
     screen_.setMenu(window, items);
   }

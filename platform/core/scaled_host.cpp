@@ -32,9 +32,9 @@ void ScaledHost::exposed(HWND window, const RECT& area) {
 
 void ScaledHost::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message >= kFirstMouseMessage && message <= kLastMouseMessage && scale_ > 1) {
-    const POINT at = scaledDown(POINT{static_cast<std::int16_t>(LOWORD(lParam)),
-                                      static_cast<std::int16_t>(HIWORD(lParam))},
-                                scale_);
+    const POINT at = scaledDown(
+        POINT{static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))},
+        scale_);
     lParam = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
   }
   core_.post(window, message, wParam, lParam);

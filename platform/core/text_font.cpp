@@ -67,8 +67,9 @@ std::unique_ptr<TextFont> TextFont::builtIn(int scale) {
     Glyph& glyph = font->glyphs_[c];
     glyph.advance = advance;
     const std::string_view rows = builtinGlyph(static_cast<unsigned char>(c));
-    const int drop =
-        kBuiltinDescenders.find(static_cast<char>(c)) != std::string_view::npos ? kBuiltinDescent * dot : 0;
+    const int drop = kBuiltinDescenders.find(static_cast<char>(c)) != std::string_view::npos
+                         ? kBuiltinDescent * dot
+                         : 0;
     for (int y = 0; y < kBuiltinGlyphHeight; ++y)
       for (int x = 0; x < kBuiltinGlyphWidth; ++x)
         if (rows[static_cast<std::size_t>(y * kBuiltinGlyphWidth + x)] == '#')

@@ -162,8 +162,8 @@ void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
   screen_.paintOwn(frame, kFrameGrey);
   const Insets in = insetsFor(w.style);
   if (in.top > in.left) {
-    const RECT caption = wrappedRect(o.left + in.left, o.top + in.left, o.right - in.right,
-                                     w.clientRect.top - line);
+    const RECT caption =
+        wrappedRect(o.left + in.left, o.top + in.left, o.right - in.right, w.clientRect.top - line);
     screen_.paintOwn(frame.intersected(caption),
                      w.handle == active_ ? kActiveCaption : kInactiveCaption);
     const int box = caption.height();

@@ -84,6 +84,7 @@ class SimBackend : public win::Backend {
 
   Screen& screen() { return screen_; }
   const Screen& screen() const { return screen_; }
+  int scale() const { return scale_; }
 
   // ---- The clock and the pointer ----
   void setNow(DWORD time) { now_ = time; }

@@ -443,7 +443,9 @@ bool Simulation::screenshot(const std::string& path) const {
 // What each script command does, from the event's fields.
 const Simulation::ScriptHandler Simulation::kScriptHandlers[] = {
     {Command::Pointer,
-     [](Simulation& w, const ScriptEvent& e) { w.backend_.setPointer(w.onScreen(pointAt(e.x, e.y))); }},
+     [](Simulation& w, const ScriptEvent& e) {
+       w.backend_.setPointer(w.onScreen(pointAt(e.x, e.y)));
+     }},
     {Command::Path,
      [](Simulation& w, const ScriptEvent& e) {
        w.backend_.setPointerPath(w.onScreen(pointAt(e.x, e.y)), w.onScreen(pointAt(e.x2, e.y2)),
