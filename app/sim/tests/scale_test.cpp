@@ -103,8 +103,9 @@ TEST(Scale, AtScale2EveryPictureIsTheOneAtScale1WithEachPixelDoubledButTheDialog
           ink += dark(got);
           smallInk += dark(want);
           // Text at its own size: somewhere a 2 by 2 block is not one colour.
-          if (x % 2 == 0 && y % 2 == 0 && (got != large.pixels[y * large.width + x + 1] ||
-                                            got != large.pixels[(y + 1) * large.width + x]))
+          if (x % 2 == 0 && y % 2 == 0 &&
+              (got != large.pixels[y * large.width + x + 1] ||
+               got != large.pixels[(y + 1) * large.width + x]))
             ++finer;
         } else if (got != want) {
           if (differing++ == 0) ADD_FAILURE() << "first difference at " << x << "," << y;
