@@ -13,17 +13,6 @@
 namespace tibo::compositor {
 
 namespace {
-// The compositors that can tell where the pointer is, and the others.
-enum class Compositor { GnomeShell, KWin, Other };
-
-// The compositor that owns its name on the session bus; XDG_CURRENT_DESKTOP may name one that
-// is not reachable (a session bus of another session).
-Compositor sessionCompositor(const SessionBus& bus) {
-  if (!bus.ownerOf("org.gnome.Shell").empty()) return Compositor::GnomeShell;
-  if (!bus.ownerOf("org.kde.KWin").empty()) return Compositor::KWin;
-  return Compositor::Other;
-}
-
 void sayNoSource() {
   const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
   const char* name = win::programName();
@@ -34,9 +23,18 @@ void sayNoSource() {
 }
 }  // namespace
 
-std::unique_ptr<CompositorPointer> CompositorPointer::open() {
+// XDG_CURRENT_DESKTOP may name one that cannot be reached (a bus of another session): the bus
+// decides.
+Compositor sessionCompositor() {
+  const SessionBus bus;
+  if (!bus.ownerOf("org.gnome.Shell").empty()) return Compositor::GnomeShell;
+  if (!bus.ownerOf("org.kde.KWin").empty()) return Compositor::KWin;
+  return Compositor::Other;
+}
+
+std::unique_ptr<CompositorPointer> CompositorPointer::open(Compositor compositor) {
   auto bus = std::make_unique<SessionBus>();
-  switch (bus->connected() ? sessionCompositor(*bus) : Compositor::Other) {
+  switch (bus->connected() ? compositor : Compositor::Other) {
     case Compositor::GnomeShell:
       return GnomeShellPointer::open(std::move(bus));  // which says why when it cannot
     case Compositor::KWin:

@@ -15,6 +15,12 @@ struct PointerPosition {
   bool operator==(const PointerPosition&) const = default;
 };
 
+// The Wayland compositors Tibo tells apart.
+enum class Compositor { GnomeShell, KWin, Other };
+
+// Which compositor runs the session: the one that owns its name on the session bus.
+Compositor sessionCompositor();
+
 // The uuid of Tibo's GNOME Shell extension.
 inline constexpr const char* kGnomeExtensionUuid = "tibo-pointer@example.org";
 
@@ -24,7 +30,7 @@ class CompositorPointer {
 
   // The source of the running Wayland session's compositor, or nullptr where it has none (or it
   // cannot be reached); then one line on standard error says why and what follows.
-  static std::unique_ptr<CompositorPointer> open();
+  static std::unique_ptr<CompositorPointer> open(Compositor compositor);
 
   // The last position the compositor reported, once it has reported one. Takes what it has
   // sent since the last look, without waiting.

@@ -354,6 +354,7 @@ void DesktopLayer::keepAboveManaged() {
 // The window's place round `drawn`: where it is while that holds the drawing, else centred on
 // it, at least the least size, inside the screen.
 win::RECT DesktopLayer::around(const win::RECT& drawn) const {
+  if (tight_) return drawn;
   if (mapped_ && placed_.contains(drawn)) return placed_;
   const int least = alpha_ ? kAroundLeast : kShapedAroundLeast;
   const int width = std::max(drawn.width(), least);

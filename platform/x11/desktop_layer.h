@@ -56,6 +56,10 @@ class DesktopLayer {
   // other unmanaged windows opened after it stay over it.
   void othersRestacked() { restackDue_ = true; }
 
+  // The window keeps to the drawn pixels' box, for a compositor that gives it every click in its
+  // rectangle whatever its input shape (KWin under XWayland): only clicks on the cat are lost.
+  void keepToTheDrawing() { tight_ = true; }
+
   // The window showing the drawing now: another one, with or without an alpha channel, may
   // take its place when it shows again after a compositing manager came or went.
   Window window() const { return window_; }
@@ -108,6 +112,7 @@ class DesktopLayer {
   win::RECT changed_{};
   win::RECT placed_{};
   bool mapped_ = false;
+  bool tight_ = false;  // the window is the drawing's box, not a larger one round it
   bool restackDue_ = false;
   std::vector<XRectangle> shape_;
   std::vector<XRectangle> sentShape_;  // the window's bounding shape now, as last sent

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/compositor/compositor_pointer.h"
 #include "platform/x11/connection.h"
 
 #include <X11/extensions/Xrandr.h>
@@ -33,7 +32,9 @@ bool underXWayland(Display* display) {
 
 WaylandPointer::WaylandPointer(const Connection& connection)
     : connection_(connection), xwayland_(underXWayland(connection.display())) {
-  if (xwayland_) source_ = compositor::CompositorPointer::open();
+  if (!xwayland_) return;
+  compositor_ = compositor::sessionCompositor();
+  source_ = compositor::CompositorPointer::open(compositor_);
 }
 
 WaylandPointer::~WaylandPointer() = default;

@@ -6,13 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "platform/compositor/compositor_pointer.h"
 #include "platform/win.h"
 
 #include <X11/Xlib.h>
-
-namespace tibo::compositor {
-class CompositorPointer;
-}
 
 namespace tibo::x11 {
 
@@ -34,6 +31,9 @@ class WaylandPointer {
   bool global() const { return !xwayland_ || source_; }
   // Whether the compositor tells where the pointer is (X's answers then do not count).
   bool fromCompositor() const { return source_ != nullptr; }
+  // Whether the compositor gives an X window every click in its rectangle, whatever its input
+  // shape (KWin).
+  bool clicksStopAtWindows() const { return compositor_ == compositor::Compositor::KWin; }
   // Where the compositor last said the pointer is, in the screen; nothing before it has said
   // and where it tells nothing.
   std::optional<win::POINT> position();
@@ -41,6 +41,7 @@ class WaylandPointer {
  private:
   const Connection& connection_;
   bool xwayland_;
+  compositor::Compositor compositor_ = compositor::Compositor::Other;
   std::unique_ptr<compositor::CompositorPointer> source_;
 };
 

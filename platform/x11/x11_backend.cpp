@@ -76,6 +76,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
           : NoEventMask;
   XSelectInput(display(), connection_->root(),
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
+  if (layer_ && sessionPointer_.clicksStopAtWindows()) layer_->keepToTheDrawing();
   offer(win::Abilities{.globalPointer = sessionPointer_.global(), .othersWindows = true});
   XFlush(display());
   // The shared memory and the GCs are known before the first drawing.

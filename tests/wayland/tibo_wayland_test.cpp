@@ -237,8 +237,13 @@ TEST_P(DesktopCatDrawing, ShowsNoPixelsOfEarlierFrames) {
   while (std::chrono::steady_clock::now() < deadline) {
     const std::optional<WindowId> window = probe->desktopCatWindow();
     if (!window) continue;
-    const std::optional<Box> shown = shownBox(probe->grabWindow(*window));
+    const Picture picture = probe->grabWindow(*window);
+    const std::optional<Box> shown = shownBox(picture);
     if (!shown) continue;
+    // KWin takes every click in an X window's rectangle: there the window is the cat's box.
+    if (compositor() == Compositor::KWin) {
+      ASSERT_EQ(picture.area, *shown) << "the window is larger than the cat";
+    }
     ++looked;
     if (!first) first = shown;
     ASSERT_LE(shown->width(), 32) << "the window shows " << e2e::describe(*shown);
