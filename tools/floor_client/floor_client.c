@@ -67,9 +67,14 @@ int main(int argc, char** argv) {
   xcb_connection_t* c = xcb_connect(NULL, NULL);
   if (xcb_connection_has_error(c)) return 1;
   const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-  const xcb_window_t own = makeWindow(c, s, 60, 60, 300, 240, 0);
+  // Where and as large as tibo's window first shows, under the measurement's pointer sweep: the
+  // pointer crossing the window and its frame costs the server and the window manager too.
+  const xcb_window_t own = makeWindow(c, s, 10, 100, 238, 225, 0);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 4,
                       "Tibo");
+  const uint32_t place[18] = {1 | 2, 10, 100, 238, 225};  // WM_NORMAL_HINTS: USPosition, USSize
+  xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, 18, place);
   if (onDesktop) {  // WM_HINTS: the initial state is iconic
     const uint32_t hints[9] = {2, 0, 3, 0, 0, 0, 0, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
