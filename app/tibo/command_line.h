@@ -1,4 +1,5 @@
-// The command line of tibo: the X display to use, or a request for the help or the version.
+// The command line of tibo: the X display to use and the scale to show the cat at, or a request
+// for the help or the version.
 #pragma once
 
 #include <span>
@@ -9,6 +10,7 @@ namespace tibo::program {
 struct CommandLine {
   enum class Outcome { Run, Help, Version, Error } outcome = Outcome::Run;
   const char* display = nullptr;  // with Outcome::Run; nullptr: the one $DISPLAY names
+  int scale = 0;                  // with Outcome::Run: 1 to 4; 0: the desktop's own
   std::string problem;            // with Outcome::Error: what was wrong, in a few words
 };
 

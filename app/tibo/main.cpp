@@ -1,5 +1,7 @@
-// tibo: the cat on an X display, the one -display names or else the one $DISPLAY names.
+// tibo: the cat on an X display, the one -display names or else the one $DISPLAY names, at the
+// scale --scale names or else the desktop's.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <span>
 #include <string>
@@ -9,6 +11,8 @@
 #include "assets/program_resources.h"
 #include "host/winmain.h"
 #include "platform/core/profile_file.h"
+#include "platform/core/scaled_backend.h"
+#include "platform/core/scaled_host.h"
 #include "platform/core/system.h"
 #include "platform/core/system_host.h"
 
@@ -17,16 +21,20 @@ namespace {
 // Status 2 for a command line that cannot be followed, as other command-line programs use it.
 constexpr int kBadCommandLine = 2;
 
-int run(const char* displayName) {
+// The window system shown at the scale asked for or the desktop's (scaled_backend.h).
+int run(const char* displayName, int scale) {
   tibo::win::SystemHost host;
+  tibo::win::ScaledHost scaledHost(host);
   std::string problem;
   std::unique_ptr<tibo::win::Backend> backend =
-      tibo::program::openWindowSystem(displayName, host, &problem);
+      tibo::program::openWindowSystem(displayName, scaledHost, &problem);
   if (!backend) {
     std::fprintf(stderr, "%s\n", problem.c_str());
     return 1;
   }
-  tibo::win::System system(*backend,
+  tibo::win::ScaledBackend scaled(
+      *backend, scaledHost, tibo::program::programScale(scale, std::getenv("GDK_SCALE"), *backend));
+  tibo::win::System system(scaled,
                            tibo::win::defaultProfilePath(tibo::program::identity().instanceName));
   const tibo::win::ResourceTable resources = tibo::assets::programResources();
   return system.runTask(tibo::program::identity().instanceName, resources, &tibo::host::WinMain);
@@ -54,5 +62,5 @@ int main(int argc, char** argv) {
     case CommandLine::Outcome::Run:
       break;
   }
-  return run(line.display);
+  return run(line.display, line.scale);
 }

@@ -4,6 +4,10 @@
 #ifdef _WIN32
 #include "platform/win32/win32_backend.h"
 #else
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/scale_factor.h"
 #include "platform/x11/x11_backend.h"
 #endif
 
@@ -33,5 +37,13 @@ std::unique_ptr<win::Backend> openWindowSystem(const char* displayName, win::Bac
   return backend;
 }
 #endif
+
+// GDK_SCALE set is the scale, as GTK takes it: a number it cannot read is 1.
+int programScale(int asked, const char* gdkScale, win::Backend& desktop) {
+  if (asked > 0) return std::min(asked, win::kLargestScale);
+  if (gdkScale && *gdkScale)
+    return static_cast<int>(std::clamp(std::atol(gdkScale), 1L, long{win::kLargestScale}));
+  return desktop.desktopScale();
+}
 
 }  // namespace tibo::program

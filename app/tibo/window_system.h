@@ -17,4 +17,8 @@ const win::ProgramIdentity& identity();
 std::unique_ptr<win::Backend> openWindowSystem(const char* displayName, win::BackendHost& host,
                                                std::string* problem);
 
+// The scale to show the program at: `asked` on the command line (1 to 4), else the desktop's as
+// GTK and Qt read it: GDK_SCALE (`gdkScale`, may be null), else what `desktop` asks for (Xft.dpi).
+int programScale(int asked, const char* gdkScale, win::Backend& desktop);
+
 }  // namespace tibo::program

@@ -13,6 +13,7 @@
 #include "platform/x11/cursors.h"
 #include "platform/x11/desktop_cursor.h"
 #include "platform/x11/desktop_layer.h"
+#include "platform/x11/desktop_scale.h"
 #include "platform/x11/display_registry.h"
 #include "platform/x11/event_wait.h"
 #include "platform/x11/icons.h"
@@ -56,6 +57,7 @@ class DisplayBackend final : public X11Backend {
   // ---- Screen ----
   int screenWidth() override { return connection_->width(); }
   int screenHeight() override { return connection_->height(); }
+  int desktopScale() override;
   int colourCount() override { return format_.colourCount(); }
   Pixel nearestColour(Pixel wanted) override { return format_.nearest(wanted); }
 

@@ -1,5 +1,6 @@
 // The X11 backend made of its parts and taken down, and the calls it hands to them.
 
+#include "platform/core/scale_factor.h"
 #include "platform/x11/clipboard.h"
 #include "platform/x11/dialog_window.h"
 #include "platform/x11/display_backend.h"
@@ -105,6 +106,11 @@ Window DisplayBackend::nativeWindow(HWND window) const {
 }
 
 // ---- Pointer and active window ----
+
+int DisplayBackend::desktopScale() {
+  const char* resources = XResourceManagerString(connection_->display());
+  return win::scaleForDpi(resources ? xftDpi(resources) : 0);
+}
 
 POINT DisplayBackend::cursorPos() {
   if (std::optional<POINT> fromCompositor = sessionPointer_.position()) return *fromCompositor;

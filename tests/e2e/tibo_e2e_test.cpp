@@ -1513,5 +1513,135 @@ INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
                                            DesktopKind{"xfwm4", ""}, DesktopKind{"twm", ""}),
                          [](const auto& run) { return run.param.name(); });
 
+// ---- At the desktop's scale ----
+
+// How a scale of 2 is asked for: on the command line, or by the desktop's font resolution.
+struct ScaleAsked {
+  std::string name;
+  std::vector<std::string> arguments;  // after the program's name
+  std::string resources;               // merged into the server's resources first; "" none
+};
+void PrintTo(const ScaleAsked& asked, std::ostream* out) { *out << asked.name; }
+
+// The cell a cat at scale 2 stands in on `pointer`: twice the size, its feet still on it.
+Box doubleCellStandingOn(Point pointer) {
+  return {pointer.x - 32, pointer.y - 64, pointer.x + 32, pointer.y};
+}
+
+// Whether every pixel of the (white or black) cat in `box` is the one at the top-left of its 2 by
+// 2 block, blocks counted from `origin` (screen coordinates, like the picture's). What shows
+// through the cat is the desktop's own, whose pixels are finer.
+bool inBlocksOfTwo(const Picture& picture, const Box& box, Point origin) {
+  int catPixels = 0;
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) {
+      const std::uint32_t pixel = picture.at(x, y);
+      if (pixel != 0xFFFFFF && pixel != 0x000000) continue;
+      const int bx = origin.x + ((x - origin.x) & ~1), by = origin.y + ((y - origin.y) & ~1);
+      if (bx < picture.area.left || by < picture.area.top) continue;
+      if (pixel != picture.at(bx, by)) return false;
+      ++catPixels;
+    }
+  return catPixels > 0;
+}
+
+class ScaledTibo : public TiboOnXvfb, public ::testing::WithParamInterface<ScaleAsked> {
+ protected:
+  DesktopKind desktopKind() const override {
+    DesktopKind kind;
+    kind.screen = "1280x960x24";
+    return kind;
+  }
+
+  ChildProcess& startScaledTibo() {
+    if (!GetParam().resources.empty()) {
+      const fs::path file = session.home() / "Xresources";
+      std::ofstream(file) << GetParam().resources;
+      EXPECT_EQ(runToEnd({"xrdb", "-merge", file.string()}, session.environment(),
+                         session.logPath("xrdb", "err")),
+                0)
+          << "xrdb -merge failed";
+    }
+    std::vector<std::string> argv{TIBO_PROGRAM};
+    argv.insert(argv.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    return programs.emplace_back(session.launch(argv, "tibo"));
+  }
+
+  // Waits for the cat, found by `locate`, to stand on `pointer` at scale 2; where it stands.
+  template <typename Locate>
+  std::optional<Box> catStandingOn(Point pointer, Locate locate) {
+    std::optional<Box> cat;
+    if (eventually([&] {
+          cat = locate();
+          return cat && inside(*cat, doubleCellStandingOn(pointer));
+        }))
+      return cat;
+    ADD_FAILURE() << "the cat did not reach (" << pointer.x << "," << pointer.y << "); last at "
+                  << (cat ? describe(*cat) : std::string("nowhere"));
+    return std::nullopt;
+  }
+};
+
+TEST_P(ScaledTibo, TheCatIsDrawnInBlocksOfTwoInItsWindowAndOnTheDesktopAndChasesThePointer) {
+  ChildProcess& tibo = startScaledTibo();
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const Box client = probe->clientRect(window);
+  // The profile's default window, 240 by 250 with its frame, at twice the size.
+  EXPECT_GT(client.right - client.left, 400) << describe(client);
+
+  const Point inWindow{client.left + 200, client.top + 200};
+  movePointer(inWindow);
+  const std::optional<Box> cat = catStandingOn(inWindow, [&] { return catInWindow(window); });
+  ASSERT_TRUE(cat);
+  EXPECT_GT(cat->bottom - cat->top, 32) << "a cat of the usual size: " << describe(*cat);
+  EXPECT_TRUE(inBlocksOfTwo(probe->grab(client), *cat, {client.left, client.top}))
+      << "screenshot " << saveScreenshot("window");
+
+  // Over the window the pointer is the mouse, twice its size, its hot spot on the same pixel.
+  PointerImage cursor;
+  EXPECT_TRUE(eventually([&] {
+    cursor = probe->cursor();
+    return cursor.width == 64 && cursor.height == 64 && cursor.xHot == 30 && cursor.yHot == 24;
+  })) << "cursor over the window is "
+      << describe(cursor);
+
+  // Minimised, the cat runs out onto the desktop after the pointer, as large there.
+  const Point far{1000, 800};
+  movePointer(far);
+  ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(window)}));
+  const std::optional<Box> out = catStandingOn(far, [&] { return catOnDesktop(); });
+  ASSERT_TRUE(out);
+  EXPECT_GT(out->bottom - out->top, 32) << describe(*out);
+  EXPECT_TRUE(inBlocksOfTwo(probe->grabScreen(), *out, {0, 0}))
+      << "screenshot " << saveScreenshot("desktop");
+}
+
+TEST_P(ScaledTibo, AClickOnTheCatOutThereReachesTheWindowUnderIt) {
+  const WindowId under = probe->openWindow({800, 500, 1200, 900}, kOlive, true);
+  ASSERT_NE(under, 0u) << "the test's window never became viewable";
+  writeProfile("[Tibo]\nstate=1\nspleen=0\n");
+  const Point rest{1000, 760};
+  movePointer(rest);
+  startScaledTibo();
+  const std::optional<Box> cat = catStandingOn(rest, [&] { return catOnDesktop(); });
+  ASSERT_TRUE(cat);
+  const Picture picture = probe->grab(*cat);
+  std::optional<Point> onCat;
+  for (int y = cat->top; !onCat && y < cat->bottom; ++y)
+    for (int x = cat->left; !onCat && x < cat->right; ++x)
+      if (picture.at(x, y) == 0xFFFFFF) onCat = Point{x, y};
+  ASSERT_TRUE(onCat) << "no white cat pixel in " << describe(*cat);
+  ASSERT_TRUE(session.xdotool(
+      {"mousemove", std::to_string(onCat->x), std::to_string(onCat->y), "click", "1"}));
+  EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }))
+      << "the window under the cat did not get the ButtonPress";
+}
+
+INSTANTIATE_TEST_SUITE_P(Scale, ScaledTibo,
+                         ::testing::Values(ScaleAsked{"command_line", {"--scale", "2"}, ""},
+                                           ScaleAsked{"xft_dpi", {}, "Xft.dpi: 192\n"}),
+                         [](const auto& run) { return run.param.name; });
+
 }  // namespace
 }  // namespace tibo::e2e

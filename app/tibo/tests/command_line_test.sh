@@ -13,7 +13,7 @@ run() {
   err=$(cat "$work/err")
 }
 
-usage="usage: tibo [-display NAME] [--help] [--version]"
+usage="usage: tibo [-display NAME] [--scale N] [--help] [--version]"
 # Each refusal: the arguments, then the line expected on stderr.
 while IFS='|' read -r args expected; do
   # shellcheck disable=SC2086  # the arguments are split on purpose
@@ -31,6 +31,11 @@ foo|unexpected argument 'foo'
 -- --help|unexpected argument '--help'
 -display|a display name must follow '-display'
 --display|a display name must follow '--display'
+--scale|a scale from 1 to 4 must follow '--scale'
+--scale 0|the scale is a whole number from 1 to 4, not '0'
+--scale 5|the scale is a whole number from 1 to 4, not '5'
+--scale=2x|the scale is a whole number from 1 to 4, not '2x'
+--scale -1|the scale is a whole number from 1 to 4, not '-1'
 CASES
 
 run --version
@@ -42,7 +47,8 @@ for help in --help -h; do
   run $help
   [ "$status" -eq 0 ] || fail "$help: status $status"
   [ -z "$err" ] || fail "$help: stderr '$err'"
-  for part in "Usage: tibo [-display NAME]" "-display NAME, --display NAME" "--version" \
+  for part in "Usage: tibo [-display NAME] [--scale N]" "-display NAME, --display NAME" "--version" \
+    "--scale N" "GDK_SCALE" "Xft.dpi" \
     "$work/config/tibo/tibo.ini"; do
     case $out in
       *"$part"*) ;;
