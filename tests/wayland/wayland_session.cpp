@@ -268,8 +268,9 @@ bool WaylandSession::startGnomeShell(std::string& why, const fs::path& extension
   // Mutter names its XWayland's display in its log, and leaves the key beside the sockets.
   const std::regex announced("Using public X11 display (:[0-9]+)");
   std::smatch match;
+  std::string log;  // outlives the lambda: the match points into it
   if (!within(kStartMs, [&] {
-        const std::string log = readText(logPath("compositor", "err"));
+        log = readText(logPath("compositor", "err"));
         return std::regex_search(log, match, announced);
       })) {
     why = "gnome-shell started no XWayland (log: " + logPath("compositor", "err").string() + ")";
