@@ -285,8 +285,8 @@ void placementChanged(HWND window, const Placement& placement) {
   const bool first = !record->placed;
   const bool moved = first || clientRect.left != record->clientRect.left ||
                      clientRect.top != record->clientRect.top;
-  const bool sized =
-      first || !sameSize(clientRect, record->clientRect) || sizeType != record->sizeType;
+  const bool resized = !sameSize(clientRect, record->clientRect);
+  const bool sized = first || resized || sizeType != record->sizeType;
   moveChildren(*system, window, clientRect.left - record->clientRect.left,
                clientRect.top - record->clientRect.top);
   const int sizeTypeBefore = record->sizeType;
@@ -300,10 +300,13 @@ void placementChanged(HWND window, const Placement& placement) {
     record->hasUpdate = !record->update.empty();
   }
   const UINT classStyle = record->windowClass ? record->windowClass->style : 0;
-  // A window back from its icon shows again whole, whatever its class asks for on a resize.
+  // A window back from its icon shows again whole, whatever its class asks for on a resize. A
+  // window shown before its first placement came (a tiling window manager sizes it as it maps
+  // it) was invalidated at the size it was made: the rest of it is new.
   const bool fromIcon = sizeTypeBefore == SIZEICONIC && sizeType != SIZEICONIC;
-  if (!first && (fromIcon || (sized && (classStyle & (CS_HREDRAW | CS_VREDRAW)))))
-    invalidateAll(window);
+  const bool redraw = first ? resized && record->visible
+                            : fromIcon || (sized && (classStyle & (CS_HREDRAW | CS_VREDRAW)));
+  if (redraw) invalidateAll(window);
   const LPARAM origin =
       MAKELPARAM(static_cast<WORD>(clientRect.left), static_cast<WORD>(clientRect.top));
   const LPARAM size =

@@ -17,6 +17,7 @@ struct FrameExtents {
   int right = 0;
   int top = 0;
   int bottom = 0;
+  bool operator==(const FrameExtents&) const = default;
 };
 
 // The state of one of our X windows, gathered from the server.

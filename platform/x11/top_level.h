@@ -23,13 +23,14 @@ struct TopLevel {
   int width = 1;      // the X window's size
   int height = 1;
   ObservedPlacement seen;
-  // Where the window manager last said the window is (a synthetic ConfigureNotify, in root
-  // coordinates). It says so after every real change and never during its animations, which
-  // move the frame without telling.
   bool reparented = false;
+  Window frame = None;  // the window manager's outermost frame round it, watched for changes
+  // The window's area in root coordinates, as the window manager last said (a synthetic
+  // ConfigureNotify) or as read after a real one. A window manager says so after a move and
+  // never during its animations, which move the frame without telling; after a resize, which
+  // may move the window too, it may say nothing.
   bool toldPosition = false;
-  int toldX = 0;
-  int toldY = 0;
+  RECT told;
   RECT lastShownClient;  // root coordinates; where the icon sits while iconified
   std::optional<Placement> reported;
   bool dirty = false;     // placement to be read again from the server
@@ -45,9 +46,16 @@ struct TopLevel {
   struct Size {
     int width = 0;
     int height = 0;
+    bool operator==(const Size&) const = default;
   };
   std::optional<Size> outerWanted;
   DWORD fitUntil = 0;  // how long the frame is watched after the window first shows
+  // The frame the window was last sized for, the size asked for then and the request's serial
+  // while no answer has come (0 when none is awaited).
+  std::optional<FrameExtents> fittedTo;
+  Size fitAsked;
+  unsigned long fitSerial = 0;
+  unsigned long configuredSerial = 0;  // of the last ConfigureNotify
   std::vector<win::MenuItem> menu;
   const win::IconResource* programIcon = nullptr;
   bool dialog = false;  // one of the program's dialogs, transient for `owner`

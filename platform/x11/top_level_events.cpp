@@ -3,6 +3,7 @@
 #include "platform/x11/dialog_window.h"
 #include "platform/x11/input.h"
 #include "platform/x11/top_level_windows.h"
+#include "platform/x11/window_frame.h"
 
 #include <X11/Xutil.h>
 
@@ -48,7 +49,7 @@ const std::array<TopLevelWindows::Handler, LASTEvent> TopLevelWindows::kEvents =
 bool TopLevelWindows::dispatch(const XEvent& event) {
   if (ownIconPressed(event)) return true;
   TopLevel* window = find(event.xany.window);
-  if (!window) return false;
+  if (!window) return frameChanged(event);
   if (event.type >= 0 && event.type < LASTEvent)
     if (const Handler handler = kEvents[static_cast<std::size_t>(event.type)])
       (this->*handler)(*window, event);
@@ -67,18 +68,38 @@ void TopLevelWindows::configured(TopLevel& window, const XEvent& event) {
     window.damage.forget();
   window.width = event.xconfigure.width;
   window.height = event.xconfigure.height;
-  if (event.xconfigure.send_event) {
-    window.toldPosition = true;
-    window.toldX = event.xconfigure.x;
-    window.toldY = event.xconfigure.y;
-  }
+  window.configuredSerial = event.xconfigure.serial;
+  // A synthetic event gives the position in root coordinates; a real one, of a reparented
+  // window, gives it within the frame, which may have moved too (a move and a resize in one
+  // step): the position is then translated when the placement is read.
+  window.toldPosition = event.xconfigure.send_event;
+  if (window.toldPosition)
+    window.told = clampedRect(event.xconfigure.x, event.xconfigure.y,
+                              event.xconfigure.x + event.xconfigure.width,
+                              event.xconfigure.y + event.xconfigure.height);
   window.dirty = true;
 }
 
+// The frame's own changes are followed too: a window manager that sizes the frame after the
+// window tells the window nothing of it.
 void TopLevelWindows::reparented(TopLevel& window, const XEvent& event) {
   window.reparented = event.xreparent.parent != connection_.root();
   window.toldPosition = false;
+  const Window frame = window.reparented ? outermostOf(connection_.display(), window.id) : None;
+  if (frame != window.frame && frame != window.id && frame != None)
+    XSelectInput(connection_.display(), frame, StructureNotifyMask);
+  window.frame = frame;
   window.dirty = true;
+}
+
+bool TopLevelWindows::frameChanged(const XEvent& event) {
+  bool ours = false;
+  for (const auto& window : windows_) {
+    if (window->frame != event.xany.window) continue;
+    window->dirty = true;
+    ours = true;
+  }
+  return ours;
 }
 
 void TopLevelWindows::mapped(TopLevel& window, const XEvent& /*event*/) {
@@ -173,8 +194,7 @@ void TopLevelWindows::refreshPlacements() {
     TopLevel* window = find(handle);  // an earlier report may have destroyed it
     if (!window) continue;
     window->dirty = false;
-    readPlacement(*window);
-    if (fitFrame(*window)) continue;
+    if (!readPlacement(*window) || fitFrame(*window)) continue;
     // An icon of our own is where the window's icon is, and where the cat leaves from.
     const bool ownIcon = window->ownIcon && window->ownIcon->shown();
     const std::optional<Placement> now =

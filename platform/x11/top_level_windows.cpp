@@ -291,23 +291,35 @@ void TopLevelWindows::setIcon(TopLevel& window, const win::IconResource* icon) {
 
 // ---- Placement ----
 
-void TopLevelWindows::readPlacement(TopLevel& window) {
+bool TopLevelWindows::readPlacement(TopLevel& window) {
   Display* d = connection_.display();
   const Atoms& atoms = connection_.atoms();
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(d, window.id, &attributes)) return;
+  if (!XGetWindowAttributes(d, window.id, &attributes)) return false;
   window.width = attributes.width;
   window.height = attributes.height;
-  int rootX = window.toldX;
-  int rootY = window.toldY;
-  if (!window.reparented || !window.toldPosition) {
+  const bool mapped = attributes.map_state == IsViewable;
+  // What was told holds while the window has the size it was told with: a resize whose events
+  // are still on their way may have moved it too.
+  if (!window.reparented || !window.toldPosition || window.told.width() != attributes.width ||
+      window.told.height() != attributes.height) {
+    int rootX = 0, rootY = 0;
     Window child = None;
     XTranslateCoordinates(d, window.id, connection_.root(), 0, 0, &rootX, &rootY, &child);
+    const RECT client =
+        clampedRect(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
+    // A window manager that moves and sizes a window in steps (the client, then its frame)
+    // shows it outside its frame between them: the frame's change comes next.
+    if (mapped && window.reparented && !frameHolds(d, window.frame, client)) return false;
+    // Kept as if told until the next configure event: reads between them may come during an
+    // animation of the frame.
+    window.toldPosition = window.reparented;
+    window.told = client;
   }
 
   ObservedPlacement& seen = window.seen;
-  seen.mapped = attributes.map_state == IsViewable;
-  seen.client = clampedRect(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
+  seen.mapped = mapped;
+  seen.client = window.told;
   std::vector<long> wmState = connection_.longs(window.id, atoms.wmState, atoms.wmState);
   bool hidden = false, vertical = false, horizontal = false;
   for (long state : connection_.longs(window.id, atoms.netWmState, XA_ATOM)) {
@@ -320,14 +332,17 @@ void TopLevelWindows::readPlacement(TopLevel& window) {
   seen.maximised = window.ownMaximised || (vertical && horizontal);
   if (seen.mapped) seen.frame = frameAround(connection_, window.id, seen.client);
   if (window.withdrawn) seen.mapped = seen.iconic = false;
+  return true;
 }
 
 // A window manager that did not tell the frame before the window was first shown (ICCCM ones
 // do not, and some others answer late) makes the window larger by its frame, and the larger
 // rectangle would be saved and asked for again at the next run. For a moment after the window
 // first shows, while the window manager puts its frame round it, the client area is sized so
-// that the frame holds the outer size asked for; whether it was changed (the window is
-// reported once the change has come).
+// that the frame holds the outer size asked for; whether the window waits for that (it is
+// reported once the change has come). Each new frame is fitted once: when the window manager
+// answers with another size (a tiling one), or the user resizes the window, theirs is the last
+// word and the window is reported as it is.
 bool TopLevelWindows::fitFrame(TopLevel& window) {
   if (!window.outerWanted || !window.seen.mapped || window.seen.iconic || window.seen.maximised)
     return false;
@@ -338,11 +353,23 @@ bool TopLevelWindows::fitFrame(TopLevel& window) {
     return false;
   }
   const FrameExtents& frame = window.seen.frame;
-  const int width = std::max(1, window.outerWanted->width - frame.left - frame.right);
-  const int height = std::max(1, window.outerWanted->height - frame.top - frame.bottom);
-  if (width == window.width && height == window.height) return false;
-  XResizeWindow(connection_.display(), window.id, static_cast<unsigned>(width),
-                static_cast<unsigned>(height));
+  const TopLevel::Size size{window.width, window.height};
+  if (window.fittedTo == frame) {
+    // Events sent before the window manager saw the request still show the old size.
+    if (size == window.fitAsked || window.configuredSerial >= window.fitSerial)
+      window.fitSerial = 0;
+    return window.fitSerial != 0;
+  }
+  window.fittedTo = frame;
+  const TopLevel::Size fitted{std::max(1, window.outerWanted->width - frame.left - frame.right),
+                              std::max(1, window.outerWanted->height - frame.top - frame.bottom)};
+  const bool askedOther = window.fitSerial != 0 && !(window.fitAsked == fitted);
+  window.fitSerial = 0;
+  if (size == fitted && !askedOther) return false;
+  window.fitAsked = fitted;
+  window.fitSerial = NextRequest(connection_.display());
+  XResizeWindow(connection_.display(), window.id, static_cast<unsigned>(fitted.width),
+                static_cast<unsigned>(fitted.height));
   XFlush(connection_.display());
   return true;
 }

@@ -88,8 +88,10 @@ class TopLevelWindows {
   void deliverMotion(TopLevel& window, const XEvent& event);
   void destroyed(TopLevel& window, const XEvent& event);
   bool ownIconPressed(const XEvent& event);
+  bool frameChanged(const XEvent& event);
 
-  void readPlacement(TopLevel& window);
+  // Reads the window's state into `seen`; false when there is nothing to report yet.
+  bool readPlacement(TopLevel& window);
   bool fitFrame(TopLevel& window);
   void showOwnIcon(TopLevel& window, bool shown);
   void leaveOwnIcon(TopLevel& window, bool managed);

@@ -20,6 +20,18 @@ Window outermostOf(Display* display, Window id) {
   }
 }
 
+bool frameHolds(Display* display, Window frame, const RECT& client) {
+  Window root = None;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (frame == None ||
+      !XGetGeometry(display, frame, &root, &x, &y, &width, &height, &border, &depth))
+    return true;
+  const int outerWidth = static_cast<int>(width + 2 * border);
+  const int outerHeight = static_cast<int>(height + 2 * border);
+  return clampedRect(x, y, x + outerWidth, y + outerHeight).contains(client);
+}
+
 std::optional<FrameExtents> toldFrameExtents(const Connection& connection, Window id) {
   const std::vector<long> extents =
       connection.longs(id, connection.atoms().netFrameExtents, XA_CARDINAL);

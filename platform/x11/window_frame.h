@@ -15,6 +15,10 @@ namespace tibo::x11 {
 // manager; None when the window has gone.
 Window outermostOf(Display* display, Window id);
 
+// Whether `frame`, a child of the root, covers all of `client` (root coordinates); also true
+// when there is no frame to read.
+bool frameHolds(Display* display, Window frame, const RECT& client);
+
 // The frame the window manager says it puts round `id` (_NET_FRAME_EXTENTS), when it says one.
 std::optional<FrameExtents> toldFrameExtents(const Connection& connection, Window id);
 

@@ -579,6 +579,19 @@ int DesktopProbe::buttonPresses(WindowId window) {
   return 0;
 }
 
+int DesktopProbe::configureEventsWithin(WindowId window, int ms) {
+  XSelectInput(display_, window, StructureNotifyMask);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  XSelectInput(display_, window, NoEventMask);
+  XSync(display_, False);
+  int count = 0;
+  XEvent event;
+  while (XCheckWindowEvent(display_, window, StructureNotifyMask, &event))
+    count += event.type == ConfigureNotify;
+  return count;
+}
+
 bool DesktopProbe::isTibos(WindowId window) {
   const std::vector<std::string> names = wmClass(window);
   return !names.empty() && names[0] == "tibo";

@@ -117,6 +117,9 @@ class DesktopProbe {
   void destroyWindow(WindowId window);
   // Button presses that window has received so far.
   int buttonPresses(WindowId window);
+  // The ConfigureNotify events that `window` gets in the next `ms`: each a change of its place
+  // or size, or a window manager's word on it.
+  int configureEventsWithin(WindowId window, int ms);
   // Where the viewable top-level windows of tibo's class are that no window manager holds.
   std::vector<Box> tiboWindows();
   // The same windows themselves, and whether one has a bounding shape (SHAPE).

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -1295,10 +1296,13 @@ class TiboUnderOtherManagers : public TiboOnXvfb,
 
 class FirstStartUnder : public TiboUnderOtherManagers {};
 class RepeatedRunsUnder : public TiboUnderOtherManagers {};
+class MovedAndResizedUnder : public TiboUnderOtherManagers {};
+class TiledUnder : public TiboUnderOtherManagers {};
 
-// The first start, and a minimise from the window's own menu, leave a window or an icon that a
-// user can reach, and the icon restores the window. A manager that ignores the request to start
-// iconified (i3) shows the window; one that ignores the request to iconify leaves tibo's own icon.
+// The first start, and a minimise from the window's own menu, leave an icon that a user can
+// reach, and the icon restores the window. A manager that ignores the request to start
+// iconified or to iconify (i3, which shows the window in a tile for a moment first) leaves
+// tibo's own icon.
 TEST_P(FirstStartUnder, TheDefaultFirstStartAndAMinimiseLeaveAnIconThatRestoresTheWindow) {
   fs::remove(session.profilePath());  // the first start ever: minimised, the cat out
   ChildProcess& tibo = startTibo("tibo");
@@ -1318,7 +1322,7 @@ TEST_P(FirstStartUnder, TheDefaultFirstStartAndAMinimiseLeaveAnIconThatRestoresT
           session.xdotool({"key", "--delay", "50", "Up", "Up", "Up", "Up", "Up", "Return"}));
       ASSERT_TRUE(eventually([&] { return !shown(); })) << round << "the window still shows";
     }
-    ASSERT_TRUE(eventually([&] { return iconShows(window) || shown(); }))
+    ASSERT_TRUE(eventually([&] { return iconShows(window) && !shown(); }))
         << round << "nothing to restore the window by, screenshot " << saveScreenshot("no-icon");
     if (!shown()) {
       EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); }))
@@ -1494,6 +1498,108 @@ INSTANTIATE_TEST_SUITE_P(Managers, DialogsUnder,
                          ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""},
                                            DesktopKind{"twm", ""}),
                          [](const auto& run) { return run.param.name(); });
+
+// The window moved and resized in one step (wmctrl; the grip at the bottom-left, which moves
+// the left edge), and maximised vertically: the profile, written at each change of size, holds
+// the rectangle the window has, whatever events the window manager tells it by; after a kill
+// the next start puts the window there again.
+TEST_P(MovedAndResizedUnder, TheProfileHoldsTheRectangleTheWindowHas) {
+  if (!onPath("wmctrl")) GTEST_SKIP() << "wmctrl is not installed (tools/deps installs it)";
+  ChildProcess* tibo = &startTibo("tibo");
+  const WindowId window = mainWindowOf(*tibo);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(eventually([&] { return catInWindow(window).has_value(); }));
+  const std::vector<std::string> wmctrl{"wmctrl", "-i", "-r", std::to_string(window)};
+  const auto plus = [](std::vector<std::string> argv, const std::vector<std::string>& more) {
+    argv.insert(argv.end(), more.begin(), more.end());
+    return argv;
+  };
+  struct Change {
+    const char* what;
+    std::function<std::vector<std::string>(const Box& outer)> command;
+  };
+  const Change changes[] = {
+      {"moved and resized",
+       [&](const Box&) {
+         return plus(wmctrl, {"-e", "0,150,130,420,300"});
+       }},
+      {"dragged by its bottom-left grip",
+       [&](const Box& outer) {
+         const std::string x = std::to_string(outer.left + 1), y = std::to_string(outer.bottom - 2);
+         return std::vector<std::string>{"xdotool",
+                                         "mousemove",
+                                         x,
+                                         y,
+                                         "mousedown",
+                                         "1",
+                                         "mousemove_relative",
+                                         "--",
+                                         "-20",
+                                         "10",
+                                         "sleep",
+                                         "0.2",
+                                         "mousemove_relative",
+                                         "--",
+                                         "-30",
+                                         "10",
+                                         "sleep",
+                                         "0.2",
+                                         "mouseup",
+                                         "1"};
+       }},
+      {"maximised vertically",
+       [&](const Box&) {
+         return plus(wmctrl, {"-b", "add,maximized_vert"});
+       }},
+  };
+  Box now;
+  for (const Change& change : changes) {
+    const Box before = probe->outerRect(window);
+    ASSERT_TRUE(session.runTool(change.command(before))) << change.what;
+    ASSERT_TRUE(eventually([&] { return !((now = probe->outerRect(window)) == before); }))
+        << change.what << ": the window stayed at " << describe(before);
+    EXPECT_TRUE(eventually([&] {
+      now = probe->outerRect(window);
+      return profileValue(profile(), "position") == rectText(now);
+    })) << change.what
+        << ": the window is at " << describe(now) << "; " << profile();
+  }
+  kill(tibo->pid(), SIGKILL);
+  ASSERT_TRUE(tibo->waitExit(kWaitMs)) << "tibo did not end on SIGKILL";
+  tibo = &startTibo("tibo-again");
+  const WindowId again = mainWindowOf(*tibo);
+  ASSERT_NE(again, 0u);
+  Box shown;
+  EXPECT_TRUE(eventually([&] {
+    return probe->viewable(again) && (shown = probe->outerRect(again)) == now;
+  })) << "the next start shows the window at "
+      << describe(shown) << ", not at " << describe(now);
+}
+
+// A tiling window manager sizes the window to its tile as it maps it: the program paints all
+// of the tile, the cat runs all over it, and the program takes the tile's size at once (it
+// does not ask again and again for the size it was made with).
+TEST_P(TiledUnder, TheFirstStartFillsTheTile) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const int configures = probe->configureEventsWithin(window, 1000);
+  EXPECT_LT(configures, 10) << "the window was configured " << configures
+                            << " times in the second after it showed";
+  const Box client = probe->clientRect(window);
+  ASSERT_GT(client.width(), 400) << "not tiled: " << describe(client);
+  EXPECT_TRUE(eventually([&] { return backgroundOf(window).has_value(); }))
+      << "the tile at " << describe(client) << " is not painted over, screenshot "
+      << saveScreenshot("tile-not-painted");
+  const Point far{client.right - 40, client.bottom - 20};
+  movePointer(far);
+  std::vector<Box> path;
+  EXPECT_TRUE(catReaches(
+      far, [&] { return catInWindow(window); }, path))
+      << "the cat did not come to (" << far.x << "," << far.y << "); last seen at "
+      << (path.empty() ? "nowhere" : describe(path.back()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""},
                                            DesktopKind{"i3", ""}),
@@ -1501,6 +1607,12 @@ INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
 INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"fluxbox", ""},
                                            DesktopKind{"openbox", ""}, DesktopKind{"icewm", ""}),
+                         [](const auto& run) { return run.param.name(); });
+
+INSTANTIATE_TEST_SUITE_P(Managers, MovedAndResizedUnder,
+                         ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""}),
+                         [](const auto& run) { return run.param.name(); });
+INSTANTIATE_TEST_SUITE_P(Managers, TiledUnder, ::testing::Values(DesktopKind{"i3", ""}),
                          [](const auto& run) { return run.param.name(); });
 
 INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,

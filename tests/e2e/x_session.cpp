@@ -301,14 +301,17 @@ bool XSession::startWindowManager(const std::string& name, std::string& why) {
   }
   // No iconify animation: its shrinking title bar would pass for pixels on the desktop.
   const std::filesystem::path config = home_ / "openbox-rc.xml";
-  // The right button on the desktop opens the root menu.
+  // The right button on the desktop opens the root menu; the grip at a window's bottom-left
+  // resizes it.
   std::ofstream(config) << "<openbox_config xmlns=\"http://openbox.org/3.4/rc\">"
                            "<theme><animateIconify>no</animateIconify></theme>"
                            "<menu><file>/etc/xdg/openbox/menu.xml</file></menu>"
                            "<mouse><context name=\"Root\"><mousebind button=\"Right\" "
                            "action=\"Press\"><action name=\"ShowMenu\"><menu>root-menu</menu>"
-                           "</action></mousebind></context></mouse>"
-                           "</openbox_config>\n";
+                           "</action></mousebind></context>"
+                           "<context name=\"BLCorner\"><mousebind button=\"Left\" "
+                           "action=\"Drag\"><action name=\"Resize\"/></mousebind></context>"
+                           "</mouse></openbox_config>\n";
   windowManager_ =
       ChildProcess::start({"openbox", "--sm-disable", "--config-file", config.string()},
                           environment(), logPath("openbox", "out"), logPath("openbox", "err"));
@@ -413,12 +416,16 @@ ChildProcess XSession::launch(const std::vector<std::string>& argv, const std::s
   return ChildProcess::start(argv, environment(), logPath(label, "out"), logPath(label, "err"));
 }
 
+bool XSession::runTool(const std::vector<std::string>& argv) {
+  const std::optional<int> status =
+      runToEnd(argv, environment(), logPath(argv[0] + "-" + std::to_string(++launched_), "log"));
+  return status && *status == 0;
+}
+
 bool XSession::xdotool(const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const std::optional<int> status =
-      runToEnd(argv, environment(), logPath("xdotool-" + std::to_string(++launched_), "log"));
-  return status && *status == 0;
+  return runTool(argv);
 }
 
 std::filesystem::path XSession::logPath(const std::string& label, const char* stream) const {

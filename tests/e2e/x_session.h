@@ -86,6 +86,8 @@ class XSession {
   Environment environment() const;
   // Starts a program on this desktop; its output goes to files in the home named after `label`.
   ChildProcess launch(const std::vector<std::string>& argv, const std::string& label);
+  // Runs a command-line tool (argv[0] found on PATH) on this display; true if it succeeded.
+  bool runTool(const std::vector<std::string>& argv);
   // Runs xdotool with `args` on this display; true if it succeeded.
   bool xdotool(const std::vector<std::string>& args);
   std::filesystem::path logPath(const std::string& label, const char* stream) const;
