@@ -1449,6 +1449,9 @@ TEST_P(DialogsUnder, EachDialogComesAtOnceNamedAfterItsOwner) {
       EXPECT_LE(client.top - outer.top, client.left - outer.left + 2)
           << "a title bar over the dialog: " << describe(outer) << " round " << describe(client);
     }
+    // The key goes where the focus is, which the window manager gives a moment after the map.
+    ASSERT_TRUE(eventually([&] { return probe->focus() == dialog; }))
+        << "the dialog has no focus, entry " << entry;
     ASSERT_TRUE(keys({entry == kAbout ? "Return" : "Escape"}));
     ASSERT_TRUE(dialogGone()) << "entry " << entry;
   }
