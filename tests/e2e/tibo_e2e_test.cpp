@@ -892,6 +892,55 @@ TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
       << "the focus did not come back to the window";
 }
 
+// At scale 2, asked for by GDK_SCALE: the Options dialog twice the size, its text drawn at twice
+// the font's size (not enlarged), its fields taking keys as at scale 1.
+class ScaledDialogsOnXvfb : public DialogsOnXvfb {
+ protected:
+  DesktopKind desktopKind() const override {
+    DesktopKind kind;
+    kind.screen = "1280x960x24";
+    return kind;
+  }
+};
+
+TEST_F(ScaledDialogsOnXvfb, OptionsShowTheirTextAtTwiceItsSizeAndTheirFieldsWork) {
+  Environment environment = session.environment();
+  environment["GDK_SCALE"] = "2";
+  ASSERT_TRUE(openDialog(kOptions, environment));
+  const Box client = probe->clientRect(dialog);
+  EXPECT_TRUE(eventually([&] { return painted(client); }))
+      << "the dialog shows no texts on its white face";
+  const Picture picture = probe->grab(client);
+  writePng(picture, fs::path(TIBO_E2E_ARTIFACTS) / "options-x11-scale-2.png");
+  // The first line of text (the title) is as tall as a line of a font twice the usual 12 pixels;
+  // and its ink does not come in 2 by 2 blocks, as enlarged text would.
+  int inkRows = 0, tallest = 0, unevenBlocks = 0;
+  for (int y = client.top; y + 1 < client.top + (client.bottom - client.top) / 4; ++y) {
+    bool ink = false;
+    for (int x = client.left; x + 1 < client.right; ++x) {
+      const std::uint32_t pixel = picture.at(x, y) & 0xFFFFFF;
+      if (pixel != 0xFFFFFF) ink = true;
+      if ((x - client.left) % 2 == 0 && (y - client.top) % 2 == 0 && pixel != 0xFFFFFF &&
+          (picture.at(x + 1, y) != picture.at(x, y) || picture.at(x, y + 1) != picture.at(x, y)))
+        ++unevenBlocks;
+    }
+    inkRows = ink ? inkRows + 1 : 0;
+    tallest = std::max(tallest, inkRows);
+  }
+  EXPECT_GT(tallest, 16) << "the title's line is not twice as tall as at scale 1";
+  EXPECT_GT(unevenBlocks, 20) << "the title's text is enlarged rather than drawn at its size";
+
+  // The focus starts on "save": two Tabs to the spleen field, as at scale 1.
+  ASSERT_TRUE(keys({"Tab", "Tab"}));
+  ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "42"}));
+  ASSERT_TRUE(keys({"Tab"}));
+  ASSERT_TRUE(session.xdotool({"type", "--delay", "40", "7"}));
+  ASSERT_TRUE(keys({"Tab", "Tab", "Return"}));  // past the box to "save"
+  ASSERT_TRUE(dialogGone()) << "the dialog is still open";
+  EXPECT_TRUE(eventually([&] { return profileValue(profile(), "egoism") == "7"; })) << profile();
+  EXPECT_EQ(profileValue(profile(), "spleen"), "42") << profile();
+}
+
 // The mouse: a drag across the spleen field selects its text, typing replaces it, a click on
 // "save" saves. Where the controls are follows from the template: the Options dialog is 96 by
 // 108 dialog units.
