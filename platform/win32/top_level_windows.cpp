@@ -76,8 +76,11 @@ bool TopLevelWindows::create(win::NativeWindow& asked) {
   record->dialog = asked.isDialog;
   record->programIcon = host_.taskIcon(program_.iconName);
   // The window comes out when the core shows it; the low word holds only the core's own bits.
-  const DWORD style = (asked.style & ~(WS_CHILD | WS_VISIBLE)) & 0xFFFF0000u;
-  const DWORD extended = asked.isDialog ? WS_EX_DLGMODALFRAME : 0;
+  // A dialog frame without a caption is a thin border: under Wine with a window manager, a
+  // window of Windows' own dialog frame shows nothing of its client area.
+  DWORD style = (asked.style & ~(WS_CHILD | WS_VISIBLE)) & 0xFFFF0000u;
+  if ((style & WS_CAPTION) == WS_DLGFRAME) style = (style & ~WS_DLGFRAME) | WS_BORDER;
+  const DWORD extended = 0;
   int x = CW_USEDEFAULT, y = CW_USEDEFAULT;
   int width = sizeOrDefault(asked.requested.width());
   int height = sizeOrDefault(asked.requested.height());
