@@ -214,6 +214,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NoticeCase{"sway", Compositor::Sway, false, false,
                    "this Wayland session (sway) does not tell programs where the pointer is"},
+        NoticeCase{"weston", Compositor::Weston, false, false,
+                   "this Wayland session (weston) does not tell programs where the pointer is"},
         NoticeCase{"gnome_shell_extension_not_enabled", Compositor::GnomeShell, true, false,
                    "enable it with \"gnome-extensions enable tibo-pointer@example.org\""},
         NoticeCase{"gnome_shell_extension_not_installed", Compositor::GnomeShell, false, false,
@@ -254,8 +256,8 @@ TEST_P(DesktopCatDrawing, ShowsNoPixelsOfEarlierFrames) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, DesktopCatDrawing,
-                         ::testing::Values(Compositor::Sway, Compositor::GnomeShell,
-                                           Compositor::KWin),
+                         ::testing::Values(Compositor::Sway, Compositor::Weston,
+                                           Compositor::GnomeShell, Compositor::KWin),
                          [](const auto& param) { return nameOf(param.param); });
 
 }  // namespace

@@ -47,6 +47,8 @@ std::string desktopName(Compositor compositor) {
       return "KDE";
     case Compositor::Sway:
       return "sway";
+    case Compositor::Weston:
+      return "weston";
   }
   return "";
 }
@@ -60,6 +62,8 @@ std::string nameOf(Compositor compositor) {
       return "kwin";
     case Compositor::Sway:
       return "sway";
+    case Compositor::Weston:
+      return "weston";
   }
   return "";
 }
@@ -87,6 +91,9 @@ bool WaylandSession::start(Compositor compositor, std::string& why, bool& cannot
       break;
     case Compositor::Sway:
       started = startSway(why);
+      break;
+    case Compositor::Weston:
+      started = startWeston(why);
       break;
   }
   cannotStart = !started;
@@ -209,7 +216,8 @@ bool WaylandSession::startCompositor(const std::vector<std::string>& argv,
   return compositor.running();
 }
 
-// Reads DISPLAY and XAUTHORITY from the lines a program started by the compositor wrote.
+// Reads DISPLAY, XAUTHORITY and, where it is there, WAYLAND_DISPLAY from the lines a program
+// started by the compositor wrote.
 bool WaylandSession::displayFromFile(const fs::path& file, std::string& why) {
   std::string text;
   if (!within(kStartMs, [&] {
@@ -221,10 +229,12 @@ bool WaylandSession::displayFromFile(const fs::path& file, std::string& why) {
     return false;
   }
   std::istringstream lines(text);
-  std::string xauthority;
+  std::string xauthority, wayland;
   std::getline(lines, display_);
   std::getline(lines, xauthority);
   xauthority_ = xauthority;
+  // sway names its socket itself.
+  if (std::getline(lines, wayland) && !wayland.empty()) wayland_ = wayland;
   if (display_.empty()) {
     why = "the compositor started no XWayland";
     return false;
@@ -266,17 +276,7 @@ bool WaylandSession::startGnomeShell(std::string& why, const fs::path& extension
     return false;
   }
   // Mutter names its XWayland's display in its log, and leaves the key beside the sockets.
-  const std::regex announced("Using public X11 display (:[0-9]+)");
-  std::smatch match;
-  std::string log;  // outlives the lambda: the match points into it
-  if (!within(kStartMs, [&] {
-        log = readText(logPath("compositor", "err"));
-        return std::regex_search(log, match, announced);
-      })) {
-    why = "gnome-shell started no XWayland (log: " + logPath("compositor", "err").string() + ")";
-    return false;
-  }
-  display_ = match[1];
+  if (!displayFromLog("gnome-shell", "Using public X11 display (:[0-9]+)", why)) return false;
   for (const auto& file : fs::directory_iterator(folder_ / "run"))
     if (file.path().filename().string().rfind(".mutter-Xwaylandauth", 0) == 0)
       xauthority_ = file.path();
@@ -344,7 +344,8 @@ bool WaylandSession::startSway(std::string& why) {
   const fs::path told = folder_ / "display", config = folder_ / "sway.config";
   std::ofstream(config) << "output HEADLESS-1 mode " << kWidth << "x" << kHeight
                         << "\nxwayland enable\n"
-                        << "exec printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > "
+                        << "exec printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" "
+                           "\"$WAYLAND_DISPLAY\" > "
                         << told.string() << "\n";
   if (!startCompositor({"sway", "--config", config.string()}, {{"WLR_BACKENDS", "headless"},
                                                                {"WLR_LIBINPUT_NO_DEVICES", "1"},
@@ -353,6 +354,38 @@ bool WaylandSession::startSway(std::string& why) {
     return false;
   }
   return displayFromFile(told, why);
+}
+
+// Reads the display from where the compositor's log announces it.
+bool WaylandSession::displayFromLog(const std::string& program, const char* announcement,
+                                    std::string& why) {
+  const std::regex announced(announcement);
+  std::smatch match;
+  std::string log;  // outlives the lambda: the match points into it
+  if (!within(kStartMs, [&] {
+        log = readText(logPath("compositor", "err"));
+        return std::regex_search(log, match, announced);
+      })) {
+    why = program + " started no XWayland (log: " + logPath("compositor", "err").string() + ")";
+    return false;
+  }
+  display_ = match[1];
+  return true;
+}
+
+bool WaylandSession::startWeston(std::string& why) {
+  if (!onPath("weston")) {
+    why = "weston is not installed (tools/deps installs it)";
+    return false;
+  }
+  if (!startCompositor(
+          {"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
+           "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight)},
+          {})) {
+    why = "weston ended at once";
+    return false;
+  }
+  return displayFromLog("weston", "xserver listening on display (:[0-9]+)", why);
 }
 
 bool WaylandSession::startPointerDriver() {

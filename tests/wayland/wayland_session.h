@@ -1,6 +1,6 @@
-// A throwaway Wayland session for end-to-end runs: GNOME Shell, KWin or sway started headless
-// with XWayland, as a user the tests make, on its own runtime folder, buses and sockets; ended
-// with the object (its folder of logs too, unless TIBO_KEEP_SESSION is set).
+// A throwaway Wayland session for end-to-end runs: GNOME Shell, KWin, sway or weston started
+// headless with XWayland, as a user the tests make, on its own runtime folder, buses and sockets;
+// ended with the object (its folder of logs too, unless TIBO_KEEP_SESSION is set).
 #pragma once
 
 #include <sys/types.h>
@@ -17,7 +17,7 @@
 
 namespace tibo::e2e {
 
-enum class Compositor { GnomeShell, KWin, Sway };
+enum class Compositor { GnomeShell, KWin, Sway, Weston };
 std::string nameOf(Compositor compositor);
 void PrintTo(Compositor compositor, std::ostream* out);
 
@@ -70,6 +70,8 @@ class WaylandSession {
   bool startGnomeShell(std::string& why, const std::filesystem::path& extension, bool enable);
   bool startKWin(std::string& why);
   bool startSway(std::string& why);
+  bool startWeston(std::string& why);
+  bool displayFromLog(const std::string& program, const char* announcement, std::string& why);
   bool startCompositor(const std::vector<std::string>& argv, const Environment& extra);
   bool displayFromFile(const std::filesystem::path& file, std::string& why);
   bool startPointerDriver();
