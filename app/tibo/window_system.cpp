@@ -1,13 +1,14 @@
 // The one place the program picks the window system it runs on, and names itself to it.
 #include "app/tibo/window_system.h"
 
-#ifdef _WIN32
-#include "platform/win32/win32_backend.h"
-#else
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/scale_factor.h"
+
+#ifdef _WIN32
+#include "platform/win32/win32_backend.h"
+#else
 #include "platform/x11/x11_backend.h"
 #endif
 
