@@ -1802,6 +1802,38 @@ TEST_P(ScaledTibo, AClickOnTheCatOutThereReachesTheWindowUnderIt) {
       << "the window under the cat did not get the ButtonPress";
 }
 
+// The profile keeps the program's own coordinates: a window moved at scale 2 is saved at half its
+// place on the screen, and a place saved at scale 1 that is off this screen at scale 2 still
+// comes up with its title bar on it, and is kept.
+TEST_P(ScaledTibo, TheProfileKeepsTheProgramsOwnCoordinates) {
+  const auto half = [](const Box& b) {  // every program pixel the screen's rectangle touches
+    return Box{b.left / 2, b.top / 2, (b.right + 1) / 2, (b.bottom + 1) / 2};
+  };
+  ChildProcess& moving = startScaledTibo();
+  WindowId window = windowOf(moving, "Tibo");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(session.xdotool({"windowmove", std::to_string(window), "400", "240"}));
+  ASSERT_TRUE(eventually([&] { return probe->outerRect(window).left >= 300; })) << "not moved";
+  const Box moved = probe->outerRect(window);
+  probe->closeWindow(window);
+  ASSERT_TRUE(moving.waitExit(kWaitMs)) << "still running after the window was closed";
+  EXPECT_EQ(profileValue(profile(), "position"), rectText(half(moved))) << profile();
+
+  const std::string saved = "900,700,1140,950";  // on this screen at scale 1
+  writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=" + saved + "\n");
+  ChildProcess& again = startScaledTibo();
+  window = windowOf(again, "Tibo");
+  ASSERT_NE(window, 0u);
+  const Box screen = probe->screen();
+  const Box outer = probe->outerRect(window);
+  EXPECT_TRUE(outer.top >= screen.top && probe->clientRect(window).top <= screen.bottom &&
+              outer.left < screen.right - 48 && outer.right > screen.left + 48)
+      << "title bar at " << describe(outer) << ", screenshot " << saveScreenshot("unreachable");
+  probe->closeWindow(window);
+  ASSERT_TRUE(again.waitExit(kWaitMs)) << "still running after the window was closed";
+  EXPECT_EQ(profileValue(profile(), "position"), saved) << profile();
+}
+
 INSTANTIATE_TEST_SUITE_P(Scale, ScaledTibo,
                          ::testing::Values(ScaleAsked{"command_line", {"--scale", "2"}, ""},
                                            ScaleAsked{"xft_dpi", {}, "Xft.dpi: 192\n"}),
