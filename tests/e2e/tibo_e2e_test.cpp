@@ -892,14 +892,15 @@ TEST_F(DialogsOnXvfb, OptionsTypedIntoAndSavedWritesTheBoundedValues) {
       << "the focus did not come back to the window";
 }
 
+// A screen for the tests at scale 2: 640 by 480 of the program's pixels.
+constexpr char kScaledScreen[] = "1280x960x24";
+
 // At scale 2, asked for by GDK_SCALE: the Options dialog twice the size, its text drawn at twice
 // the font's size (not enlarged), its fields taking keys as at scale 1.
 class ScaledDialogsOnXvfb : public DialogsOnXvfb {
  protected:
   DesktopKind desktopKind() const override {
-    DesktopKind kind;
-    kind.screen = "1280x960x24";
-    return kind;
+    return DesktopKind{.windowManager = "openbox", .compositor = "", .screen = kScaledScreen};
   }
 };
 
@@ -1712,9 +1713,7 @@ bool inBlocksOfTwo(const Picture& picture, const Box& box, Point origin) {
 class ScaledTibo : public TiboOnXvfb, public ::testing::WithParamInterface<ScaleAsked> {
  protected:
   DesktopKind desktopKind() const override {
-    DesktopKind kind;
-    kind.screen = "1280x960x24";
-    return kind;
+    return DesktopKind{.windowManager = "openbox", .compositor = "", .screen = kScaledScreen};
   }
 
   ChildProcess& startScaledTibo() {
