@@ -2,6 +2,7 @@
 // window, the clipboard and the message box.
 #include "platform/win32/win32_backend.h"
 
+#include "platform/win32/desktop_cursor.h"
 #include "platform/win32/desktop_layer.h"
 #include "platform/win32/event_wait.h"
 #include "platform/win32/icons.h"
@@ -23,6 +24,7 @@ class WindowsBackend final : public Win32Backend {
         instance_(GetModuleHandleW(nullptr)),
         windows_(instance_, host, program_, icons_, reports_),
         layer_(instance_, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
+        desktopCursor_(instance_),
         instances_(host, program_.className) {
     offer(win::Abilities{.globalPointer = true, .othersWindows = true});
   }
@@ -89,10 +91,9 @@ class WindowsBackend final : public Win32Backend {
   void setMenu(win::HWND window, const std::vector<win::MenuItem>& items) override {
     windows_.setMenu(window, items);
   }
-  // Over the desktop the pointer is other programs' to shape: Tibo changes no system cursor,
-  // which would outlive a crash.
   void setCursor(win::HWND window, const win::CursorResource* cursor) override {
-    if (!host_.isDesktop(window)) windows_.setCursor(window, icons_.cursor(cursor));
+    if (host_.isDesktop(window)) return desktopCursor_.show(cursor);
+    windows_.setCursor(window, icons_.cursor(cursor));
   }
   void enableWindow(win::HWND window, bool enabled) override { windows_.enable(window, enabled); }
   win::HWND activeWindow() override {
@@ -135,6 +136,7 @@ class WindowsBackend final : public Win32Backend {
   unsigned long reports_ = 0;  // reports made to the core
   TopLevelWindows windows_;
   DesktopLayer layer_;
+  DesktopCursor desktopCursor_;
   ProgramInstances instances_;
   EventWait sleep_;
 };
@@ -145,6 +147,8 @@ void WindowsBackend::wait(win::Task&, win::DWORD deadline) {
   const unsigned long before = reports_;
   for (;;) {
     layer_.present();
+    POINT pointer{};
+    if (GetCursorPos(&pointer)) desktopCursor_.follow(pointer);
     MSG message{};
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       if (message.message == WM_QUIT) continue;  // the core ends the program, not Windows
