@@ -43,6 +43,16 @@ IconWindow::~IconWindow() {
 
 void IconWindow::show(const IconPictures::Pictures& pictures) {
   if (pictures.colour == None) return;
+  // As large as its picture (a scaled program's icons are larger), still at the bottom left.
+  if (pictures.width > 0 && pictures.height > 0 &&
+      (pictures.width != place_.width() || pictures.height != place_.height())) {
+    place_ = clampedRect(place_.left, place_.bottom - pictures.height,
+                         place_.left + pictures.width, place_.bottom);
+    for (const Window each : {window_, picture_})
+      XMoveResizeWindow(display_, each, place_.left, place_.top,
+                        static_cast<unsigned>(pictures.width),
+                        static_cast<unsigned>(pictures.height));
+  }
   if (pictures.colour != showing_) {
     // The server paints the background itself whenever the icon is exposed.
     XSetWindowBackgroundPixmap(display_, picture_, pictures.colour);

@@ -1833,6 +1833,27 @@ TEST_P(ScaledTibo, TheProfileKeepsTheProgramsOwnCoordinates) {
   EXPECT_EQ(profileValue(profile(), "position"), saved) << profile();
 }
 
+// Without a window manager the program's own icon, at the bottom left, is the icon twice its
+// size at scale 2.
+class ScaledTiboWithoutManager : public TiboOnXvfb {
+ protected:
+  DesktopKind desktopKind() const override {
+    return DesktopKind{.windowManager = "", .compositor = "", .screen = kScaledScreen};
+  }
+};
+
+TEST_F(ScaledTiboWithoutManager, TheProgramsOwnIconIsTwiceItsSize) {
+  fs::remove(session.profilePath());  // the first start ever: minimised, its icon shown
+  programs.emplace_back(session.launch({TIBO_PROGRAM, "--scale", "2"}, "tibo"));
+  const Box screen = probe->screen();
+  const Box icon{0, screen.bottom - 64, 64, screen.bottom};
+  EXPECT_TRUE(eventually([&] {
+    const std::vector<Box> ours = probe->tiboWindows();
+    return std::find(ours.begin(), ours.end(), icon) != ours.end();
+  })) << "no 64 by 64 icon at the bottom left, screenshot "
+      << saveScreenshot("no-icon");
+}
+
 INSTANTIATE_TEST_SUITE_P(Scale, ScaledTibo,
                          ::testing::Values(ScaleAsked{"command_line", {"--scale", "2"}, ""},
                                            ScaleAsked{"xft_dpi", {}, "Xft.dpi: 192\n"}),
