@@ -46,8 +46,8 @@ void IconWindow::show(const IconPictures::Pictures& pictures) {
   // As large as its picture (a scaled program's icons are larger), still at the bottom left.
   if (pictures.width > 0 && pictures.height > 0 &&
       (pictures.width != place_.width() || pictures.height != place_.height())) {
-    place_ = clampedRect(place_.left, place_.bottom - pictures.height,
-                         place_.left + pictures.width, place_.bottom);
+    place_ = clampedRect(place_.left, place_.bottom - pictures.height, place_.left + pictures.width,
+                         place_.bottom);
     for (const Window each : {window_, picture_})
       XMoveResizeWindow(display_, each, place_.left, place_.top,
                         static_cast<unsigned>(pictures.width),
