@@ -180,6 +180,47 @@ INSTANTIATE_TEST_SUITE_P(Compositors, PointerFromCompositor,
                          ::testing::Values(Compositor::GnomeShell, Compositor::KWin),
                          [](const auto& param) { return nameOf(param.param); });
 
+// In its window the cat heads for the pointer out over the native window too: to the edge of
+// its window nearest the pointer.
+class WindowModeFollows : public OnEachCompositor {};
+
+TEST_P(WindowModeFollows, TheCatInItsWindowGoesToTheEdgeNearestThePointerOutside) {
+  startSession();
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(openNativeWindow()) << "the native window did not show";
+  session.writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=10,100,250,350\n");
+  ChildProcess& tibo = session.launch({TIBO_PROGRAM}, "tibo");
+  std::optional<WindowId> window;
+  ASSERT_TRUE(eventually([&] {
+    return (window = probe->windowTitled("Tibo", tibo.pid())).has_value();
+  })) << "no window titled Tibo";
+  // Below the window, then right of it: the cat ends at that edge of its window, across from
+  // the pointer, not in a corner.
+  struct Edge {
+    Point pointer;
+    bool right;
+  };
+  for (const Edge edge : {Edge{{130, 700}, false}, Edge{{1000, 200}, true}}) {
+    ASSERT_TRUE(session.movePointer(edge.pointer.x, edge.pointer.y));
+    std::optional<Box> cat;
+    Box client;
+    EXPECT_TRUE(eventually([&] {
+      Picture picture = probe->grabWindow(*window);
+      for (std::uint32_t& pixel : picture.pixels) pixel &= 0xFFFFFF;  // colours alone
+      client = picture.area;
+      cat = catBox(picture, picture.commonest());
+      return cat &&
+             (edge.right ? cat->right >= client.right - 4 : cat->bottom >= client.bottom - 4);
+    })) << "pointer at "
+        << describe(edge.pointer) << ", window at " << e2e::describe(client) << ", cat at "
+        << (cat ? e2e::describe(*cat) : std::string("nowhere"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, WindowModeFollows,
+                         ::testing::Values(Compositor::GnomeShell, Compositor::KWin),
+                         [](const auto& param) { return nameOf(param.param); });
+
 // Where no source of the pointer exists, one line says so, and what the cat does instead.
 struct NoticeCase {
   const char* name;
