@@ -23,6 +23,7 @@
 #include "engine/tick.h"
 #include "engine/world.h"
 #include "tests/e2e/desktop_probe.h"
+#include "tests/e2e/eventually.h"
 #include "tests/e2e/x_session.h"
 
 namespace tibo::e2e {
@@ -33,22 +34,6 @@ namespace fs = std::filesystem;
 struct Point {
   int x = 0, y = 0;
 };
-
-// How long a test waits for what it needs before it fails: far longer than the program, the
-// server and the window manager take, even on a loaded machine.
-constexpr int kWaitMs = 30000;
-
-// Polls `condition` until it holds or `ms` have passed; the cat moves every 120 ms, so a 20 ms
-// poll sees every step. The caller says what it waited for when this gives false.
-template <typename Condition>
-bool eventually(Condition condition, int ms = kWaitMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path);

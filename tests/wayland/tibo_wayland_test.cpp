@@ -19,24 +19,13 @@
 #include <thread>
 
 #include "tests/e2e/desktop_probe.h"
+#include "tests/e2e/eventually.h"
 #include "tests/wayland/wayland_session.h"
 
 namespace tibo::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kWaitMs = 30000;
-
-template <typename Condition>
-bool eventually(Condition condition, int ms = kWaitMs) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 struct Point {
   int x = 0, y = 0;

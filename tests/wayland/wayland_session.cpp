@@ -13,6 +13,8 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/e2e/eventually.h"
+
 namespace tibo::e2e {
 
 namespace fs = std::filesystem;
@@ -20,17 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kUser = "tibo-wayland-test";
 constexpr const char* kExtensionUuid = "tibo-pointer@example.org";
-constexpr int kStartMs = 30000;  // far longer than a session takes to come up, loaded
-
-template <typename Condition>
-bool within(int ms, Condition condition) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-}
 
 std::string readText(const fs::path& path) {
   std::ifstream in(path);
@@ -39,34 +30,25 @@ std::string readText(const fs::path& path) {
   return text.str();
 }
 
-std::string desktopName(Compositor compositor) {
-  switch (compositor) {
-    case Compositor::GnomeShell:
-      return "GNOME";
-    case Compositor::KWin:
-      return "KDE";
-    case Compositor::Sway:
-      return "sway";
-    case Compositor::Weston:
-      return "weston";
-  }
-  return "";
+// Each compositor's name in the tests, and as XDG_CURRENT_DESKTOP names its desktop.
+struct CompositorNames {
+  Compositor compositor;
+  const char* test;
+  const char* desktop;
+};
+constexpr CompositorNames kNames[] = {{Compositor::GnomeShell, "gnome_shell", "GNOME"},
+                                      {Compositor::KWin, "kwin", "KDE"},
+                                      {Compositor::Sway, "sway", "sway"},
+                                      {Compositor::Weston, "weston", "weston"}};
+
+const CompositorNames& namesOf(Compositor compositor) {
+  for (const CompositorNames& names : kNames)
+    if (names.compositor == compositor) return names;
+  return kNames[0];
 }
 }  // namespace
 
-std::string nameOf(Compositor compositor) {
-  switch (compositor) {
-    case Compositor::GnomeShell:
-      return "gnome_shell";
-    case Compositor::KWin:
-      return "kwin";
-    case Compositor::Sway:
-      return "sway";
-    case Compositor::Weston:
-      return "weston";
-  }
-  return "";
-}
+std::string nameOf(Compositor compositor) { return namesOf(compositor).test; }
 
 void PrintTo(Compositor compositor, std::ostream* out) { *out << nameOf(compositor); }
 
@@ -155,7 +137,7 @@ Environment WaylandSession::environment() const {
       {"XDG_RUNTIME_DIR", (folder_ / "run").string()},
       {"XDG_CONFIG_HOME", (folder_ / "config").string()},
       {"XDG_SESSION_TYPE", "wayland"},
-      {"XDG_CURRENT_DESKTOP", desktopName(compositor_)},
+      {"XDG_CURRENT_DESKTOP", namesOf(compositor_).desktop},
       {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (folder_ / "run" / "bus").string()},
       // Without a system bus of its own GNOME Shell asks logind, and crashes.
       {"DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (folder_ / "run" / "system_bus").string()},
@@ -184,7 +166,7 @@ bool WaylandSession::run(const std::vector<std::string>& argv, const std::string
   const std::string name = label + "-" + std::to_string(++runs_);
   ChildProcess child =
       ChildProcess::start(asUser(argv), environment(), logPath(name, "out"), logPath(name, "err"));
-  const std::optional<int> status = child.waitExit(kStartMs);
+  const std::optional<int> status = child.waitExit(kWaitMs);
   return status && *status == 0;
 }
 
@@ -197,8 +179,7 @@ bool WaylandSession::startBuses(std::string& why) {
     const fs::path socket = folder_ / "run" / bus;
     ChildProcess& daemon = launch(
         {"dbus-daemon", "--session", "--nofork", "--address=unix:path=" + socket.string()}, bus);
-    if (!within(kStartMs, [&] { return fs::exists(socket) || !daemon.running(); }) ||
-        !daemon.running()) {
+    if (!eventually([&] { return fs::exists(socket) || !daemon.running(); }) || !daemon.running()) {
       why = std::string("dbus-daemon did not start (") + bus + ")";
       return false;
     }
@@ -220,7 +201,7 @@ bool WaylandSession::startCompositor(const std::vector<std::string>& argv,
 // started by the compositor wrote.
 bool WaylandSession::displayFromFile(const fs::path& file, std::string& why) {
   std::string text;
-  if (!within(kStartMs, [&] {
+  if (!eventually([&] {
         text = readText(file);
         return text.find('\n') != std::string::npos;
       })) {
@@ -301,7 +282,7 @@ bool WaylandSession::startGnomeShell(std::string& why, const fs::path& extension
     return overview("org.freedesktop.DBus.Properties.Get", nullptr).find(state) !=
            std::string::npos;
   };
-  if (!within(kStartMs, [&] { return shows("true"); }) || !within(kStartMs, [&] {
+  if (!eventually([&] { return shows("true"); }) || !eventually([&] {
         overview("org.freedesktop.DBus.Properties.Set", "<false>");
         return shows("false");
       })) {
@@ -362,7 +343,7 @@ bool WaylandSession::displayFromLog(const std::string& program, const char* anno
   const std::regex announced(announcement);
   std::smatch match;
   std::string log;  // outlives the lambda: the match points into it
-  if (!within(kStartMs, [&] {
+  if (!eventually([&] {
         log = readText(logPath("compositor", "err"));
         return std::regex_search(log, match, announced);
       })) {
@@ -397,7 +378,7 @@ bool WaylandSession::startPointerDriver() {
   if (mkfifo(commands_.c_str(), 0600) != 0 || chown(commands_.c_str(), uid_, gid_) != 0)
     return false;
   ChildProcess& driver = launch({TIBO_POINTER_DRIVER_PROGRAM, kind, commands_.string()}, "pointer");
-  if (!within(kStartMs, [&] { return output("pointer").find("ready") != std::string::npos; }) ||
+  if (!eventually([&] { return output("pointer").find("ready") != std::string::npos; }) ||
       !driver.running())
     return false;
   // Opened once the driver holds it open: a writer's open of a FIFO waits for a reader.
@@ -412,7 +393,7 @@ bool WaylandSession::movePointer(int x, int y, bool click) {
   const std::string done = "done " + std::to_string(number) + "\n";
   const std::string failed = "failed " + std::to_string(number) + "\n";
   std::string said;
-  within(kStartMs, [&] {
+  eventually([&] {
     said = output("pointer");
     return said.find(done) != std::string::npos || said.find(failed) != std::string::npos;
   });
