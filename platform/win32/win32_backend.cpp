@@ -2,6 +2,7 @@
 // window, the clipboard and the message box.
 #include "platform/win32/win32_backend.h"
 
+#include "platform/core/scale_factor.h"
 #include "platform/win32/desktop_cursor.h"
 #include "platform/win32/desktop_layer.h"
 #include "platform/win32/event_wait.h"
@@ -48,6 +49,14 @@ class WindowsBackend final : public Win32Backend {
   // ---- Screen ----
   int screenWidth() override { return GetSystemMetrics(SM_CXSCREEN); }
   int screenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
+  // The screen's resolution, which the manifest's per-monitor awareness lets the program see
+  // unscaled: 96 dpi is 1, 192 dpi 2.
+  int desktopScale() override {
+    HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return win::scaleForDpi(dpi);
+  }
 
   // ---- Pixels ----
   void writePixels(win::HWND target, const win::RECT& area, const Pixel* pixels,
