@@ -23,6 +23,7 @@ namespace {
 // closing, for one). The errors that causes are expected and harmless; anything else is
 // reported once on stderr, and nothing is fatal.
 int survivableError(Display* display, XErrorEvent* error) {
+  if (ExpectedErrors::covers(display, *error)) return 0;
   switch (error->error_code) {
     case BadWindow:
     case BadDrawable:
@@ -94,7 +95,26 @@ Atoms internAtoms(Display* display) {
   return atoms;
 }
 
+// The innermost live ExpectedErrors: the error handler is the process's, so is this.
+ExpectedErrors* expectedErrors = nullptr;
+
 }  // namespace
+
+ExpectedErrors::ExpectedErrors(Display* display)
+    : display_(display), firstSerial_(NextRequest(display)), outer_(expectedErrors) {
+  expectedErrors = this;
+}
+
+ExpectedErrors::~ExpectedErrors() {
+  XSync(display_, False);
+  expectedErrors = outer_;
+}
+
+bool ExpectedErrors::covers(Display* display, const XErrorEvent& error) {
+  for (const ExpectedErrors* at = expectedErrors; at; at = at->outer_)
+    if (at->display_ == display && error.serial >= at->firstSerial_) return true;
+  return false;
+}
 
 std::unique_ptr<Connection> Connection::open(const char* name) {
   XSetErrorHandler(survivableError);

@@ -37,6 +37,25 @@ struct Atoms {
   Atom tiboInstanceData = None;
 };
 
+// While one lives, errors that the requests made on `display` meanwhile meet are expected, as
+// a probe's refusal is (a server that cannot reach the program's shared memory): the error
+// handler says nothing of them. It ends with a round trip, so that they have all come.
+class ExpectedErrors {
+ public:
+  explicit ExpectedErrors(Display* display);
+  ~ExpectedErrors();
+  ExpectedErrors(const ExpectedErrors&) = delete;
+  ExpectedErrors& operator=(const ExpectedErrors&) = delete;
+
+  // Whether `error` is one of those of a live instance.
+  static bool covers(Display* display, const XErrorEvent& error);
+
+ private:
+  Display* display_;
+  unsigned long firstSerial_;
+  ExpectedErrors* outer_;  // one made before this one and still alive
+};
+
 class Connection {
  public:
   // Opens the display; nullptr when it cannot be opened. Installs the process's X error

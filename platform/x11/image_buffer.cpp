@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/x11/connection.h"
+
 namespace tibo::x11 {
 
 namespace {
@@ -89,6 +91,7 @@ bool ImageBuffer::attachSharedMemory(int screen) {
   }
   image_->data = segment_.shmaddr;
   segment_.readOnly = False;
+  const ExpectedErrors refusal(display_);  // what a server that cannot reach it answers
   XShmAttach(display_, &segment_);
   // A server that cannot reach our memory refuses the attach; a one-pixel read tells.
   reshape(1, 1);

@@ -1211,6 +1211,24 @@ TEST_F(TiboOnXvfb, EndingFromTheDesktopGivesTheDesktopItsOwnCursorBack) {
   }
 }
 
+// Where the X server cannot reach the program's shared memory (another IPC namespace, as in a
+// container), the program draws through the socket instead and says nothing of the refusal.
+TEST_F(TiboOnXvfb, WithoutSharedMemoryTheCatShowsAndNothingIsSaid) {
+  if (runToEnd({"unshare", "--ipc", "true"}, {}, session.logPath("unshare-check", "log")) != 0)
+    GTEST_SKIP() << "no IPC namespace of its own can be made here (unshare --ipc needs root)";
+  ChildProcess& tibo =
+      programs.emplace_back(session.launch({"unshare", "--ipc", TIBO_PROGRAM}, "tibo"));
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(eventually([&] { return catInWindow(window).has_value(); }))
+      << "no cat in the window";
+  probe->closeWindow(window);
+  const std::optional<int> status = tibo.waitExit(kWaitMs);
+  ASSERT_TRUE(status) << "still running after the window was closed";
+  EXPECT_EQ(*status, 0);
+  EXPECT_EQ(readFile(session.logPath("tibo", "err")), "");
+}
+
 // A stop signal ends the program the same clean way in its main loop and in its modal loops.
 struct StopCase {
   const char* name;
