@@ -1,7 +1,10 @@
-// The cursor the program shows over the desktop, on the root, and taken off again at the end.
+// The cursor the program shows over the desktop, on the root, and taken off again at the end,
+// however the program ends.
 #pragma once
 
 #include <vector>
+
+#include "platform/x11/root_cursor_watch.h"
 
 #include <X11/Xlib.h>
 
@@ -20,6 +23,7 @@ class DesktopCursor {
   Window root_;
   std::vector<int> pointers_;  // the master pointer devices, which may have cursors of their own
   bool shown_ = false;
+  RootCursorWatch watch_;
 };
 
 }  // namespace tibo::x11

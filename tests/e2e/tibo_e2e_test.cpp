@@ -1180,14 +1180,21 @@ TEST_F(RoomyTiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
 
 // However the program ends from the desktop, the desktop has no cursor of the program's left
 // (those go with it, and one left on the root cannot be read by other programs): it shows the
-// cursor it had, none of its own.
+// cursor it had, none of its own. Killed, the program cannot take it off itself (the server
+// keeps a root's cursor after the client that set it): its watch does.
 TEST_F(TiboOnXvfb, EndingFromTheDesktopGivesTheDesktopItsOwnCursorBack) {
   probe->clearRootCursor();
   const PointerImage own = desktopCursorAt({620, 460});
   ASSERT_GT(own.width, 0) << "no cursor image before the program";
   writeProfile("[Tibo]\nstate=1\nspleen=0\n");  // starts with the cat on the desktop
-  for (const bool bySignal : {false, true}) {
-    const std::string label = bySignal ? "tibo-terminated" : "tibo-closed";
+  struct Ending {
+    const char* label;
+    int signal;  // 0: its window closed
+    int status;
+  };
+  for (const Ending ending : {Ending{"tibo-closed", 0, 0}, Ending{"tibo-terminated", SIGTERM, 0},
+                              Ending{"tibo-killed", SIGKILL, 128 + SIGKILL}}) {
+    const std::string label = ending.label;
     ChildProcess& tibo = startTibo(label);
     std::optional<WindowId> window;
     ASSERT_TRUE(eventually([&] {
@@ -1197,17 +1204,17 @@ TEST_F(TiboOnXvfb, EndingFromTheDesktopGivesTheDesktopItsOwnCursorBack) {
     PointerImage cursor;
     ASSERT_TRUE(eventually([&] { return isMouseCursor(cursor = probe->cursor()); }))
         << label << ": cursor over the desktop is " << describe(cursor);
-    if (bySignal) {
-      ASSERT_EQ(kill(tibo.pid(), SIGTERM), 0);
+    if (ending.signal != 0) {
+      ASSERT_EQ(kill(tibo.pid(), ending.signal), 0);
     } else {
       probe->closeWindow(*window);
     }
     const std::optional<int> status = tibo.waitExit(kWaitMs);
     ASSERT_TRUE(status) << label << ": still running 30 s after being asked to end";
-    EXPECT_EQ(*status, 0) << label;
-    cursor = probe->cursor();
-    EXPECT_TRUE(cursor == own) << label << ": the desktop's cursor is " << describe(cursor)
-                               << ", not its own " << describe(own);
+    EXPECT_EQ(*status, ending.status) << label;
+    EXPECT_TRUE(eventually([&] { return (cursor = probe->cursor()) == own; }))
+        << label << ": the desktop's cursor is " << describe(cursor) << ", not its own "
+        << describe(own);
   }
 }
 
