@@ -27,6 +27,8 @@ class BackendHost {
   virtual void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) = 0;
   // The window is on the screen for the first time (its first placement report).
   virtual void firstShown(HWND /*window*/) {}
+  // The screen has changed its size.
+  virtual void screenChanged() {}
 
   // ---- Questions ----
   virtual HWND desktopWindow() = 0;

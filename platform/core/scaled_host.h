@@ -22,6 +22,7 @@ class ScaledHost final : public BackendHost {
   void windowGone(HWND window) override { core_.windowGone(window); }
   void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void firstShown(HWND window) override { core_.firstShown(window); }
+  void screenChanged() override { core_.screenChanged(); }
   HWND desktopWindow() override { return core_.desktopWindow(); }
   const IconResource* taskIcon(const std::string& name) override;
   HINSTANCE newForeignInstance() override { return core_.newForeignInstance(); }

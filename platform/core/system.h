@@ -110,5 +110,9 @@ void nativeWindowGone(HWND window);
 // The window is on the screen for the first time: its timers that have not expired yet expire
 // now, so that what they draw is there as the window appears, not a period later.
 void firstShown(HWND window);
+// The screen has changed its size: the desktop window takes the new one, and each top-level
+// window hears of it as of a move of its own (WM_MOVE), so that what it keeps of the screen
+// follows at once.
+void screenChanged();
 
 }  // namespace tibo::win

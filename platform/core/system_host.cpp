@@ -15,6 +15,8 @@ void SystemHost::windowGone(HWND window) { nativeWindowGone(window); }
 
 void SystemHost::firstShown(HWND window) { win::firstShown(window); }
 
+void SystemHost::screenChanged() { win::screenChanged(); }
+
 void SystemHost::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   PostMessage(window, message, wParam, lParam);
 }

@@ -12,6 +12,7 @@ class SystemHost final : public BackendHost {
   void exposed(HWND window, const RECT& area) override;
   void windowGone(HWND window) override;
   void firstShown(HWND window) override;
+  void screenChanged() override;
   void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   HWND desktopWindow() override;
   const IconResource* taskIcon(const std::string& name) override;

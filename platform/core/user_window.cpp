@@ -2,6 +2,7 @@
 // system menus.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/core/controls.h"
 #include "platform/core/gdi.h"
@@ -314,6 +315,27 @@ void placementChanged(HWND window, const Placement& placement) {
   if (moved) SendMessage(window, WM_MOVE, 0, origin);
   if (sized && findWindow(*system, window))
     SendMessage(window, WM_SIZE, static_cast<WPARAM>(sizeType), size);
+}
+
+void screenChanged() {
+  System* system = currentSystem();
+  if (!system) return;
+  UserState& user = system->user();
+  if (WindowRecord* desktop = findWindow(*system, user.desktop)) {
+    desktop->windowRect =
+        wrappedRect(0, 0, system->backend().screenWidth(), system->backend().screenHeight());
+    desktop->clientRect = desktop->windowRect;
+  }
+  std::vector<HWND> topLevels;
+  for (const auto& [handle, record] : user.windows)
+    if (record.parent == 0 && handle != user.desktop && record.placed) topLevels.push_back(handle);
+  for (HWND window : topLevels) {
+    const WindowRecord* record = findWindow(*system, window);  // an earlier one may have gone
+    if (!record) continue;
+    SendMessage(window, WM_MOVE, 0,
+                MAKELPARAM(static_cast<WORD>(record->clientRect.left),
+                           static_cast<WORD>(record->clientRect.top)));
+  }
 }
 
 void exposed(HWND window, const RECT& area) {

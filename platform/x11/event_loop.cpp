@@ -44,6 +44,12 @@ void DisplayBackend::dispatch(XEvent& event) {
 }
 
 void DisplayBackend::dispatchRoot(const XEvent& event) {
+  XEvent copy = event;
+  if (windows_.screenResized(copy)) {
+    ++reportsToCore_;
+    host_.screenChanged();
+    return;
+  }
   if (event.type == Expose) {
     const XExposeEvent& e = event.xexpose;
     if (HWND desktop = host_.desktopWindow()) {

@@ -70,7 +70,13 @@ TopLevelWindows::TopLevelWindows(const Connection& connection, win::BackendHost&
       program_(program),
       icons_(icons),
       menu_(menu),
-      reports_(reports) {}
+      reports_(reports) {
+  int event = 0, error = 0;
+  if (XRRQueryExtension(connection_.display(), &event, &error)) {
+    screenChangeEvent_ = event + RRScreenChangeNotify;
+    XRRSelectInput(connection_.display(), connection_.root(), RRScreenChangeNotifyMask);
+  }
+}
 
 TopLevelWindows::~TopLevelWindows() { destroyAll(); }
 
@@ -290,6 +296,29 @@ void TopLevelWindows::setIcon(TopLevel& window, const win::IconResource* icon) {
 }
 
 // ---- Placement ----
+
+bool TopLevelWindows::screenResized(XEvent& event) {
+  if (event.type != screenChangeEvent_) return false;
+  XRRUpdateConfiguration(&event);  // the screen's size as Xlib keeps it
+  Display* d = connection_.display();
+  const std::vector<RECT> monitors =
+      monitorsOf(d, connection_.root(), connection_.width(), connection_.height());
+  for (const auto& window : windows_) {
+    if (!window->reported || window->seen.maximised || window->dialog) continue;
+    const FrameExtents& frame = window->seen.frame;
+    const RECT outer = withFrame(window->lastShownClient, frame);
+    const RECT reachable =
+        reachablePlacement(outer, frame.top > 0 ? frame.top : kTitleStrip, monitors);
+    if (reachable == outer) continue;
+    const int dx = reachable.left - outer.left, dy = reachable.top - outer.top;
+    // Iconified, it is where its icon is, and where the cat leaves from.
+    window->lastShownClient = window->lastShownClient.offset(dx, dy);
+    XMoveWindow(d, window->id, reachable.left, reachable.top);
+    window->dirty = true;
+  }
+  XFlush(d);
+  return true;
+}
 
 bool TopLevelWindows::readPlacement(TopLevel& window) {
   Display* d = connection_.display();

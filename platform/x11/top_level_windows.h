@@ -45,6 +45,9 @@ class TopLevelWindows {
   bool dispatch(const XEvent& event);
   // Reports the placements that events have changed.
   void refreshPlacements();
+  // Whether `event` tells that the screen has changed its size: the screen's size is then
+  // updated, and a window left off every monitor is moved where the user can reach it.
+  bool screenResized(XEvent& event);
 
   // Placement requests, carried out by the window manager (`managed`) or else by the windows
   // themselves.
@@ -106,6 +109,7 @@ class TopLevelWindows {
   PopupMenu& menu_;
   unsigned long& reports_;
   std::vector<std::unique_ptr<TopLevel>> windows_;
+  int screenChangeEvent_ = -1;  // RandR's RRScreenChangeNotify, where the server has RandR
 };
 
 }  // namespace tibo::x11

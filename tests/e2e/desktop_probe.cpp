@@ -193,9 +193,15 @@ DesktopProbe::~DesktopProbe() {
   if (display_) XCloseDisplay(display_);
 }
 
+// Read from the server each time: the screen may change its size.
 Box DesktopProbe::screen() const {
-  return {0, 0, DisplayWidth(display_, DefaultScreen(display_)),
-          DisplayHeight(display_, DefaultScreen(display_))};
+  Window root = 0;
+  int x = 0, y = 0;
+  unsigned width = 0, height = 0, border = 0, depth = 0;
+  if (!XGetGeometry(display_, DefaultRootWindow(display_), &root, &x, &y, &width, &height, &border,
+                    &depth))
+    return {};
+  return {0, 0, static_cast<int>(width), static_cast<int>(height)};
 }
 
 Picture DesktopProbe::grab(const Box& area) {

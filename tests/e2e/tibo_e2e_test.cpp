@@ -1178,6 +1178,39 @@ TEST_F(RoomyTiboOnXvfb, InstancesStartedTogetherGetTheirOwnColours) {
   EXPECT_EQ(colours.size(), 4u) << "instances started together share a colour";
 }
 
+// The screen shrinks under the cat out near its far corner (RandR, as xrandr does it): the cat
+// comes onto the new screen at once, rather than walking back from outside it, and goes on
+// after the pointer there.
+TEST_F(RoomyTiboOnXvfb, WhenTheScreenShrinksTheCatComesOntoItAtOnce) {
+  if (!onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed (tools/deps installs it)";
+  writeProfile("[Tibo]\nstate=1\nspleen=0\n");  // starts with the cat on the desktop
+  const Point far{1560, 1160};
+  movePointer(far);
+  startTibo("tibo");
+  std::vector<Box> path;
+  ASSERT_TRUE(catReaches(
+      far, [&] { return catOnDesktop(); }, path))
+      << "the cat did not come to the far corner; last seen at "
+      << (path.empty() ? "nowhere" : describe(path.back()));
+  for (const std::vector<std::string>& step :
+       {std::vector<std::string>{"xrandr", "--newmode", "800x600", "0", "800", "0", "0", "0", "600",
+                                 "0", "0", "0"},
+        {"xrandr", "--addmode", "screen", "800x600"},
+        {"xrandr", "--output", "screen", "--mode", "800x600", "--fb", "800x600"}})
+    ASSERT_TRUE(session.runTool(step)) << step[1];
+  ASSERT_EQ(probe->screen(), (Box{0, 0, 800, 600}));
+  // A tick or two; walking back from the far corner took 4 to 8 s.
+  EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); }, 2000))
+      << "no cat on the smaller screen, screenshot " << saveScreenshot("no-cat");
+  const Point inside{600, 420};
+  movePointer(inside);
+  path.clear();
+  EXPECT_TRUE(catReaches(
+      inside, [&] { return catOnDesktop(); }, path))
+      << "the cat did not come to the pointer at (600,420); last seen at "
+      << (path.empty() ? "nowhere" : describe(path.back()));
+}
+
 // However the program ends from the desktop, the desktop has no cursor of the program's left
 // (those go with it, and one left on the root cannot be read by other programs): it shows the
 // cursor it had, none of its own. Killed, the program cannot take it off itself (the server
