@@ -1269,6 +1269,85 @@ TEST_F(TiboOnXvfb, WithoutSharedMemoryTheCatShowsAndNothingIsSaid) {
   EXPECT_EQ(readFile(session.logPath("tibo", "err")), "");
 }
 
+// The window system's own pictures, the popup menu and the message box, look as they looked
+// when the X11 backend drew them itself: pixel for pixel the pictures kept in tests/e2e/looks
+// (binary PPM). A picture that differs is written beside the test's artifacts.
+class OwnLooks : public TiboOnXvfb {
+ protected:
+  static std::optional<Picture> readPpm(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int width = 0, height = 0, depth = 0;
+    if (!(in >> magic >> width >> height >> depth) || magic != "P6" || depth != 255) return {};
+    in.get();
+    Picture picture{{0, 0, width, height}, {}};
+    for (int i = 0; i < width * height; ++i) {
+      unsigned char rgb[3];
+      if (!in.read(reinterpret_cast<char*>(rgb), 3)) return {};
+      picture.pixels.push_back(static_cast<std::uint32_t>(rgb[0] << 16 | rgb[1] << 8 | rgb[2]));
+    }
+    return picture;
+  }
+  static void writePpm(const Picture& picture, const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << "P6\n" << picture.area.width() << " " << picture.area.height() << "\n255\n";
+    for (std::uint32_t p : picture.pixels) {
+      const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8),
+                           static_cast<char>(p)};
+      out.write(rgb, 3);
+    }
+  }
+  // Whether the screen's `area` shows the picture `name` kept, once it is drawn.
+  bool looksAsKept(const Box& area, const std::string& name) {
+    const std::optional<Picture> kept = readPpm(fs::path(TIBO_E2E_LOOKS) / (name + ".ppm"));
+    const auto same = [&](const Picture& now) {
+      return kept && kept->pixels.size() == now.pixels.size() &&
+             std::equal(now.pixels.begin(), now.pixels.end(), kept->pixels.begin(),
+                        [](std::uint32_t a, std::uint32_t b) { return (a & 0xFFFFFF) == b; });
+    };
+    Picture now;
+    if (eventually([&] { return same(now = probe->grab(area)); }, 3000)) return true;
+    writePpm(now, fs::path(TIBO_E2E_ARTIFACTS) / (name + ".ppm"));
+    return false;
+  }
+};
+
+TEST_F(OwnLooks, ThePopupMenuAsItWas) {
+  writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=100,80,420,340\n");
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = mainWindowOf(tibo);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(eventually([&] { return probe->viewable(window) && catInWindow(window); }));
+  const Box client = probe->clientRect(window);
+  movePointer({client.left + 20, client.top + 20});
+  ASSERT_TRUE(session.xdotool({"click", "3"}));
+  std::optional<Box> menu;
+  ASSERT_TRUE(eventually([&] { return (menu = probe->popupMenu()).has_value(); })) << "no menu";
+  EXPECT_TRUE(looksAsKept(*menu, "popup-menu")) << describe(*menu);
+  ASSERT_TRUE(session.xdotool({"key", "Up"}));  // the last entry, "about Tibo .." highlighted
+  EXPECT_TRUE(looksAsKept(*menu, "popup-menu-last-entry")) << describe(*menu);
+  ASSERT_TRUE(session.xdotool({"key", "Escape"}));
+  EXPECT_TRUE(eventually([&] { return !probe->popupMenuShown(); }));
+}
+
+TEST_F(OwnLooks, TheMessageBoxAsItWas) {
+  probe->ownSelections("_TIBO_TIMER_", 16);  // every timer taken: "You have enough Tibos now!"
+  ChildProcess& tibo = startTibo("tibo");
+  std::optional<WindowId> box;
+  ASSERT_TRUE(eventually([&] {
+    for (WindowId window : probe->clients())
+      if (probe->text(window, "_NET_WM_NAME") == "Tibo says" && probe->viewable(window))
+        box = window;
+    return box.has_value();
+  })) << "no message box; titles: "
+      << titles();
+  EXPECT_TRUE(looksAsKept(probe->clientRect(*box), "message-box"));
+  EXPECT_TRUE(eventually([&] { return probe->focus() == *box; })) << "the box has no focus";
+  ASSERT_TRUE(session.xdotool({"key", "Return"}));
+  EXPECT_TRUE(tibo.waitExit(kWaitMs)) << "Enter did not answer the box";
+}
+
 // A stop signal ends the program the same clean way in its main loop and in its modal loops.
 struct StopCase {
   const char* name;
