@@ -9,6 +9,7 @@
 // wait() or from inside the call that caused it (showWindow, for instance).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -60,7 +61,10 @@ struct NativeWindow {
   // A dialog: the requested rectangle is its client area, the frame goes round it, and it
   // stands in front of its owner.
   bool isDialog = false;
-  HWND owner = 0;  // the window a dialog belongs to, or 0
+  // A popup (the window system's own menu): no frame and not managed, over every other window,
+  // with a one-pixel black border round the requested rectangle, its client area.
+  bool isPopup = false;
+  HWND owner = 0;  // the window a dialog or a popup belongs to, or 0
   RECT
       windowRect;  // set by the backend: the outer rectangle, frame included, in screen coordinates
   RECT clientRect;  // set by the backend: the client area in screen coordinates
@@ -84,6 +88,21 @@ struct Abilities {
   bool globalPointer = false;
   // Other programs' windows are seen: the active one's rectangle (GetActiveWindow).
   bool othersWindows = false;
+  // The window manager's own frame moves and sizes the windows: the system menu leaves out
+  // Move and Size.
+  bool framesMoveAndSize = false;
+};
+
+// A bitmap font that a window system shows its own menus in: each character's advance and its
+// ink, as points from the pen at the top of the line.
+struct BitmapFont {
+  int ascent = 0;  // from the top of the line to the baseline
+  int height = 0;  // from one line's top to the next's; 0: no font
+  struct Glyph {
+    int advance = 0;
+    std::vector<POINT> ink;
+  };
+  std::array<Glyph, 256> glyphs;
 };
 
 class Backend {
@@ -139,7 +158,14 @@ class Backend {
   // the core's placementChanged(), as the window system makes them.
   virtual void showWindow(HWND /*window*/, int /*command*/) {}
   virtual void setTitle(HWND /*window*/, const std::string& /*title*/) {}
+  // The window's system menu as it applies now; the core shows it as a popup of its own (a
+  // backend learns here whether the window has one).
   virtual void setMenu(HWND /*window*/, const std::vector<MenuItem>& /*items*/) {}
+  // While a popup is open, all the pointer's and the keyboard's input goes to it, wherever the
+  // pointer is (positions in its client coordinates).
+  virtual void holdInput(HWND /*popup*/, bool /*held*/) {}
+  // The font the window system's own menus are drawn in; none (height 0): the dialogs' font.
+  virtual BitmapFont menuFont() { return {}; }
   // The pointer shape over `window` (over the whole desktop for the desktop
   // window); nullptr is the standard arrow.
   virtual void setCursor(HWND /*window*/, const CursorResource* /*cursor*/) {}

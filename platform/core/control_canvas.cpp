@@ -20,11 +20,11 @@ RECT clipped(const RECT& area, int width, int height) {
 
 }  // namespace
 
-ControlCanvas::ControlCanvas(HWND window)
+ControlCanvas::ControlCanvas(HWND window, FontAtScale fontAt)
     : window_(window),
       scale_(std::max(1, currentSystem()->backend().pixelScale())),
-      font_(systemTextFont(*currentSystem())),
-      fineFont_(systemTextFont(*currentSystem(), scale_)) {
+      font_(fontAt(*currentSystem(), 1)),
+      fineFont_(fontAt(*currentSystem(), scale_)) {
   System& system = *currentSystem();
   BeginPaint(window, &paint_);
   if (const WindowRecord* record = findWindow(system, window)) instance_ = record->instance;

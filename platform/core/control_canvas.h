@@ -25,7 +25,9 @@ constexpr Pixel kSelectedText = 0xFFFFFF;
 // pixels, text in a font as many times larger, so that it stays crisp.
 class ControlCanvas {
  public:
-  explicit ControlCanvas(HWND window);
+  // Text in the font `fontAt` gives at the program's pixels and at the screen's density.
+  using FontAtScale = const TextFont& (*)(System& system, int scale);
+  explicit ControlCanvas(HWND window, FontAtScale fontAt = systemTextFont);
   ~ControlCanvas();  // copies the picture onto the window and ends the paint
   ControlCanvas(const ControlCanvas&) = delete;
   ControlCanvas& operator=(const ControlCanvas&) = delete;

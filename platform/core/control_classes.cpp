@@ -23,6 +23,7 @@ void registerControlClasses(System& system) {
   addClass(system, kButtonClass, buttonProcedure);
   addClass(system, kEditClass, editProcedure);
   addClass(system, kDialogClass, dialogProcedure);
+  addClass(system, kMenuClass, menuProcedure);
 }
 
 UINT dialogCode(HWND control) {

@@ -1,4 +1,4 @@
-// The controls that dialogs are made of: their window classes and procedures.
+// The controls that dialogs are made of and the popup menu: their window classes and procedures.
 #pragma once
 
 #include "platform/core/user_state.h"
@@ -9,6 +9,7 @@ inline constexpr const char* kStaticClass = "STATIC";
 inline constexpr const char* kButtonClass = "BUTTON";
 inline constexpr const char* kEditClass = "EDIT";
 inline constexpr const char* kDialogClass = "#32770";
+inline constexpr const char* kMenuClass = "#32768";
 
 // The dialog asks an edit field to select all its text: the focus came to it by the keyboard.
 inline constexpr UINT kEditSelectAll = WM_USER + 0x100;
@@ -31,6 +32,11 @@ LRESULT staticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT menuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Shows `items` as a popup menu at `at` (screen coordinates) for `owner` until the user chooses
+// an entry (its id) or closes it (0).
+UINT trackPopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT at);
 
 // The window system's own classes: the controls and the dialog.
 void registerControlClasses(System& system);

@@ -73,6 +73,7 @@ struct GdiState {
   std::unique_ptr<TextFont> textFont;  // the dialogs' font, opened on first use
   // The same at the backend's pixel scale, where that is more than 1 (one scale a system).
   std::unique_ptr<TextFont> fineTextFont;
+  std::unique_ptr<TextFont> menuFont;  // the backend's font for menus, when it has one
 };
 
 // A task ended: the icons and cursors loaded from its resources go with it.

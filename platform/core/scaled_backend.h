@@ -52,6 +52,10 @@ class ScaledBackend final : public Backend {
   void setMenu(HWND window, const std::vector<MenuItem>& items) override {
     screen_.setMenu(window, items);
   }
+  void holdInput(HWND popup, bool held) override { screen_.holdInput(popup, held); }
+  // The backend's font is at its own pixels: at a larger scale the core draws text in its own at
+  // the screen's density.
+  BitmapFont menuFont() override { return scale_ == 1 ? screen_.menuFont() : BitmapFont{}; }
   void setCursor(HWND window, const CursorResource* cursor) override;
   void enableWindow(HWND window, bool enabled) override { screen_.enableWindow(window, enabled); }
   HWND activeWindow() override { return screen_.activeWindow(); }

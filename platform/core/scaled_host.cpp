@@ -31,7 +31,10 @@ void ScaledHost::exposed(HWND window, const RECT& area) {
 }
 
 void ScaledHost::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message >= kFirstMouseMessage && message <= kLastMouseMessage && scale_ > 1) {
+  // A mouse message's point, and the screen point the system menu is asked for at.
+  const bool atPoint = (message >= kFirstMouseMessage && message <= kLastMouseMessage) ||
+                       (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOUSEMENU);
+  if (atPoint && scale_ > 1) {
     const POINT at = scaledDown(
         POINT{static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))},
         scale_);

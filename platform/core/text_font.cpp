@@ -84,6 +84,19 @@ std::unique_ptr<TextFont> TextFont::builtIn(int scale) {
   return font;
 }
 
+std::unique_ptr<TextFont> TextFont::fromBitmap(const BitmapFont& bitmap) {
+  std::unique_ptr<TextFont> font(new TextFont());
+  font->height_ = bitmap.height;
+  font->ascent_ = bitmap.ascent;
+  for (std::size_t c = 0; c < font->glyphs_.size(); ++c) {
+    font->glyphs_[c].advance = bitmap.glyphs[c].advance;
+    for (const POINT& ink : bitmap.glyphs[c].ink)
+      font->glyphs_[c].spots.push_back(Spot{ink.x, ink.y, 255});
+  }
+  font->measure();
+  return font;
+}
+
 void TextFont::measure() {
   long total = 0;
   for (char c = 'a'; c <= 'z'; ++c) total += width(static_cast<unsigned char>(c));
@@ -124,6 +137,15 @@ const TextFont& systemTextFont(System& system, int scale) {
   }
   if (!gdi.fineTextFont) gdi.fineTextFont = TextFont::openSystem(scale);
   return *gdi.fineTextFont;
+}
+
+const TextFont& menuTextFont(System& system, int scale) {
+  GdiState& gdi = system.gdi();
+  if (!gdi.menuFont && system.backend().pixelScale() <= 1) {
+    const BitmapFont bitmap = system.backend().menuFont();
+    if (bitmap.height > 0) gdi.menuFont = TextFont::fromBitmap(bitmap);
+  }
+  return gdi.menuFont ? *gdi.menuFont : systemTextFont(system, scale);
 }
 
 }  // namespace tibo::win

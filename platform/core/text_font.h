@@ -23,6 +23,8 @@ class TextFont {
   // many times larger, for a screen that many times denser.
   static std::unique_ptr<TextFont> openSystem(int scale = 1);
   static std::unique_ptr<TextFont> builtIn(int scale = 1);
+  // A window system's bitmap font, drawn pixel for pixel as it draws it.
+  static std::unique_ptr<TextFont> fromBitmap(const BitmapFont& bitmap);
 
   int height() const { return height_; }  // from one line's top to the next's
   int ascent() const { return ascent_; }
@@ -57,5 +59,8 @@ class TextFont {
 // The font of `system`'s dialogs, opened on first use and kept for the life of the system; at
 // `scale` (the backend's pixelScale), as large as the screen shows it.
 const TextFont& systemTextFont(System& system, int scale = 1);
+// The font its menus are drawn in: the backend's own where it has one and the screen is as dense
+// as the program's pixels, or else the dialogs' font.
+const TextFont& menuTextFont(System& system, int scale = 1);
 
 }  // namespace tibo::win

@@ -37,11 +37,31 @@ std::vector<MenuItem> systemMenuFor(std::vector<MenuItem> items, int sizeType) {
   return items;
 }
 
-// The backend shows the system menu as it applies now.
-void showSystemMenu(System& system, const WindowRecord& record) {
+// The system menu as it applies to the window now; without Move and Size where the window
+// manager's frame does those.
+std::vector<MenuItem> systemMenuNow(System& system, const WindowRecord& record) {
   auto menu = system.user().menus.find(record.systemMenu);
-  if (menu == system.user().menus.end()) return;
-  system.backend().setMenu(record.handle, systemMenuFor(menu->second.items, record.sizeType));
+  if (menu == system.user().menus.end()) return {};
+  std::vector<MenuItem> items = systemMenuFor(menu->second.items, record.sizeType);
+  if (system.backend().abilities().framesMoveAndSize)
+    std::erase_if(items, [](const MenuItem& item) {
+      return !item.separator && (item.id == SC_MOVE || item.id == SC_SIZE);
+    });
+  return items;
+}
+
+// The backend hears what the system menu holds now.
+void showSystemMenu(System& system, const WindowRecord& record) {
+  system.backend().setMenu(record.handle, systemMenuNow(system, record));
+}
+
+// The system menu as a popup at `at` (screen coordinates, asked for by the mouse); the entry
+// chosen comes as the window's WM_SYSCOMMAND, as its other commands do.
+void trackSystemMenu(System& system, HWND window, POINT at) {
+  const WindowRecord* record = findWindow(system, window);
+  if (!record || record->systemMenu == 0) return;
+  const UINT chosen = trackPopupMenu(window, systemMenuNow(system, *record), at);
+  if (chosen != 0 && IsWindow(window)) PostMessage(window, WM_SYSCOMMAND, chosen, 0);
 }
 
 bool sameSize(const RECT& a, const RECT& b) {
@@ -222,6 +242,7 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   native.owner = findWindow(*system, parent) && parent != system->user().desktop ? parent : 0;
   // A dialog's template gives its client area; the frame goes round it.
   native.isDialog = windowClass->name == kDialogClass;
+  native.isPopup = windowClass->name == kMenuClass;
   if (!system->backend().createWindow(native)) {
     system->handles().release(handle);
     return 0;
@@ -392,7 +413,7 @@ BOOL IsZoomed(HWND window) {
   return record && record->sizeType == SIZEFULLSCREEN ? TRUE : FALSE;
 }
 
-LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   System* system = currentSystem();
   WindowRecord* record = system ? findWindow(*system, window) : nullptr;
   if (!record) return 0;
@@ -413,6 +434,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
           break;
         case SC_CLOSE:
           SendMessage(window, WM_CLOSE, 0, 0);
+          break;
+        case SC_MOUSEMENU:
+          trackSystemMenu(*system, window,
+                          POINT{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
+                                static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)))});
           break;
         default:
           break;

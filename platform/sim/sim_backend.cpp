@@ -319,7 +319,7 @@ bool SimBackend::createWindow(win::NativeWindow& native) {
   w.owner = native.owner;
   w.placedBy = native.placedBy;
   w.normalRect = w.windowRect = wrappedRect(x, y, x + width, y + height);
-  if (native.isDialog) {
+  if (native.isDialog || native.isPopup) {  // the frame goes round the client area asked for
     const Insets in = insetsFor(w.style);
     w.normalRect = w.windowRect =
         wrappedRect(x - in.left, y - in.top, x + width + in.right, y + height + in.bottom);

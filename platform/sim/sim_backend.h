@@ -129,6 +129,14 @@ class SimBackend : public win::Backend {
   void setMenu(HWND window, const std::vector<win::MenuItem>& items) override;
   void setCursor(HWND window, const win::CursorResource* cursor) override;
   HWND activeWindow() override { return active_; }
+  void holdInput(HWND popup, bool held) override {
+    if (held)
+      inputHolder_ = popup;
+    else if (inputHolder_ == popup)
+      inputHolder_ = 0;
+  }
+  // The popup that has all the user's input (an open menu), or 0.
+  HWND inputHolder() const { return window(inputHolder_) ? inputHolder_ : 0; }
   POINT cursorPos() override;
   bool pointerRests(DWORD until) override;
   DWORD pointerMovedAt() override { return pointerStart_; }
@@ -183,6 +191,7 @@ class SimBackend : public win::Backend {
   std::vector<HWND> zOrder_;
   Layout layout_;
   HWND active_ = 0;
+  HWND inputHolder_ = 0;
   DWORD now_ = 0;
   DWORD calendarStart_;
   POINT pointerFrom_;

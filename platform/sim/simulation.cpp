@@ -235,7 +235,8 @@ win::LPARAM Simulation::clientParam(const SimWindow& window, POINT there) const 
 void Simulation::clickAt(POINT program) {
   const POINT at = onScreen(program);
   backend_.setPointer(at);
-  const HWND window = backend_.windowAt(at);
+  const HWND holder = backend_.inputHolder();
+  const HWND window = holder ? holder : backend_.windowAt(at);
   if (!window) return;
   win::TaskScope scope(system_, nullptr);
   if (!win::IsWindowEnabled(window)) return;  // the owner of a modal dialog
@@ -249,7 +250,7 @@ bool Simulation::pressKey(const std::string& name) {
   const auto chord = keyChord(name);
   if (!chord) return false;
   win::TaskScope scope(system_, nullptr);
-  const HWND window = backend_.activeWindow();
+  const HWND window = backend_.inputHolder() ? backend_.inputHolder() : backend_.activeWindow();
   if (!window || !win::IsWindowEnabled(window)) return true;
   const auto press = [window](win::WPARAM key, bool down) {
     win::PostMessage(window, down ? win::WM_KEYDOWN : win::WM_KEYUP, key, 1);
@@ -265,7 +266,7 @@ bool Simulation::pressKey(const std::string& name) {
 
 void Simulation::typeText(const std::string& text) {
   win::TaskScope scope(system_, nullptr);
-  const HWND window = backend_.activeWindow();
+  const HWND window = backend_.inputHolder() ? backend_.inputHolder() : backend_.activeWindow();
   if (!window || !win::IsWindowEnabled(window)) return;
   for (const char c : text) {
     const auto character = static_cast<unsigned char>(c);

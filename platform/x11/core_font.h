@@ -1,8 +1,11 @@
-// The X server's own "fixed" font, for the backend's small menu and message box.
+// The X server's own "fixed" font, for the backend's small message box and, as bitmaps, for the
+// core's menus.
 #pragma once
 
 #include <string>
 #include <vector>
+
+#include "platform/core/backend.h"
 
 #include <X11/Xlib.h>
 
@@ -21,6 +24,8 @@ class CoreFont {
   // Sets the font on `gc` (the server's default font stays when "fixed" is missing).
   void use(GC gc) const;
   void draw(Drawable target, GC gc, int x, int baseline, const std::string& text) const;
+  // Every character's glyph as the server draws it; none (height 0) without the font.
+  win::BitmapFont bitmaps(Window root) const;
 
  private:
   Display* display_;

@@ -20,7 +20,6 @@
 #include "platform/x11/monotonic_clock.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/popup_menu.h"
 #include "platform/x11/program_instances.h"
 #include "platform/x11/screen_transfer.h"
 #include "platform/x11/surfaces.h"
@@ -86,6 +85,8 @@ class DisplayBackend final : public X11Backend {
   void setMenu(HWND window, const std::vector<win::MenuItem>& items) override {
     windows_.setMenu(window, items);
   }
+  void holdInput(HWND popup, bool held) override { windows_.holdInput(popup, held); }
+  win::BitmapFont menuFont() override { return font_.bitmaps(connection_->root()); }
   void setCursor(HWND window, const win::CursorResource* cursor) override;
   void enableWindow(HWND window, bool enabled) override {
     if (TopLevel* w = find(window)) w->disabled = !enabled;
@@ -115,7 +116,6 @@ class DisplayBackend final : public X11Backend {
   bool usesSharedMemory() const override { return transfer_.usesSharedMemory(); }
   unsigned long long pixelsSent() const override { return transfer_.pixelsPut(); }
   WindowId desktopLayerWindow() const override { return layer_ ? layer_->window() : None; }
-  bool menuOpen() const override { return menu_.isOpen(); }
   void processPendingEvents() override;
 
  private:
@@ -148,7 +148,6 @@ class DisplayBackend final : public X11Backend {
   CursorCache cursors_;
   DesktopCursor desktopCursor_;
   CoreFont font_;
-  PopupMenu menu_;
   Window self_;  // hidden window: owns this process's selections and instance data
   TimerPool timers_;
   ProgramInstances instances_;

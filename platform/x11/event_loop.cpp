@@ -30,14 +30,6 @@ bool DisplayBackend::dispatchQueued(int mode) {
 
 void DisplayBackend::dispatch(XEvent& event) {
   if (tick_.takeEvent(event, now())) return;  // raw motion: the next question sees where it went
-  if (menu_.isOpen() && event.xany.window == menu_.window()) {
-    const HWND owner = menu_.owner();
-    if (std::optional<UINT> chosen = menu_.handle(event)) {
-      ++reportsToCore_;
-      host_.post(owner, win::WM_SYSCOMMAND, static_cast<WPARAM>(*chosen), 0);
-    }
-    return;
-  }
   if (event.xany.window == connection_->root()) return dispatchRoot(event);
   if (windows_.dispatch(event)) return;
   if (active_.follows(event.xany.window)) return active_.followedEvent(event);
@@ -83,11 +75,10 @@ DisplayBackend::Readiness DisplayBackend::waitForEvents(int timeoutMs) {
   return sleep_.until(timeoutMs);
 }
 
-// Each window is asked to close, as its close button would, and the menu closes. Whether a
-// stop signal had come.
+// Each window is asked to close, as its close button would (a menu among them). Whether a stop
+// signal had come.
 bool DisplayBackend::closeOnStopSignal() {
   if (!takeStopRequest()) return false;
-  menu_.close();
   for (HWND handle : windows_.handles()) {
     ++reportsToCore_;
     host_.post(handle, win::WM_SYSCOMMAND, win::SC_CLOSE, 0);
@@ -145,7 +136,7 @@ void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
 // tick's questions (the server may hold every request after them until the tick).
 void DisplayBackend::sendBeforeSleep(DWORD time, DWORD deadline) {
   if (layer_) layer_->present();
-  tick_.send(time, deadline, transfer_.pixelsPut(), menu_.isOpen());
+  tick_.send(time, deadline, transfer_.pixelsPut(), windows_.inputHeld());
 }
 
 }  // namespace tibo::x11

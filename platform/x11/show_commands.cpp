@@ -41,6 +41,10 @@ void DisplayBackend::runUntilPlaced(HWND handle, Done done) {
 void DisplayBackend::showWindow(HWND handle, int command) {
   TopLevel* window = windows_.find(handle);
   if (!window) return;
+  if (window->popup) {
+    if (command == win::SW_HIDE) return windows_.hide(*window);
+    return windows_.showPopup(*window);
+  }
   const bool managed = connection_->windowManagerRunning();
   auto shown = [](const Placement& p) { return p.sizeType != win::SIZEICONIC; };
   switch (command) {

@@ -56,7 +56,8 @@ struct TopLevel {
   Size fitAsked;
   unsigned long fitSerial = 0;
   unsigned long configuredSerial = 0;  // of the last ConfigureNotify
-  std::vector<win::MenuItem> menu;
+  bool hasMenu = false;                // the right button asks for its system menu
+  bool popup = false;                  // a popup of the program's own (a menu), not managed
   const win::IconResource* programIcon = nullptr;
   bool dialog = false;  // one of the program's dialogs, transient for `owner`
   Window owner = None;

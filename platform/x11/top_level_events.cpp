@@ -139,25 +139,26 @@ void TopLevelWindows::deliverMotion(TopLevel& window, const XEvent& event) {
 // Destroyed by someone else: the core forgets the window too.
 void TopLevelWindows::destroyed(TopLevel& window, const XEvent& /*event*/) {
   const HWND handle = window.handle;
-  if (menu_.owner() == handle) menu_.close();
+  if (held_ == window.id) held_ = None;  // the server ended the grab with the window
   std::erase_if(windows_, [&window](const auto& w) { return w.get() == &window; });
   ++reports_;
   host_.windowGone(handle);
 }
 
-// The right button opens the system menu, when the window has one; other presses and
-// releases of the left and right buttons go to the window as mouse messages.
+// The right button asks for the system menu, when the window has one (its release belongs to the
+// menu too); other presses and releases of the left and right buttons go to the window as mouse
+// messages.
 void TopLevelWindows::deliverButton(TopLevel& window, const XEvent& event) {
   const XButtonEvent& button = event.xbutton;
   if (window.disabled) return;  // no menu and no clicks while its dialog is open
   const bool press = button.type == ButtonPress;
-  if (press && button.button == Button3 && !window.menu.empty()) {
-    menu_.open(window.handle, window.menu, button.x_root, button.y_root, button.time);
+  if (button.button == Button3 && window.hasMenu) {
+    if (!press) return;
+    ++reports_;
+    host_.post(window.handle, win::WM_SYSCOMMAND, win::SC_MOUSEMENU,
+               pointParam(button.x_root, button.y_root));
     return;
   }
-  // The release of the press that opened the menu can come before the menu's grab.
-  if (!press && button.button == Button3 && menu_.isOpen() && menu_.owner() == window.handle)
-    return;
   UINT message = 0;
   if (button.button == Button1) message = press ? win::WM_LBUTTONDOWN : win::WM_LBUTTONUP;
   if (button.button == Button3) message = press ? win::WM_RBUTTONDOWN : win::WM_RBUTTONUP;

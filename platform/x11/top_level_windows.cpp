@@ -64,13 +64,8 @@ constexpr int kTitleStrip = 20;
 
 TopLevelWindows::TopLevelWindows(const Connection& connection, win::BackendHost& host,
                                  const win::ProgramIdentity& program, IconPictures& icons,
-                                 PopupMenu& menu, unsigned long& reports)
-    : connection_(connection),
-      host_(host),
-      program_(program),
-      icons_(icons),
-      menu_(menu),
-      reports_(reports) {
+                                 unsigned long& reports)
+    : connection_(connection), host_(host), program_(program), icons_(icons), reports_(reports) {
   int event = 0, error = 0;
   if (XRRQueryExtension(connection_.display(), &event, &error)) {
     screenChangeEvent_ = event + RRScreenChangeNotify;
@@ -193,6 +188,7 @@ void TopLevelWindows::describeNewWindow(TopLevel& window, const win::NativeWindo
 }
 
 bool TopLevelWindows::create(win::NativeWindow& native) {
+  if (native.isPopup) return createPopup(native);
   NewPlace place;
   place.placedByUs = native.requested.left != win::CW_USEDEFAULT;
   place.outerWidth = sizeFrom(native.requested.width(), connection_.width());
@@ -236,7 +232,7 @@ bool TopLevelWindows::create(win::NativeWindow& native) {
 void TopLevelWindows::destroy(HWND handle) {
   TopLevel* window = find(handle);
   if (!window) return;
-  if (menu_.owner() == handle) menu_.close();
+  if (held_ == window->id) holdInput(*window, false);
   const Window giveBackTo = window->dialog ? window->owner : None;
   XDestroyWindow(connection_.display(), window->id);
   std::erase_if(windows_, [window](const auto& w) { return w.get() == window; });
@@ -266,15 +262,80 @@ void TopLevelWindows::setTitle(HWND handle, const std::string& title) {
   }
 }
 
-// Moving and sizing belong to the window manager's own frame on X11, so the
-// menu leaves those entries out.
 void TopLevelWindows::setMenu(HWND handle, const std::vector<win::MenuItem>& items) {
-  TopLevel* window = find(handle);
-  if (!window) return;
-  window->menu.clear();
-  for (const win::MenuItem& item : items)
-    if (item.separator || (item.id != win::SC_MOVE && item.id != win::SC_SIZE))
-      window->menu.push_back(item);
+  if (TopLevel* window = find(handle)) window->hasMenu = !items.empty();
+}
+
+// The popup's grab: the pointer's presses, releases and moves and the keys come to it alone. A
+// popup not yet shown grabs as it is mapped, in the same request stream, so that no key can
+// slip past it.
+void TopLevelWindows::holdInput(TopLevel& popup, bool held) {
+  Display* d = connection_.display();
+  if (held) {
+    held_ = popup.id;
+    if (!popup.withdrawn) grab(popup);
+  } else if (held_ == popup.id) {
+    XUngrabPointer(d, CurrentTime);
+    XUngrabKeyboard(d, CurrentTime);
+    held_ = None;
+  }
+  XFlush(d);
+}
+
+void TopLevelWindows::grab(const TopLevel& popup) {
+  Display* d = connection_.display();
+  XGrabPointer(d, popup.id, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+               GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+  XGrabKeyboard(d, popup.id, False, GrabModeAsync, GrabModeAsync, CurrentTime);
+}
+
+void TopLevelWindows::showPopup(TopLevel& popup) {
+  popup.withdrawn = false;
+  XMapRaised(connection_.display(), popup.id);
+  if (held_ == popup.id) grab(popup);
+  XFlush(connection_.display());
+}
+
+void TopLevelWindows::holdInput(HWND handle, bool held) {
+  if (TopLevel* window = find(handle); window && window->popup) holdInput(*window, held);
+}
+
+// A popup (a menu): unmanaged, over the others, with a black border of one pixel round the
+// client area asked for, and typed as a menu for compositing managers.
+bool TopLevelWindows::createPopup(win::NativeWindow& native) {
+  Display* d = connection_.display();
+  XSetWindowAttributes attributes{};
+  attributes.override_redirect = True;
+  attributes.save_under = True;
+  attributes.background_pixmap = None;  // the program paints it all
+  attributes.border_pixel = BlackPixel(d, connection_.screen());
+  attributes.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask |
+                          PointerMotionMask | KeyPressMask | KeyReleaseMask;
+  const RECT& at = native.requested;
+  const Window id = XCreateWindow(
+      d, connection_.root(), at.left, at.top, static_cast<unsigned>(std::max(1, at.width())),
+      static_cast<unsigned>(std::max(1, at.height())), 1, CopyFromParent, InputOutput,
+      CopyFromParent, CWOverrideRedirect | CWSaveUnder | CWBackPixmap | CWBorderPixel | CWEventMask,
+      &attributes);
+  if (id == None) return false;
+  const long type = static_cast<long>(connection_.atoms().netWmWindowTypePopupMenu);
+  connection_.setLongs(id, connection_.atoms().netWmWindowType, XA_ATOM, &type, 1);
+  setProgramClass(d, id, program_);
+  auto window = std::make_unique<TopLevel>();
+  window->handle = native.handle;
+  window->id = id;
+  window->style = native.style;
+  window->popup = true;
+  window->width = std::max(1, at.width());
+  window->height = std::max(1, at.height());
+  native.clientRect = clampedRect(at.left + 1, at.top + 1, at.left + 1 + window->width,
+                                  at.top + 1 + window->height);
+  native.windowRect =
+      clampedRect(at.left, at.top, at.left + window->width + 2, at.top + window->height + 2);
+  window->seen.client = window->lastShownClient = native.clientRect;
+  windows_.push_back(std::move(window));
+  XFlush(d);
+  return true;
 }
 
 void TopLevelWindows::setIcon(TopLevel& window, const win::IconResource* icon) {

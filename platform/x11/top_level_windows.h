@@ -12,7 +12,6 @@
 #include "platform/x11/connection.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/popup_menu.h"
 #include "platform/x11/top_level.h"
 
 #include <X11/Xlib.h>
@@ -23,8 +22,7 @@ class TopLevelWindows {
  public:
   // Each report made to `host` counts one in `reports`.
   TopLevelWindows(const Connection& connection, win::BackendHost& host,
-                  const win::ProgramIdentity& program, IconPictures& icons, PopupMenu& menu,
-                  unsigned long& reports);
+                  const win::ProgramIdentity& program, IconPictures& icons, unsigned long& reports);
   ~TopLevelWindows();
   TopLevelWindows(const TopLevelWindows&) = delete;
   TopLevelWindows& operator=(const TopLevelWindows&) = delete;
@@ -38,6 +36,9 @@ class TopLevelWindows {
   void destroyAll();
   void setTitle(win::HWND handle, const std::string& title);
   void setMenu(win::HWND handle, const std::vector<win::MenuItem>& items);
+  void holdInput(win::HWND popup, bool held);
+  // A popup holds the pointer and the keyboard (a menu is open).
+  bool inputHeld() const { return held_ != None; }
   void setIcon(TopLevel& window, const win::IconResource* icon);
 
   // An event about one of the windows, or about one of their own icons; false when it is
@@ -57,6 +58,8 @@ class TopLevelWindows {
   void maximise(TopLevel& window, bool managed);
   void restore(TopLevel& window, bool managed, bool keepMaximised);
   void mapAs(TopLevel& window, int initialState);
+  // A popup shows at once, over every other window, taking the input it holds.
+  void showPopup(TopLevel& popup);
 
  private:
   // A new window's place: the outer rectangle, frame included, and the X window's size.
@@ -71,6 +74,9 @@ class TopLevelWindows {
     FrameExtents frame;
   };
   Window makeWindow(int left, int top, int width, int height);
+  bool createPopup(win::NativeWindow& native);
+  void holdInput(TopLevel& popup, bool held);
+  void grab(const TopLevel& popup);
   FrameExtents askFrameExtents(Window id);
   NewPlace placeNewWindow(const TopLevel& window, NewPlace place);
   void describeNewWindow(TopLevel& window, const win::NativeWindow& native, const NewPlace& place);
@@ -106,7 +112,7 @@ class TopLevelWindows {
   win::BackendHost& host_;
   const win::ProgramIdentity& program_;
   IconPictures& icons_;
-  PopupMenu& menu_;
+  Window held_ = None;  // the popup that holds the input
   unsigned long& reports_;
   std::vector<std::unique_ptr<TopLevel>> windows_;
   int screenChangeEvent_ = -1;  // RandR's RRScreenChangeNotify, where the server has RandR

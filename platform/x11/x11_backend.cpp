@@ -56,12 +56,11 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       cursors_(connection_->display(), connection_->root()),
       desktopCursor_(connection_->display(), connection_->root()),
       font_(connection_->display()),
-      menu_(*connection_, font_, format_),
       self_(makeHiddenWindow(*connection_)),
       timers_(*connection_, self_),
       instances_(*connection_, self_, host),
       active_(*connection_),
-      windows_(*connection_, host_, program_, icons_, menu_, reportsToCore_),
+      windows_(*connection_, host_, program_, icons_, reportsToCore_),
       layer_(layered_ ? std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
                                                        program_)
                       : nullptr),
@@ -78,7 +77,8 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
   XSelectInput(display(), connection_->root(),
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
   if (layer_ && sessionPointer_.clicksStopAtWindows()) layer_->keepToTheDrawing();
-  offer(win::Abilities{.globalPointer = sessionPointer_.global(), .othersWindows = true});
+  offer(win::Abilities{
+      .globalPointer = sessionPointer_.global(), .othersWindows = true, .framesMoveAndSize = true});
   XFlush(display());
   // The shared memory and the GCs are known before the first drawing.
   tick_.drawing().syncWithMain(display());
@@ -86,7 +86,6 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
 
 DisplayBackend::~DisplayBackend() {
   Display* d = display();
-  menu_.close();
   desktopCursor_.takeOff();
   windows_.destroyAll();
   layer_.reset();
@@ -123,7 +122,7 @@ HWND DisplayBackend::activeWindow() {
     active_.follow(None);
     return ours->handle;
   }
-  const bool notForeign = active == self_ || active == menu_.window() || active_.vanished(active);
+  const bool notForeign = active == self_ || active_.vanished(active);
   active_.follow(notForeign ? None : active);
   return 0;
 }

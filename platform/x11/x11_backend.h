@@ -44,7 +44,6 @@ class X11Backend : public win::Backend {
   virtual unsigned long long pixelsSent() const = 0;
   // The window that shows the desktop drawing; 0 when it goes on the root.
   virtual WindowId desktopLayerWindow() const = 0;
-  virtual bool menuOpen() const = 0;
   // Handles every event the server has sent so far, without waiting.
   virtual void processPendingEvents() = 0;
 };

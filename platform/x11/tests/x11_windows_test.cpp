@@ -231,7 +231,9 @@ TEST_F(Windows, CloseButtonPostsTheCloseCommand) {
   EXPECT_EQ(link.posts.front().wParam, win::SC_CLOSE);
 }
 
-TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
+// The right button over a window with a system menu asks the core for that menu where the
+// pointer is (the core shows it); its release goes nowhere.
+TEST_F(Windows, RightClickAsksForTheSystemMenuAtThePointer) {
   create(RECT{50, 60, 290, 300});
   backend->showWindow(kWindow, win::SW_SHOWNORMAL);
   backend->setMenu(kWindow,
@@ -239,27 +241,17 @@ TEST_F(Windows, RightClickOpensTheMenuAndAChoicePostsItsCommand) {
   const RECT client = settledReport(0, 0).clientRect;
   const int x = client.left + 20;
   const int y = client.top + 20;
+  link.posts.clear();
 
   xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-  ASSERT_TRUE(pumpUntil(*backend, "the menu to open on the right button",
-                        [&] { return backend->menuOpen(); }));
-  // The menu opens at the pointer; the second entry lies about one and a half entries lower.
-  xdotool("mousemove " + std::to_string(x + 20) + " " + std::to_string(y + 28) + " click 1");
-  ASSERT_TRUE(
-      pumpUntil(*backend, "the command of the entry clicked", [&] { return !link.posts.empty(); }));
-  ASSERT_EQ(link.posts.size(), 1u);  // the menu had the clicks, the window none of them
-  EXPECT_FALSE(backend->menuOpen());
+  ASSERT_TRUE(pumpUntil(*backend, "the menu asked for", [&] { return !link.posts.empty(); }));
+  pumpFor(*backend, 300, [&] { return link.posts.size() > 1; });  // the release posts nothing
+  ASSERT_EQ(link.posts.size(), 1u);
   EXPECT_EQ(link.posts.front().window, kWindow);
   EXPECT_EQ(link.posts.front().message, win::WM_SYSCOMMAND);
-  EXPECT_EQ(link.posts.front().wParam, 32);
-
-  // Escape closes it without a command.
-  xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 3");
-  ASSERT_TRUE(pumpUntil(*backend, "the menu to open again", [&] { return backend->menuOpen(); }));
-  xdotool("key Escape");
-  ASSERT_TRUE(
-      pumpUntil(*backend, "the menu to close on Escape", [&] { return !backend->menuOpen(); }));
-  EXPECT_EQ(link.posts.size(), 1u);
+  EXPECT_EQ(link.posts.front().wParam, win::SC_MOUSEMENU);
+  EXPECT_EQ(link.posts.front().lParam,
+            win::MAKELPARAM(static_cast<win::WORD>(x), static_cast<win::WORD>(y)));
 }
 
 TEST_F(Windows, ClicksAndKeysReachTheWindowAsMessages) {

@@ -53,7 +53,7 @@ class TickPipeline {
 
   // The loop is about to sleep until the tick at `deadline`: its requests go out, and the
   // tick's questions with them. `pixelsSent` counts the pixels sent as images so far;
-  // `menuOpen` while the popup menu is, which answers the pointer at once.
+  // `menuOpen` while a popup menu holds the input, which answers the pointer at once.
   void send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen);
   // How long the loop may sleep for the tick at `deadline`: until it, or, once it has passed,
   // a little longer for the answers asked for it; nothing when the tick starts now.

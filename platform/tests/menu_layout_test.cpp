@@ -1,10 +1,9 @@
 // The popup menu's layout: which entries it shows and which one lies under the pointer.
-
-#include "platform/x11/popup_menu.h"
+#include "platform/core/menu_layout.h"
 
 #include <gtest/gtest.h>
 
-namespace tibo::x11 {
+namespace tibo::win {
 namespace {
 
 int sixPerChar(const std::string& text) { return 6 * static_cast<int>(text.size()); }
@@ -40,4 +39,4 @@ TEST(PopupMenu, OnlySeparatorsMakeAnEmptyMenu) {
 }
 
 }  // namespace
-}  // namespace tibo::x11
+}  // namespace tibo::win
