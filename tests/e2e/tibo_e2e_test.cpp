@@ -1633,10 +1633,14 @@ TEST_P(DialogsUnder, EachDialogComesAtOnceNamedAfterItsOwner) {
 // owner still takes no input, and the dialog answers.
 TEST_P(DialogsUnder, ADialogOpenAcrossAMinimiseShowsWholeAgainAndAnswers) {
   ASSERT_TRUE(openDialog(kAbout));
+  // Drawn whole: painted, and the same a moment later.
   Picture shown;
   ASSERT_TRUE(eventually([&] {
+    const Picture before = probe->grab(probe->clientRect(dialog));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     shown = probe->grab(probe->clientRect(dialog));
-    return painted(shown.area);
+    return painted(shown.area) && shown.area == before.area &&
+           differingPixels(before, shown, {}) == 0;
   })) << "the About box is not drawn";
   ASSERT_TRUE(session.xdotool({"windowminimize", std::to_string(window)}));
   ASSERT_TRUE(eventually([&] { return probe->wmState(window) == 3; })) << "not minimised";
@@ -1647,9 +1651,13 @@ TEST_P(DialogsUnder, ADialogOpenAcrossAMinimiseShowsWholeAgainAndAnswers) {
       session.xdotool({activates ? "windowactivate" : "windowmap", std::to_string(window)}));
   ASSERT_TRUE(eventually([&] { return probe->viewable(window) && probe->viewable(dialog); }))
       << "the window and its dialog did not come back";
+  // Wherever the window manager puts it back, it shows as it did.
   EXPECT_TRUE(eventually([&] {
-    const Picture now = probe->grab(probe->clientRect(dialog));
-    return now.area == shown.area && differingPixels(shown, now, {}) == 0;
+    Picture now = probe->grab(probe->clientRect(dialog));
+    if (now.area.width() != shown.area.width() || now.area.height() != shown.area.height())
+      return false;
+    now.area = shown.area;
+    return differingPixels(shown, now, {}) == 0;
   })) << "the dialog does not show as before, screenshot "
       << saveScreenshot("dialog-restored");
 
