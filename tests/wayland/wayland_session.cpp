@@ -2,6 +2,7 @@
 #include "tests/wayland/wayland_session.h"
 
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -52,8 +53,33 @@ std::string nameOf(Compositor compositor) { return namesOf(compositor).test; }
 
 void PrintTo(Compositor compositor, std::ostream* out) { *out << nameOf(compositor); }
 
+namespace {
+// Every process that runs in the session's runtime folder: what the compositor and the buses
+// started on their own too (XWayland, services the buses started), which no group of the
+// tests' holds, and which a change of user keeps from dying with the tests.
+std::vector<pid_t> sessionProcesses(const fs::path& runtime) {
+  const std::string mark = "XDG_RUNTIME_DIR=" + runtime.string();
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream environ(entry.path() / "environ");
+    std::string variable;
+    while (std::getline(environ, variable, '\0'))
+      if (variable == mark) {
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+        break;
+      }
+  }
+  return found;
+}
+}  // namespace
+
 WaylandSession::~WaylandSession() {
   while (!processes_.empty()) processes_.pop_back();  // programs first, the buses last
+  if (!folder_.empty())
+    for (pid_t pid : sessionProcesses(folder_ / "run")) kill(pid, SIGKILL);
   std::error_code error;
   if (!folder_.empty() && !std::getenv("TIBO_KEEP_SESSION")) fs::remove_all(folder_, error);
 }
@@ -121,8 +147,13 @@ bool WaylandSession::makeFolders(std::string& why) {
 
 std::vector<std::string> WaylandSession::asUser(const std::vector<std::string>& argv) const {
   if (geteuid() != 0) return argv;
-  std::vector<std::string> wrapped{"setpriv", "--reuid=" + std::to_string(uid_),
-                                   "--regid=" + std::to_string(gid_), "--clear-groups", "--"};
+  // The change of user clears the signal that ends a child with the tests: it is set again.
+  std::vector<std::string> wrapped{"setpriv",
+                                   "--reuid=" + std::to_string(uid_),
+                                   "--regid=" + std::to_string(gid_),
+                                   "--clear-groups",
+                                   "--pdeathsig=KILL",
+                                   "--"};
   wrapped.insert(wrapped.end(), argv.begin(), argv.end());
   return wrapped;
 }
