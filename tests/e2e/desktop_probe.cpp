@@ -54,6 +54,24 @@ std::vector<Window> childrenOf(Display* display, Window parent) {
   return windows;
 }
 
+// The first window, level by level down from the root (frames, then clients), for which
+// `wanted` holds.
+template <typename Wanted>
+std::optional<Window> findInTree(Display* display, Wanted wanted) {
+  std::vector<Window> level{DefaultRootWindow(display)};
+  for (int depth = 0; depth < 3; ++depth) {
+    std::vector<Window> next;
+    for (Window parent : level) {
+      const std::vector<Window> children = childrenOf(display, parent);
+      next.insert(next.end(), children.begin(), children.end());
+    }
+    for (Window window : next)
+      if (wanted(window)) return window;
+    level = std::move(next);
+  }
+  return std::nullopt;
+}
+
 // A viewable window on the root: where it is, borders apart, and whether it shows pixels (it
 // is not InputOnly).
 struct TopLevel {
@@ -261,35 +279,15 @@ std::optional<WindowId> DesktopProbe::clientTitled(const std::string& title, lon
 }
 
 std::optional<WindowId> DesktopProbe::windowTitled(const std::string& title, long pid) {
-  std::vector<Window> level{DefaultRootWindow(display_)};
-  for (int depth = 0; depth < 3; ++depth) {  // the root, frames, clients
-    std::vector<Window> next;
-    for (Window parent : level) {
-      const std::vector<Window> children = childrenOf(display_, parent);
-      next.insert(next.end(), children.begin(), children.end());
-    }
-    for (Window window : next) {
-      const std::vector<long> owner = cardinals(window, "_NET_WM_PID");
-      if (text(window, "WM_NAME") == title && owner.size() == 1 && owner[0] == pid) return window;
-    }
-    level = std::move(next);
-  }
-  return std::nullopt;
+  return findInTree(display_, [&](Window window) {
+    const std::vector<long> owner = cardinals(window, "_NET_WM_PID");
+    return text(window, "WM_NAME") == title && owner.size() == 1 && owner[0] == pid;
+  });
 }
 
 std::optional<WindowId> DesktopProbe::viewableDialogOf(WindowId owner) {
-  std::vector<Window> level{DefaultRootWindow(display_)};
-  for (int depth = 0; depth < 3; ++depth) {  // the root, frames, clients
-    std::vector<Window> next;
-    for (Window parent : level) {
-      const std::vector<Window> children = childrenOf(display_, parent);
-      next.insert(next.end(), children.begin(), children.end());
-    }
-    for (Window window : next)
-      if (transientFor(window) == owner && viewable(window)) return window;
-    level = std::move(next);
-  }
-  return std::nullopt;
+  return findInTree(
+      display_, [&](Window window) { return transientFor(window) == owner && viewable(window); });
 }
 
 std::string DesktopProbe::text(WindowId window, const char* property) {
