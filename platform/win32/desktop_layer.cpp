@@ -52,6 +52,13 @@ DesktopLayer::~DesktopLayer() {
   if (window_) DestroyWindow(window_);
 }
 
+void DesktopLayer::resizeScreen(int width, int height) {
+  width_ = std::max(width, 1);
+  height_ = std::max(height, 1);
+  pixels_.assign(static_cast<std::size_t>(width_) * height_, kUndrawn);
+  changed_ = !drawn_.empty();
+}
+
 win::RECT DesktopLayer::onScreen(const win::RECT& area) const {
   return area.intersected(clampedRect(0, 0, width_, height_));
 }

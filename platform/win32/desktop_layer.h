@@ -28,6 +28,8 @@ class DesktopLayer {
   DesktopLayer& operator=(const DesktopLayer&) = delete;
 
   bool made() const { return window_ != nullptr; }
+  // The screen took a new size: what was drawn goes, the program draws the desktop again.
+  void resizeScreen(int width, int height);
 
   // Areas are in screen coordinates; the parts off the screen are skipped (read as black).
   void write(const win::RECT& area, const Pixel* pixels, int stride);

@@ -39,13 +39,14 @@ bool isStandardCommand(UINT id) { return id >= 0xF000; }
 
 TopLevelWindows::TopLevelWindows(HINSTANCE instance, win::BackendHost& host,
                                  const win::ProgramIdentity& program, NativeIcons& icons,
-                                 unsigned long& reports)
+                                 unsigned long& reports, std::function<void()> screenChanged)
     : instance_(instance),
       host_(host),
       program_(program),
       className_(wideFromLatin1(program.className.empty() ? "Tibo" : program.className)),
       icons_(icons),
-      reports_(reports) {
+      reports_(reports),
+      screenChanged_(std::move(screenChanged)) {
   WNDCLASSEXW windowClass{};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = &windowProcedure;
@@ -366,6 +367,14 @@ LRESULT TopLevelWindows::handle(TopLevel& window, UINT message, WPARAM wParam, L
         SetCursor(window.cursor ? window.cursor
                                 : LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW)));
         return TRUE;
+      }
+      break;
+    case WM_DISPLAYCHANGE:
+      // Every top-level window hears it: the first tells the core.
+      if (window.native == windows_.front()->native) {
+        if (screenChanged_) screenChanged_();
+        ++reports_;
+        host_.screenChanged();
       }
       break;
     case WM_DPICHANGED: {

@@ -2,6 +2,7 @@
 // reported to the core, their pixels kept and painted.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -28,9 +29,10 @@ struct TopLevel {
 
 class TopLevelWindows {
  public:
-  // `reports` counts what is reported to the core (the wait ends when it changes).
+  // `reports` counts what is reported to the core (the wait ends when it changes);
+  // `screenChanged` runs when the screen takes a new size, before the core hears of it.
   TopLevelWindows(HINSTANCE instance, win::BackendHost& host, const win::ProgramIdentity& program,
-                  NativeIcons& icons, unsigned long& reports);
+                  NativeIcons& icons, unsigned long& reports, std::function<void()> screenChanged);
   ~TopLevelWindows();
   TopLevelWindows(const TopLevelWindows&) = delete;
   TopLevelWindows& operator=(const TopLevelWindows&) = delete;
@@ -70,6 +72,7 @@ class TopLevelWindows {
   std::wstring className_;
   NativeIcons& icons_;
   unsigned long& reports_;
+  std::function<void()> screenChanged_;
   bool registered_ = false;
   std::vector<std::unique_ptr<TopLevel>> windows_;
 };

@@ -23,7 +23,11 @@ class WindowsBackend final : public Win32Backend {
       : host_(host),
         program_(program),
         instance_(GetModuleHandleW(nullptr)),
-        windows_(instance_, host, program_, icons_, reports_),
+        windows_(instance_, host, program_, icons_, reports_,
+                 [this] {
+                   layer_.resizeScreen(GetSystemMetrics(SM_CXSCREEN),
+                                       GetSystemMetrics(SM_CYSCREEN));
+                 }),
         layer_(instance_, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
         desktopCursor_(instance_),
         instances_(host, program_.className) {
