@@ -64,13 +64,17 @@ bool sameRuns(const XRectangle* a, const XRectangle* b, std::size_t count) {
 }
 
 // Marks the window as a drag-and-drop icon's kind: a small picture that follows the pointer,
-// which compositors show without shadow or fading.
+// which compositors show without shadow or fading; and says so in the property that picom
+// and the compton-era managers read whatever their settings for a kind of window.
 void nameWindow(Display* display, Window window, const win::ProgramIdentity& program) {
   setProgramClass(display, window, program);
   const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
   const long dnd = static_cast<long>(XInternAtom(display, "_NET_WM_WINDOW_TYPE_DND", False));
   XChangeProperty(display, window, type, XA_ATOM, 32, PropModeReplace,
                   reinterpret_cast<const unsigned char*>(&dnd), 1);
+  const long noShadow = 0;
+  XChangeProperty(display, window, XInternAtom(display, "_COMPTON_SHADOW", False), XA_CARDINAL, 32,
+                  PropModeReplace, reinterpret_cast<const unsigned char*>(&noShadow), 1);
 }
 }  // namespace
 

@@ -1798,15 +1798,17 @@ INSTANTIATE_TEST_SUITE_P(Managers, MovedAndResizedUnder,
 INSTANTIATE_TEST_SUITE_P(Managers, TiledUnder, ::testing::Values(DesktopKind{"i3", ""}),
                          [](const auto& run) { return run.param.name(); });
 
-INSTANTIATE_TEST_SUITE_P(Desktops, CatOnEachDesktop,
-                         ::testing::Values(DesktopKind{"openbox", ""},
-                                           DesktopKind{"openbox", "picom"},
-                                           DesktopKind{"openbox", "xcompmgr"},
-                                           DesktopKind{.windowManager = "openbox",
-                                                       .compositor = "xcompmgr",
-                                                       .shadows = true},
-                                           DesktopKind{"xfwm4", ""}, DesktopKind{"twm", ""}),
-                         [](const auto& run) { return run.param.name(); });
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, CatOnEachDesktop,
+    ::testing::Values(
+        DesktopKind{"openbox", ""}, DesktopKind{"openbox", "picom"},
+        DesktopKind{"openbox", "xcompmgr"},
+        DesktopKind{.windowManager = "openbox", .compositor = "xcompmgr", .shadows = true},
+        DesktopKind{.windowManager = "openbox", .compositor = "picom", .shadows = true},
+        DesktopKind{
+            .windowManager = "openbox", .compositor = "picom", .shadows = true, .backend = "glx"},
+        DesktopKind{"xfwm4", ""}, DesktopKind{"twm", ""}),
+    [](const auto& run) { return run.param.name(); });
 
 // ---- At the desktop's scale ----
 

@@ -164,6 +164,7 @@ std::string DesktopKind::name() const {
   std::string text = windowManager.empty() ? "no_wm" : windowManager;
   if (!compositor.empty()) text += "_" + compositor;
   if (shadows) text += "_shadows";
+  if (compositor == "picom" && backend != "xrender") text += "_" + backend;
   return text;
 }
 
@@ -332,9 +333,10 @@ bool compositing(Display* display) {
 bool XSession::startCompositor(const DesktopKind& kind, std::string& why) {
   const std::string& name = kind.compositor;
   std::vector<std::string> argv{name};
-  if (name == "picom") argv.insert(argv.end(), {"--backend", "xrender", "--config", "/dev/null"});
+  if (name == "picom")
+    argv.insert(argv.end(), {"--backend", kind.backend, "--config", "/dev/null"});
   // Shadows drawn by the compositor round every window that has none of its own.
-  if (kind.shadows) argv.push_back(name == "picom" ? "--shadow" : "-c");
+  if (kind.shadows) argv.push_back("-c");
   compositor_ =
       ChildProcess::start(argv, environment(), logPath(name, "out"), logPath(name, "err"));
   if (displayAnswers(display_, compositing)) return true;

@@ -59,7 +59,9 @@ struct DesktopKind {
   std::string compositor;
   std::string screen = "640x480x24";  // Xvfb's screen: WIDTHxHEIGHTxDEPTH
   bool shadows = false;               // the compositor draws shadows round windows
-  // For test names: "openbox", "openbox_picom", "openbox_xcompmgr_shadows", "no_wm".
+  std::string backend = "xrender";    // how picom draws: "xrender" or "glx" (OpenGL)
+  // For test names: "openbox", "openbox_picom", "openbox_xcompmgr_shadows",
+  // "openbox_picom_shadows_glx", "no_wm".
   std::string name() const;
   // The programs a session of this kind runs, to be found on PATH.
   std::vector<std::string> programs() const;
