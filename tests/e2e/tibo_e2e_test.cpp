@@ -1127,6 +1127,21 @@ class RoomyTiboOnXvfb : public TiboOnXvfb {
     kind.screen = "1600x1200x24";
     return kind;
   }
+
+  // The screen made 800 by 600 through RandR, as xrandr does it; false, failing, if it is not.
+  bool shrinkTo800x600() {
+    for (const std::vector<std::string>& step :
+         {std::vector<std::string>{"xrandr", "--newmode", "800x600", "0", "800", "0", "0", "0",
+                                   "600", "0", "0", "0"},
+          {"xrandr", "--addmode", "screen", "800x600"},
+          {"xrandr", "--output", "screen", "--mode", "800x600", "--fb", "800x600"}})
+      if (!session.runTool(step)) {
+        ADD_FAILURE() << "xrandr " << step[1] << " failed";
+        return false;
+      }
+    EXPECT_EQ(probe->screen(), (Box{0, 0, 800, 600}));
+    return probe->screen() == Box{0, 0, 800, 600};
+  }
 };
 
 // Four instances started in the same second each pick their own background colour: their
@@ -1192,13 +1207,7 @@ TEST_F(RoomyTiboOnXvfb, WhenTheScreenShrinksTheCatComesOntoItAtOnce) {
       far, [&] { return catOnDesktop(); }, path))
       << "the cat did not come to the far corner; last seen at "
       << (path.empty() ? "nowhere" : describe(path.back()));
-  for (const std::vector<std::string>& step :
-       {std::vector<std::string>{"xrandr", "--newmode", "800x600", "0", "800", "0", "0", "0", "600",
-                                 "0", "0", "0"},
-        {"xrandr", "--addmode", "screen", "800x600"},
-        {"xrandr", "--output", "screen", "--mode", "800x600", "--fb", "800x600"}})
-    ASSERT_TRUE(session.runTool(step)) << step[1];
-  ASSERT_EQ(probe->screen(), (Box{0, 0, 800, 600}));
+  ASSERT_TRUE(shrinkTo800x600());
   // A tick or two; walking back from the far corner took 4 to 8 s.
   EXPECT_TRUE(eventually([&] { return catOnDesktop().has_value(); }, 2000))
       << "no cat on the smaller screen, screenshot " << saveScreenshot("no-cat");
@@ -1209,6 +1218,25 @@ TEST_F(RoomyTiboOnXvfb, WhenTheScreenShrinksTheCatComesOntoItAtOnce) {
       inside, [&] { return catOnDesktop(); }, path))
       << "the cat did not come to the pointer at (600,420); last seen at "
       << (path.empty() ? "nowhere" : describe(path.back()));
+}
+
+// A window near the far corner of a screen that shrinks comes back where the user can reach its
+// title bar.
+TEST_F(RoomyTiboOnXvfb, WhenTheScreenShrinksAWindowOffItComesBack) {
+  if (!onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed (tools/deps installs it)";
+  writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=1200,800,1500,1100\n");
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(shrinkTo800x600());
+  Box titleBar;
+  EXPECT_TRUE(eventually([&] {
+    const Box outer = probe->outerRect(window);
+    titleBar = {outer.left, outer.top, outer.right, probe->clientRect(window).top};
+    return titleBar.top >= 0 && titleBar.bottom <= 600 &&
+           std::min(titleBar.right, 800) - std::max(titleBar.left, 0) >= 48;
+  })) << "the title bar is at "
+      << describe(titleBar) << ", screenshot " << saveScreenshot("window-off-the-screen");
 }
 
 // However the program ends from the desktop, the desktop has no cursor of the program's left
