@@ -1725,48 +1725,36 @@ TEST_P(MovedAndResizedUnder, TheProfileHoldsTheRectangleTheWindowHas) {
     argv.insert(argv.end(), more.begin(), more.end());
     return argv;
   };
+  // A user's drag of the grip: onto it, and pressed once the window manager shows its resize
+  // cursor there (a loaded window manager may not yet have the grip under the pointer), then
+  // moved in two steps and let go.
+  const auto dragGrip = [&](const Box& outer) {
+    const PointerImage overClient = desktopCursorAt({outer.left + 40, outer.top + 40});
+    movePointer({outer.left + 1, outer.bottom - 2});
+    if (!eventually([&] { return !(probe->cursor() == overClient); })) return false;
+    return session.xdotool({"mousedown", "1", "mousemove_relative", "--", "-20", "10", "sleep",
+                            "0.2", "mousemove_relative", "--", "-30", "10", "sleep", "0.2",
+                            "mouseup", "1"});
+  };
   struct Change {
     const char* what;
-    std::function<std::vector<std::string>(const Box& outer)> command;
+    std::function<bool(const Box& outer)> act;
   };
   const Change changes[] = {
       {"moved and resized",
        [&](const Box&) {
-         return plus(wmctrl, {"-e", "0,150,130,420,300"});
+         return session.runTool(plus(wmctrl, {"-e", "0,150,130,420,300"}));
        }},
-      {"dragged by its bottom-left grip",
-       [&](const Box& outer) {
-         const std::string x = std::to_string(outer.left + 1), y = std::to_string(outer.bottom - 2);
-         return std::vector<std::string>{"xdotool",
-                                         "mousemove",
-                                         x,
-                                         y,
-                                         "mousedown",
-                                         "1",
-                                         "mousemove_relative",
-                                         "--",
-                                         "-20",
-                                         "10",
-                                         "sleep",
-                                         "0.2",
-                                         "mousemove_relative",
-                                         "--",
-                                         "-30",
-                                         "10",
-                                         "sleep",
-                                         "0.2",
-                                         "mouseup",
-                                         "1"};
-       }},
+      {"dragged by its bottom-left grip", dragGrip},
       {"maximised vertically",
        [&](const Box&) {
-         return plus(wmctrl, {"-b", "add,maximized_vert"});
+         return session.runTool(plus(wmctrl, {"-b", "add,maximized_vert"}));
        }},
   };
   Box now;
   for (const Change& change : changes) {
     const Box before = probe->outerRect(window);
-    ASSERT_TRUE(session.runTool(change.command(before))) << change.what;
+    ASSERT_TRUE(change.act(before)) << change.what;
     ASSERT_TRUE(eventually([&] { return !((now = probe->outerRect(window)) == before); }))
         << change.what << ": the window stayed at " << describe(before);
     EXPECT_TRUE(eventually([&] {
