@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/win32/monitors.h"
+
 namespace tibo::win32 {
 
 namespace {
@@ -34,6 +36,13 @@ win::LPARAM pointParam(LPARAM lParam) {
 int sizeOrDefault(int size) { return size > 0 && size < 0x4000 ? size : CW_USEDEFAULT; }
 
 bool isStandardCommand(UINT id) { return id >= 0xF000; }
+
+// How far a window's client area is from its top edge: its title bar and frame.
+int titleStrip(DWORD style, DWORD extended) {
+  ::RECT frame{0, 0, 0, 0};
+  AdjustWindowRectEx(&frame, style, FALSE, extended);
+  return std::max(1, static_cast<int>(-frame.top));
+}
 
 }  // namespace
 
@@ -97,6 +106,13 @@ bool TopLevelWindows::create(win::NativeWindow& asked) {
     y = asked.requested.top;
   }
   if (width == CW_USEDEFAULT) height = CW_USEDEFAULT;
+  // A place saved on a monitor that is not there now comes up on one that is.
+  if (!asked.isDialog && x != CW_USEDEFAULT && width != CW_USEDEFAULT) {
+    const ::RECT reachable =
+        reachablePlacement(::RECT{x, y, x + width, y + height}, titleStrip(style, extended));
+    x = reachable.left;
+    y = reachable.top;
+  }
   const TopLevel* owner = find(asked.owner);
   TopLevel* made = record.get();
   windows_.push_back(std::move(record));
@@ -197,6 +213,23 @@ void TopLevelWindows::invalidate(TopLevel& window, const win::RECT& area) {
 }
 
 // ---- Placement ----
+
+// After the monitors change, a window left off every one is moved onto the nearest.
+void TopLevelWindows::keepReachable() {
+  for (const auto& window : windows_) {
+    const HWND native = window->native;
+    if (window->dialog || !IsWindowVisible(native) || IsIconic(native) || IsZoomed(native))
+      continue;
+    ::RECT outer{};
+    if (!GetWindowRect(native, &outer)) continue;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(native, GWL_STYLE));
+    const auto extended = static_cast<DWORD>(GetWindowLongPtrW(native, GWL_EXSTYLE));
+    const ::RECT reachable = reachablePlacement(outer, titleStrip(style, extended));
+    if (reachable.left != outer.left || reachable.top != outer.top)
+      SetWindowPos(native, nullptr, reachable.left, reachable.top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
 
 std::optional<win::Placement> TopLevelWindows::placementOf(const TopLevel& window) const {
   if (!IsWindowVisible(window.native)) return std::nullopt;
@@ -372,6 +405,7 @@ LRESULT TopLevelWindows::handle(TopLevel& window, UINT message, WPARAM wParam, L
     case WM_DISPLAYCHANGE:
       // Every top-level window hears it: the first tells the core.
       if (window.native == windows_.front()->native) {
+        keepReachable();
         if (screenChanged_) screenChanged_();
         ++reports_;
         host_.screenChanged();

@@ -59,6 +59,7 @@ class TopLevelWindows {
 
  private:
   void report(TopLevel& window);
+  void keepReachable();
   std::optional<win::Placement> placementOf(const TopLevel& window) const;
   void post(TopLevel& window, UINT message, WPARAM wParam, LPARAM lParam);
   void paint(TopLevel& window);

@@ -7,6 +7,7 @@
 #include "platform/win32/desktop_layer.h"
 #include "platform/win32/event_wait.h"
 #include "platform/win32/icons.h"
+#include "platform/win32/monitors.h"
 #include "platform/win32/native.h"
 #include "platform/win32/program_instances.h"
 #include "platform/win32/top_level_windows.h"
@@ -25,10 +26,10 @@ class WindowsBackend final : public Win32Backend {
         instance_(GetModuleHandleW(nullptr)),
         windows_(instance_, host, program_, icons_, reports_,
                  [this] {
-                   layer_.resizeScreen(GetSystemMetrics(SM_CXSCREEN),
-                                       GetSystemMetrics(SM_CYSCREEN));
+                   const SIZE desktop = desktopExtent();
+                   layer_.resizeScreen(desktop.cx, desktop.cy);
                  }),
-        layer_(instance_, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)),
+        layer_(instance_, desktopExtent().cx, desktopExtent().cy),
         desktopCursor_(instance_),
         instances_(host, program_.className) {
     offer(win::Abilities{.globalPointer = true, .othersWindows = true});
@@ -51,8 +52,9 @@ class WindowsBackend final : public Win32Backend {
   }
 
   // ---- Screen ----
-  int screenWidth() override { return GetSystemMetrics(SM_CXSCREEN); }
-  int screenHeight() override { return GetSystemMetrics(SM_CYSCREEN); }
+  // What the monitors cover together, from the primary monitor's corner.
+  int screenWidth() override { return desktopExtent().cx; }
+  int screenHeight() override { return desktopExtent().cy; }
   // The screen's resolution, which the manifest's per-monitor awareness lets the program see
   // unscaled: 96 dpi is 1, 192 dpi 2.
   int desktopScale() override {

@@ -314,6 +314,37 @@ TEST_F(Program, OptionsSavesToTheProfileInAppData) {
   EXPECT_TRUE(waitFor([&] { return !IsWindow(dialog); })) << "the dialog closed";
 }
 
+// A position saved with other monitors: the window comes up with its title bar on a monitor.
+TEST(Placement, ASavedPositionOffEveryMonitorComesUpOnOne) {
+  for (const std::string saved : {"2000,100,2300,400", "-500,-500,-100,-100"}) {
+    const fs::path profile = os::pathFromUtf8(profilePath());
+    std::error_code ignored;
+    fs::remove_all(profile.parent_path(), ignored);
+    fs::create_directories(profile.parent_path());
+    std::ofstream(profile) << "[Tibo]\nstate=3\nspleen=0\nposition=" << saved << "\n";
+    ProgramThread program;
+    EXPECT_TRUE(waitFor([] { return mainWindow() && IsWindowVisible(mainWindow()); })) << saved;
+    const HWND window = mainWindow();
+    RECT outer{};
+    GetWindowRect(window, &outer);
+    POINT client{0, 0};
+    ClientToScreen(window, &client);
+    const RECT titleBar{outer.left, outer.top, outer.right, client.y};
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    EXPECT_EQ(program.join(), 0) << saved;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const bool onOne =
+        GetMonitorInfoW(MonitorFromRect(&titleBar, MONITOR_DEFAULTTONULL), &monitor) &&
+        titleBar.top >= monitor.rcMonitor.top && titleBar.bottom <= monitor.rcMonitor.bottom &&
+        std::min(titleBar.right, monitor.rcMonitor.right) -
+                std::max(titleBar.left, monitor.rcMonitor.left) >=
+            std::min<LONG>(titleBar.right - titleBar.left, 48);
+    EXPECT_TRUE(onOne) << saved << ": title bar at " << titleBar.left << "," << titleBar.top
+                       << " to " << titleBar.right << "," << titleBar.bottom;
+  }
+}
+
 // The program's 120 ms timer ticks 120 ms apart: not 109 or 125, as Windows' default 15.6 ms
 // granularity would make them.
 TEST(Timer, TicksAre120MillisecondsApart) {
