@@ -98,6 +98,7 @@ void saveWindowPlacement(SettingsFields& fields) {
                 p.windowRect.right, p.windowRect.bottom);
   win::WriteProfileString(kSection, "position", text);
   p.loadedRect = p.windowRect;
+  p.placedRect.reset();  // the window has been elsewhere: coming back there is saved too
 }
 
 void windowPlaced(SettingsFields& fields) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "engine/world.h"
@@ -21,8 +22,9 @@ struct WindowPosition {
   win::RECT windowRect;  // the main window's rectangle in screen coordinates
   win::RECT loadedRect;  // the position last read from or written to the profile
   // Where the window system put the window when it was created: where it could be reached,
-  // which need not be where the profile said. Not the user's choice, so not saved.
-  win::RECT placedRect;
+  // which need not be where the profile said. Not the user's choice, so not saved while the
+  // window stays there; forgotten once another place is saved.
+  std::optional<win::RECT> placedRect;
   // Whose choice windowRect is when the window is created: the user's when it came from the
   // profile, the program's when it is the default.
   win::ChosenBy chosenBy = win::ChosenBy::Program;

@@ -2,8 +2,11 @@
 #include "settings/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/sim/simulation.h"
 
@@ -67,6 +70,39 @@ TEST(ClampSettings, BoundsEachFieldByItself) {
     EXPECT_EQ(position.windowRect, c.want);
     EXPECT_EQ(black, 7) << "black is never bounded";
   }
+}
+
+// The place the window system put the window at is not saved while the window stays there; once
+// the window has been elsewhere (a window manager's passing size, saved), coming back there is
+// saved too.
+TEST(SaveWindowPlacement, ThePlaceTheWindowWasPutAtIsSavedWhenTheWindowComesBackToIt) {
+  const std::filesystem::path profile =
+      std::filesystem::temp_directory_path() /
+      ("settings_store_test_" + std::to_string(getpid()) + ".ini");
+  sim::SimulationOptions options;
+  options.profilePath = profile.string();
+  sim::Simulation world(options);
+  World cat;
+  std::int16_t black = 0;
+  WindowPosition position;
+  SettingsFields fields{cat, black, position};
+  const win::RECT placed{100, 80, 420, 340}, passing{100, 80, 422, 364};
+  char saved[kPositionBuffer] = {};
+  world.call([&] {
+    win::WriteProfileString(kSection, "state", "3");
+    win::WriteProfileString(kSection, "position", "100,80,420,340");
+    loadWindowPlacement(fields);
+    position.windowRect = placed;
+    windowPlaced(fields);
+    for (const win::RECT& now : {passing, placed}) {
+      position.windowRect = now;
+      saveWindowPlacement(fields);
+    }
+    win::GetProfileString(kSection, "position", "", saved, sizeof saved);
+  });
+  EXPECT_STREQ(saved, "100,80,420,340");
+  std::filesystem::remove(profile);
+  std::filesystem::remove(profile.string() + ".lock");
 }
 
 }  // namespace
