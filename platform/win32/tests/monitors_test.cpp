@@ -45,8 +45,8 @@ TEST(Monitors, AWindowOffEveryMonitorComesUpOnTheNearest) {
   for (const Case& c : cases) {
     const ::RECT placed = reachablePlacement(c.asked, 20, c.monitors);
     EXPECT_TRUE(same(placed, c.shown))
-        << c.asked.left << "," << c.asked.top << " came up at " << placed.left << ","
-        << placed.top << "," << placed.right << "," << placed.bottom;
+        << c.asked.left << "," << c.asked.top << " came up at " << placed.left << "," << placed.top
+        << "," << placed.right << "," << placed.bottom;
   }
 }
 
