@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/x11/desktop_layer.h"
 #include "platform/x11/desktop_scale.h"
 #include "platform/x11/display_registry.h"
+#include "platform/x11/drawing_connection.h"
 #include "platform/x11/event_wait.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/monotonic_clock.h"
@@ -38,7 +40,8 @@ static_assert(std::is_same_v<WindowId, Window>);
 class DisplayBackend final : public X11Backend {
  public:
   DisplayBackend(std::unique_ptr<Connection> connection, win::BackendHost& host,
-                 const win::ProgramIdentity& program, DesktopDrawing drawing);
+                 const win::ProgramIdentity& program, DesktopDrawing drawing,
+                 TickPipelineUse pipeline);
   ~DisplayBackend() override;
   DisplayBackend(const DisplayBackend&) = delete;
   DisplayBackend& operator=(const DisplayBackend&) = delete;
@@ -98,9 +101,9 @@ class DisplayBackend final : public X11Backend {
   // Under a compositor's source, XInput's raw motion does not see the pointer move over others'
   // windows: the pointer is looked at every tick.
   bool pointerRests(DWORD until) override {
-    return !sessionPointer_.fromCompositor() && tick_.pointerRests(until);
+    return !sessionPointer_.fromCompositor() && tick_ && tick_->pointerRests(until);
   }
-  DWORD pointerMovedAt() override { return tick_.pointerMovedAt(now()); }
+  DWORD pointerMovedAt() override { return tick_ ? tick_->pointerMovedAt(now()) : now(); }
   int messageBox(HWND owner, const std::string& text, const std::string& caption,
                  UINT type) override;
 
@@ -116,6 +119,7 @@ class DisplayBackend final : public X11Backend {
   bool usesSharedMemory() const override { return transfer_.usesSharedMemory(); }
   unsigned long long pixelsSent() const override { return transfer_.pixelsPut(); }
   WindowId desktopLayerWindow() const override { return layer_ ? layer_->window() : None; }
+  bool tickPipelineRuns() const override { return tick_ != nullptr; }
   void processPendingEvents() override;
 
  private:
@@ -128,6 +132,8 @@ class DisplayBackend final : public X11Backend {
   using Readiness = EventWait::Readiness;
   Readiness waitForEvents(int timeoutMs);
   void sendBeforeSleep(DWORD time, DWORD deadline);
+  std::optional<int> sleepFor(DWORD time, DWORD deadline);
+  void sendDrawing();
   bool dispatchQueued(int mode);
   bool closeOnStopSignal();
   bool nextModalEvent(XEvent& event);
@@ -140,8 +146,10 @@ class DisplayBackend final : public X11Backend {
   win::BackendHost& host_;
   const win::ProgramIdentity program_;
   PixelFormat format_;
-  bool layered_;       // the desktop is drawn in a window of its own, not on the root
-  TickPipeline tick_;  // what makes a tick cheap, and the connection the drawing goes on
+  bool layered_;  // the desktop is drawn in a window of its own, not on the root
+  // What makes a tick cheap; nullptr: the backend runs plain.
+  std::unique_ptr<TickPipeline> tick_;
+  DrawingConnection drawing_;      // the pipeline's, or the program's connection
   WaylandPointer sessionPointer_;  // in a Wayland session, the compositor's pointer
   ScreenTransfer transfer_;
   IconPictures icons_;
@@ -156,7 +164,8 @@ class DisplayBackend final : public X11Backend {
   TopLevelWindows windows_;
   std::unique_ptr<DesktopLayer> layer_;  // nullptr: the desktop is drawn on the root
   Surfaces surfaces_;
-  EventWait sleep_;  // made last: from then on Ctrl+C closes the windows
+  POINT lastPointer_{};  // without the pipeline: where the pointer was last seen
+  EventWait sleep_;      // made last: from then on Ctrl+C closes the windows
 };
 
 }  // namespace tibo::x11

@@ -1,5 +1,6 @@
 // The X11 backend's event loop: the server's events handed to the parts they are for, and the
-// wait for the next tick, whose cost the tick pipeline keeps low (tick/tick_pipeline.h).
+// wait for the next tick, on the program's connection; the tick pipeline, where it runs, keeps
+// the wait's cost low (tick/tick_pipeline.h).
 #include "platform/x11/display_backend.h"
 #include "platform/x11/stop_signals.h"
 
@@ -29,7 +30,8 @@ bool DisplayBackend::dispatchQueued(int mode) {
 }
 
 void DisplayBackend::dispatch(XEvent& event) {
-  if (tick_.takeEvent(event, now())) return;  // raw motion: the next question sees where it went
+  if (tick_ && tick_->takeEvent(event, now()))
+    return;  // raw motion: the next question sees where it went
   if (event.xany.window == connection_->root()) return dispatchRoot(event);
   if (windows_.dispatch(event)) return;
   if (active_.follows(event.xany.window)) return active_.followedEvent(event);
@@ -70,7 +72,7 @@ bool DisplayBackend::restacked(const XEvent& event) const {
 
 DisplayBackend::Readiness DisplayBackend::waitForEvents(int timeoutMs) {
   XFlush(display());
-  tick_.sendDrawing();
+  sendDrawing();
   if (XEventsQueued(display(), QueuedAlready) > 0) return Readiness{true, false};
   return sleep_.until(timeoutMs);
 }
@@ -95,37 +97,37 @@ bool DisplayBackend::nextModalEvent(XEvent& event) {
       XNextEvent(display(), &event);
       return true;
     }
-    tick_.sendDrawing();
+    sendDrawing();
     const Readiness ready = sleep_.until(-1);
     if (ready.stopSignal && closeOnStopSignal()) return false;
     if (ready.connection) XEventsQueued(display(), QueuedAfterReading);
   }
 }
 
-// Each turn sends what was drawn and the tick's questions, hands the events that came to their
+// Each turn sends what was drawn (and the tick's questions), hands the events that came to their
 // parts, and sleeps until the tick or the next event. The connection is read when the sleep
-// says it has something, and on entry where the tick's answers come on it (taking them may
-// have brought events along, which the sleep does not see); the stop-signal pipe only when the
-// sleep says it was written to.
+// says it has something, and on entry unless the tick's answers come on a connection of their
+// own (taking them may have brought events along, which the sleep does not see); the
+// stop-signal pipe only when the sleep says it was written to.
 void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long reports = reportsToCore_;
-  const bool pointerRested = tick_.pointerRests(now());
-  Readiness ready{tick_.answersOnMainConnection(), false};
+  const bool pointerRested = pointerRests(now());
+  Readiness ready{!tick_ || tick_->answersOnMainConnection(), false};
   for (;;) {
     const DWORD time = now();
     sendBeforeSleep(time, deadline);
     if (ready.stopSignal) closeOnStopSignal();
     const bool handled = dispatchQueued(ready.connection ? QueuedAfterReading : QueuedAlready);
     windows_.refreshPlacements();
-    if (reportsToCore_ != reports) return;                    // the core has something to do
-    if (pointerRested && !tick_.pointerRests(now())) return;  // a resting timer wakes for it
+    if (reportsToCore_ != reports) return;              // the core has something to do
+    if (pointerRested && !pointerRests(now())) return;  // a resting timer wakes for it
     // Handling events, or reading the windows' placements, may have brought more into Xlib's
     // queue, which the sleep would not see.
     if (handled || XEventsQueued(display(), QueuedAlready) > 0) {
       ready = Readiness{handled, false};
       continue;
     }
-    const std::optional<int> timeout = tick_.sleepFor(time, deadline);
+    const std::optional<int> timeout = sleepFor(time, deadline);
     if (!timeout) return;  // the tick starts now
     ready = sleep_.until(*timeout);
     if (!ready.any()) return;  // the deadline came
@@ -136,7 +138,24 @@ void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
 // tick's questions (the server may hold every request after them until the tick).
 void DisplayBackend::sendBeforeSleep(DWORD time, DWORD deadline) {
   if (layer_) layer_->present();
-  tick_.send(time, deadline, transfer_.pixelsPut(), windows_.inputHeld());
+  if (tick_) return tick_->send(time, deadline, transfer_.pixelsPut(), windows_.inputHeld());
+  XFlush(display());
+  drawing_.send();
+}
+
+// What was drawn goes out, with the questions the pipeline asked on its second connection.
+void DisplayBackend::sendDrawing() {
+  drawing_.send();
+  if (tick_) tick_->sendQuestions();
+}
+
+// How long to sleep for the tick at `deadline` (-1: no limit); nothing when it starts now.
+std::optional<int> DisplayBackend::sleepFor(DWORD time, DWORD deadline) {
+  if (tick_) return tick_->sleepFor(time, deadline);
+  if (deadline == win::kNoDeadline) return -1;
+  const auto left = static_cast<std::int32_t>(deadline - time);
+  if (left <= 0) return std::nullopt;
+  return left;
 }
 
 }  // namespace tibo::x11

@@ -17,7 +17,7 @@ constexpr int kSocketImageBytes = 16384;
 }  // namespace
 
 ScreenTransfer::ScreenTransfer(Display* display, int screen, const PixelFormat& format,
-                               bool trySharedMemory, SecondConnection& link)
+                               bool trySharedMemory, DrawingConnection& link)
     : display_(display), link_(link), buffer_(display, screen, format, trySharedMemory) {
   if (buffer_.shared()) {
     // xcb looks the extension up once per connection: now, rather than inside the first put
@@ -124,7 +124,7 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
       // A put on the drawing's own connection may not have been read yet; on this one the
       // server handles requests in order, and an earlier put has read the buffer before this
       // read writes it.
-      if (link_.drawsOnSecond()) waitUntilServerReadBuffer();
+      if (link_.onOther()) waitUntilServerReadBuffer();
       read = XShmGetImage(display_, source, image, x, y + done, AllPlanes);
       putOut_ = false;
     } else {

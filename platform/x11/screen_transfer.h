@@ -3,9 +3,9 @@
 
 #include <vector>
 
+#include "platform/x11/drawing_connection.h"
 #include "platform/x11/image_buffer.h"
 #include "platform/x11/pixel_format.h"
-#include "platform/x11/tick/second_connection.h"
 
 #include <X11/Xlib.h>
 #include <xcb/xcb.h>
@@ -14,16 +14,16 @@ namespace tibo::x11 {
 
 // Every transfer goes through one image buffer in bands of rows. Areas are in the drawable's
 // coordinates and already clipped to it. Puts go out with the program's drawing
-// (SecondConnection); reads, and the icons' pictures, on the program's connection.
+// (DrawingConnection); reads, and the icons' pictures, on the program's connection.
 class ScreenTransfer {
  public:
   ScreenTransfer(Display* display, int screen, const PixelFormat& format, bool trySharedMemory,
-                 SecondConnection& link);
+                 DrawingConnection& link);
   ScreenTransfer(const ScreenTransfer&) = delete;
   ScreenTransfer& operator=(const ScreenTransfer&) = delete;
 
   bool usesSharedMemory() const { return buffer_.shared(); }
-  SecondConnection& link() const { return link_; }
+  DrawingConnection& link() const { return link_; }
   // How many pixels have been put so far, for the program's tools and tests.
   unsigned long long pixelsPut() const { return pixelsPut_; }
 
@@ -54,7 +54,7 @@ class ScreenTransfer {
   void waitUntilServerReadBuffer();
 
   Display* display_;
-  SecondConnection& link_;
+  DrawingConnection& link_;
   ImageBuffer buffer_;
   std::vector<char> socketBuffer_;  // small images that go through the socket
   // The server reads a shared-memory put later; the buffer is free once it has processed

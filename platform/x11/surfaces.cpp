@@ -28,11 +28,12 @@ GC makeRootGc(Display* display, Window root) {
 }  // namespace
 
 Surfaces::Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-                   TickPipeline& tick, ScreenTransfer& transfer, IconPictures& icons,
-                   TopLevelWindows& windows, DesktopLayer* layer)
+                   DrawingConnection& drawing, TickPipeline* tick, ScreenTransfer& transfer,
+                   IconPictures& icons, TopLevelWindows& windows, DesktopLayer* layer)
     : connection_(connection),
       host_(host),
       format_(format),
+      drawing_(drawing),
       tick_(tick),
       transfer_(transfer),
       icons_(icons),
@@ -44,7 +45,7 @@ Surfaces::~Surfaces() { XFreeGC(display(), rootGc_); }
 
 // Drawing requests are not flushed one by one: the event loop sends before it waits, and every
 // read is a round trip that sends first. Windows and the desktop's window are drawn through
-// the drawing's connection (SecondConnection), the root (which no other connection draws on) with
+// the drawing's connection (DrawingConnection), the root (which no other connection draws on) with
 // the program's requests.
 
 // What part of `area` the target lets us touch: the desktop is the whole screen over every
@@ -67,7 +68,7 @@ std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, b
     visible = visible.intersected(screen);
   }
   if (visible.empty()) return std::nullopt;
-  return Clip{window->id, tick_.drawing().gc(), visible};
+  return Clip{window->id, drawing_.gc(), visible};
 }
 
 // With a window of its own, the desktop is drawn in memory and shown when the event loop next
@@ -88,7 +89,7 @@ void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, i
     return damagedRoot(v);
   }
   TopLevel* window = windows_.find(target);  // there: the clip is its client area
-  const RECT send = window ? window->damage.toSend(v, first, stride) : v;
+  const RECT send = window && tick_ ? window->damage.toSend(v, first, stride) : v;
   if (send.empty()) return;
   transfer_.put(clip->drawable, clip->gc, send.left, send.top, send.width(), send.height(),
                 pixelAt(first, stride, v, send.left, send.top), stride);
@@ -111,10 +112,9 @@ void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stri
   Pixel* first =
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (host_.isDesktop(target) && layer_) return layer_->read(v, first, stride);
-  if (host_.isDesktop(target) && tick_.readPrefetched(v, first, stride)) return;
-  if (!host_.isDesktop(target))
-    tick_.drawing().syncDrawing();  // the read sees what was drawn into it
-  tick_.wantedNow();  // the read is a round trip: nothing may wait in the server for the tick
+  if (host_.isDesktop(target) && tick_ && tick_->readPrefetched(v, first, stride)) return;
+  if (!host_.isDesktop(target)) drawing_.syncDrawing();  // the read sees what was drawn into it
+  if (tick_) tick_->wantedNow();  // a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile
 }
@@ -126,7 +126,7 @@ void Surfaces::fillPixels(HWND target, const RECT& area, Pixel colour) {
   if (host_.isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
   if (TopLevel* window = windows_.find(target)) {
     window->damage.forget();
-    return tick_.drawing().fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
+    return drawing_.fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
   }
   XSetForeground(display(), rootGc_, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, rootGc_, v.left, v.top,
@@ -148,10 +148,10 @@ void Surfaces::drawIcon(HWND target, int x, int y, const win::IconResource& icon
   if (TopLevel* window = windows_.find(target)) window->damage.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
-  tick_.drawing().copyMasked(static_cast<xcb_drawable_t>(clip->drawable),
-                             static_cast<xcb_pixmap_t>(pictures.colour),
-                             static_cast<xcb_pixmap_t>(pictures.mask), x, y, pictures.width,
-                             pictures.height, host_.isDesktop(target));
+  drawing_.copyMasked(static_cast<xcb_drawable_t>(clip->drawable),
+                      static_cast<xcb_pixmap_t>(pictures.colour),
+                      static_cast<xcb_pixmap_t>(pictures.mask), x, y, pictures.width,
+                      pictures.height, host_.isDesktop(target));
   if (host_.isDesktop(target)) damagedRoot(clip->visible);
 }
 
@@ -181,7 +181,7 @@ RECT Surfaces::onScreen(const RECT& area) const {
 
 // The area drawn on the root: read ahead of need from now on, and wiped at the end.
 void Surfaces::damagedRoot(const RECT& area) {
-  tick_.screenDamaged(area);
+  if (tick_) tick_->screenDamaged(area);
   rootDrawn_ = rootDrawn_.united(area);  // `area` is never empty
 }
 
@@ -211,7 +211,7 @@ void Surfaces::paintDesktop(const RECT& area) {
   XClearArea(display(), connection_.root(), visible.left, visible.top,
              static_cast<unsigned>(visible.width()), static_cast<unsigned>(visible.height()),
              False);
-  tick_.screenDamaged(visible);
+  if (tick_) tick_->screenDamaged(visible);
 }
 
 }  // namespace tibo::x11

@@ -8,6 +8,7 @@
 #include "platform/core/backend_host.h"
 #include "platform/x11/connection.h"
 #include "platform/x11/desktop_layer.h"
+#include "platform/x11/drawing_connection.h"
 #include "platform/x11/icons.h"
 #include "platform/x11/pixel_format.h"
 #include "platform/x11/screen_transfer.h"
@@ -21,10 +22,10 @@ namespace tibo::x11 {
 class Surfaces {
  public:
   // The desktop is drawn in `layer`'s window, or on the root where `layer` is nullptr. Windows
-  // and the desktop's window are drawn on the tick pipeline's drawing connection.
+  // and the desktop's window are drawn on `drawing`. `tick` may be nullptr: no tick pipeline.
   Surfaces(const Connection& connection, win::BackendHost& host, const PixelFormat& format,
-           TickPipeline& tick, ScreenTransfer& transfer, IconPictures& icons,
-           TopLevelWindows& windows, DesktopLayer* layer);
+           DrawingConnection& drawing, TickPipeline* tick, ScreenTransfer& transfer,
+           IconPictures& icons, TopLevelWindows& windows, DesktopLayer* layer);
   ~Surfaces();
   Surfaces(const Surfaces&) = delete;
   Surfaces& operator=(const Surfaces&) = delete;
@@ -54,7 +55,8 @@ class Surfaces {
   const Connection& connection_;
   win::BackendHost& host_;
   const PixelFormat& format_;
-  TickPipeline& tick_;  // the drawing's connection, the screen prefetch
+  DrawingConnection& drawing_;
+  TickPipeline* tick_;  // the screen prefetch, the windows' damage; nullptr: none
   ScreenTransfer& transfer_;
   IconPictures& icons_;
   TopLevelWindows& windows_;

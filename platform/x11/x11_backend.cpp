@@ -1,5 +1,8 @@
 // The X11 backend made of its parts and taken down, and the calls it hands to them.
 
+#include <cstdlib>
+#include <cstring>
+
 #include "platform/core/scale_factor.h"
 #include "platform/x11/clipboard.h"
 #include "platform/x11/dialog_window.h"
@@ -27,6 +30,12 @@ Window makeHiddenWindow(const Connection& connection) {
 }
 }  // namespace
 
+TickPipelineUse tickPipelineUseFromEnvironment() {
+  const char* plain = std::getenv("TIBO_X11_PLAIN");
+  return plain && *plain && std::strcmp(plain, "0") != 0 ? TickPipelineUse::Plain
+                                                         : TickPipelineUse::Used;
+}
+
 std::string displayNameFor(const char* name) {
   const char* shown = XDisplayName(name);
   return shown ? shown : "";
@@ -34,24 +43,27 @@ std::string displayNameFor(const char* name) {
 
 std::unique_ptr<X11Backend> X11Backend::open(const char* displayName, win::BackendHost& host,
                                              const win::ProgramIdentity& program,
-                                             DesktopDrawing drawing) {
+                                             DesktopDrawing drawing, TickPipelineUse pipeline) {
   std::unique_ptr<Connection> connection = Connection::open(displayName);
   if (!connection) return nullptr;
-  return std::make_unique<DisplayBackend>(std::move(connection), host, program, drawing);
+  return std::make_unique<DisplayBackend>(std::move(connection), host, program, drawing, pipeline);
 }
 
 DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::BackendHost& host,
-                               const win::ProgramIdentity& program, DesktopDrawing drawing)
+                               const win::ProgramIdentity& program, DesktopDrawing drawing,
+                               TickPipelineUse pipeline)
     : connection_(std::move(connection)),
       host_(host),
       program_(program),
       format_(PixelFormat::ofScreen(connection_->display(), connection_->screen())),
       layered_(drawing == DesktopDrawing::OwnWindow &&
                DesktopLayer::available(connection_->display())),
-      tick_(*connection_, format_, layered_),
+      tick_(pipeline == TickPipelineUse::Used ? TickPipeline::open(*connection_, format_, layered_)
+                                              : nullptr),
+      drawing_(connection_->display(), tick_ ? tick_->drawingConnection() : nullptr),
       sessionPointer_(*connection_),
       transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal(),
-                tick_.drawing()),
+                drawing_),
       icons_(connection_->display(), connection_->screen(), transfer_),
       cursors_(connection_->display(), connection_->root()),
       desktopCursor_(connection_->display(), connection_->root()),
@@ -64,7 +76,8 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       layer_(layered_ ? std::make_unique<DesktopLayer>(display(), connection_->screen(), transfer_,
                                                        program_)
                       : nullptr),
-      surfaces_(*connection_, host_, format_, tick_, transfer_, icons_, windows_, layer_.get()),
+      surfaces_(*connection_, host_, format_, drawing_, tick_.get(), transfer_, icons_, windows_,
+                layer_.get()),
       sleep_(ConnectionNumber(connection_->display()), stopSignalFd()) {
   // The active window changing, and, where the desktop is drawn on the root, others' repaints
   // of it (which wipe what was drawn there). Windows raised over the cat's: the window
@@ -81,7 +94,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       .globalPointer = sessionPointer_.global(), .othersWindows = true, .framesMoveAndSize = true});
   XFlush(display());
   // The shared memory and the GCs are known before the first drawing.
-  tick_.drawing().syncWithMain(display());
+  drawing_.syncWithMain(display());
 }
 
 DisplayBackend::~DisplayBackend() {
@@ -113,7 +126,20 @@ int DisplayBackend::desktopScale() {
 
 POINT DisplayBackend::cursorPos() {
   if (std::optional<POINT> fromCompositor = sessionPointer_.position()) return *fromCompositor;
-  return tick_.pointer(now());
+  if (tick_) return tick_->pointer(now());
+  Window root = None;
+  Window child = None;
+  int x = 0;
+  int y = 0;
+  int windowX = 0;
+  int windowY = 0;
+  unsigned mask = 0;
+  if (!XQueryPointer(display(), connection_->root(), &root, &child, &x, &y, &windowX, &windowY,
+                     &mask))
+    return lastPointer_;  // on another screen: where it was last seen here
+  const RECT at = clampedRect(x, y, x, y);
+  lastPointer_ = POINT{at.left, at.top};
+  return lastPointer_;
 }
 
 HWND DisplayBackend::activeWindow() {
@@ -143,7 +169,7 @@ void DisplayBackend::setCursor(HWND target, const win::CursorResource* cursor) {
 // ---- Dialogs ----
 
 std::string DisplayBackend::clipboardText() {
-  tick_.wantedNow();
+  if (tick_) tick_->wantedNow();
   return readClipboard(*connection_, self_, kClipboardWaitMs);
 }
 

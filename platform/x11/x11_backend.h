@@ -25,6 +25,14 @@ enum class DesktopDrawing {
   OnRoot,     // straight on the root window, over every window
 };
 
+// Whether the backend uses its tick pipeline, which makes a tick cheaper and changes nothing of
+// what shows; Plain runs the backend alone on its one connection, as it does where the pipeline
+// cannot be set up.
+enum class TickPipelineUse { Used, Plain };
+// Plain where the environment variable TIBO_X11_PLAIN is set and not "0" (for tests and
+// tools/measure).
+TickPipelineUse tickPipelineUseFromEnvironment();
+
 // The display name Xlib would try for `name` (nullptr: $DISPLAY); empty when none is set.
 std::string displayNameFor(const char* name);
 
@@ -32,9 +40,10 @@ class X11Backend : public win::Backend {
  public:
   // Opens `displayName` (nullptr: $DISPLAY); nullptr when the display cannot be opened. The
   // backend reports to `host`; its windows carry the names and the icon `program` gives.
-  static std::unique_ptr<X11Backend> open(const char* displayName, win::BackendHost& host,
-                                          const win::ProgramIdentity& program,
-                                          DesktopDrawing drawing = DesktopDrawing::OwnWindow);
+  static std::unique_ptr<X11Backend> open(
+      const char* displayName, win::BackendHost& host, const win::ProgramIdentity& program,
+      DesktopDrawing drawing = DesktopDrawing::OwnWindow,
+      TickPipelineUse pipeline = tickPipelineUseFromEnvironment());
 
   // ---- For the program's tools and tests ----
   virtual _XDisplay* display() const = 0;
@@ -44,6 +53,8 @@ class X11Backend : public win::Backend {
   virtual unsigned long long pixelsSent() const = 0;
   // The window that shows the desktop drawing; 0 when it goes on the root.
   virtual WindowId desktopLayerWindow() const = 0;
+  // Whether the tick pipeline runs (asked for and set up).
+  virtual bool tickPipelineRuns() const = 0;
   // Handles every event the server has sent so far, without waiting.
   virtual void processPendingEvents() = 0;
 };

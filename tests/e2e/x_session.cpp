@@ -409,9 +409,12 @@ std::filesystem::path XSession::profilePath() const {
 }
 
 Environment XSession::environment() const {
-  return {{"DISPLAY", display_},
-          {"HOME", home_.string()},
-          {"XDG_CONFIG_HOME", (home_ / "config").string()}};
+  Environment environment{{"DISPLAY", display_},
+                          {"HOME", home_.string()},
+                          {"XDG_CONFIG_HOME", (home_ / "config").string()}};
+  // The X11 backend without its tick pipeline, where the tests run so.
+  if (const char* plain = std::getenv("TIBO_X11_PLAIN")) environment["TIBO_X11_PLAIN"] = plain;
+  return environment;
 }
 
 ChildProcess XSession::launch(const std::vector<std::string>& argv, const std::string& label) {

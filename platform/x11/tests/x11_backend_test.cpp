@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,53 @@ win::NativeWindow overlapped(const char* title, RECT requested) {
   native.style = win::WS_OVERLAPPEDWINDOW;
   native.requested = requested;
   return native;
+}
+
+// The sockets this process holds open.
+int openSockets() {
+  int sockets = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+    if (!error && target.string().rfind("socket:", 0) == 0) ++sockets;
+  }
+  return sockets;
+}
+
+// Without its tick pipeline the backend holds one connection to the display, and draws, reads
+// the pointer and waits on it; with it, the second connection too.
+TEST(BackendConnections, ThePlainBackendHoldsOneConnection) {
+  struct Case {
+    TickPipelineUse use;
+    bool runs;
+    int connections;
+  };
+  for (const Case& c :
+       {Case{TickPipelineUse::Plain, false, 1}, Case{TickPipelineUse::Used, true, 2}}) {
+    const int before = openSockets();
+    RecordingHost link;
+    std::unique_ptr<X11Backend> backend =
+        X11Backend::open(nullptr, link, kTestProgram, DesktopDrawing::OwnWindow, c.use);
+    ASSERT_TRUE(backend) << "no display: run through the CTest fixture";
+    EXPECT_EQ(backend->tickPipelineRuns(), c.runs);
+    EXPECT_EQ(openSockets() - before, c.connections) << (c.runs ? "with" : "without");
+    // It draws, reads and waits there all the same.
+    backend->showWindow(kDesktop, win::SW_SHOWNORMAL);
+    const RECT area{40, 40, 56, 56};
+    const std::vector<Pixel> cat(16 * 16, 0x336699);
+    backend->writePixels(kDesktop, area, cat.data(), 16);
+    std::vector<Pixel> read(cat.size());
+    backend->readPixels(kDesktop, area, read.data(), 16);
+    EXPECT_EQ(read, cat);
+    win::Task task;
+    const DWORD start = backend->now();
+    backend->wait(task, start + 50);
+    EXPECT_GE(backend->now() - start, 50u);
+    XWarpPointer(backend->display(), None, DefaultRootWindow(backend->display()), 0, 0, 0, 0, 77,
+                 66);
+    XSync(backend->display(), False);
+    EXPECT_EQ(backend->cursorPos(), (POINT{77, 66}));
+  }
 }
 
 TEST_F(Backend, WaitReturnsAtTheDeadlineWhenNothingHappens) {

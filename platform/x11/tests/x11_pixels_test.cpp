@@ -103,7 +103,7 @@ TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  SecondConnection onConnection(display, false);
+  DrawingConnection onConnection(display, nullptr);
   ScreenTransfer plain(display, screen, format, false, onConnection);
   EXPECT_FALSE(plain.usesSharedMemory());
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
@@ -121,7 +121,7 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  SecondConnection onConnection(display, false);
+  DrawingConnection onConnection(display, nullptr);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   const std::vector<Pixel> written = pattern(48, 48, 9);
   std::vector<Pixel> read(written.size());
@@ -158,7 +158,7 @@ TEST_F(DesktopPixels, WithAlphaThePixelsAreOpaqueButTheClearOnes) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  SecondConnection onConnection(display, false);
+  DrawingConnection onConnection(display, nullptr);
   constexpr Pixel kClear = 0xFF00FF;
   constexpr int kSize = 200;  // two bands of 128 rows
   std::vector<Pixel> written = pattern(kSize, kSize, 12);
@@ -196,7 +196,7 @@ TEST_F(DesktopPixels, ASmallImageDoesNotWaitForTheSharedBuffer) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  SecondConnection onConnection(display, false);
+  DrawingConnection onConnection(display, nullptr);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   ScreenTransfer transfer(display, screen, format, true, onConnection);
   ASSERT_TRUE(transfer.usesSharedMemory());
@@ -283,8 +283,9 @@ TEST_P(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
   EXPECT_EQ(read[10], 0u);
 }
 
-// A write sends the bounding box of the pixels that differ from what the window shows, and
-// the window shows every write whole; a fill in between makes the next write go whole.
+// A write sends the bounding box of the pixels that differ from what the window shows (with the
+// tick pipeline, which keeps the windows' damage; without it every write goes whole), and the
+// window shows every write whole; a fill in between makes the next write go whole.
 TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
   // 100 by 100: ground with a 10 by 10 block at (x, 20).
   const auto picture = [](int x) {
@@ -298,13 +299,14 @@ TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
     RECT area;
     int blockX;  // -1: a fill of the whole 100 by 100 instead of a write
     unsigned long long sent;
+    unsigned long long sentPlain;  // without the tick pipeline
   };
   const Step steps[] = {
-      {"the first write: all of it", RECT{0, 0, 100, 100}, 20, 100 * 100},
-      {"the block moved: where it was and is", RECT{10, 10, 50, 50}, 22, 12 * 10},
-      {"the same again: nothing", RECT{10, 10, 50, 50}, 22, 0},
-      {"a fill", RECT{0, 0, 100, 100}, -1, 0},
-      {"after the fill: all of it", RECT{10, 10, 50, 50}, 22, 40 * 40},
+      {"the first write: all of it", RECT{0, 0, 100, 100}, 20, 100 * 100, 100 * 100},
+      {"the block moved: where it was and is", RECT{10, 10, 50, 50}, 22, 12 * 10, 40 * 40},
+      {"the same again: nothing", RECT{10, 10, 50, 50}, 22, 0, 40 * 40},
+      {"a fill", RECT{0, 0, 100, 100}, -1, 0, 0},
+      {"after the fill: all of it", RECT{10, 10, 50, 50}, 22, 40 * 40, 40 * 40},
   };
   std::vector<Pixel> shown(100 * 100);  // what the window should show
   for (const Step& step : steps) {
@@ -321,7 +323,9 @@ TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
         std::copy_n(pixels.begin() + row * 100 + step.area.left, width,
                     shown.begin() + row * 100 + step.area.left);
     }
-    EXPECT_EQ(backend->pixelsSent() - before, step.sent) << step.what;
+    EXPECT_EQ(backend->pixelsSent() - before,
+              backend->tickPipelineRuns() ? step.sent : step.sentPlain)
+        << step.what;
     EXPECT_EQ(readArea(*backend, 40, RECT{0, 0, 100, 100}), shown) << step.what;
   }
 }

@@ -23,13 +23,20 @@ constexpr std::int32_t kHoldPastDeadlineMs = 1;
 constexpr std::int32_t kHoldGraceMs = 4;
 }  // namespace
 
+std::unique_ptr<TickPipeline> TickPipeline::open(const Connection& connection,
+                                                 const PixelFormat& format, bool drawOnSecond) {
+  auto second = std::make_unique<SecondConnection>(connection.display(), drawOnSecond);
+  if (!second->open()) return nullptr;
+  return std::make_unique<TickPipeline>(connection, format, std::move(second));
+}
+
 TickPipeline::TickPipeline(const Connection& connection, const PixelFormat& format,
-                           bool drawOnSecond)
+                           std::unique_ptr<SecondConnection> second)
     : connection_(connection),
-      second_(connection.display(), drawOnSecond),
-      pointerPrefetch_(connection.display(), connection.root(), second_.second()),
+      second_(std::move(second)),
+      pointerPrefetch_(connection.display(), connection.root(), second_->second()),
       pointerWatch_(connection.display(), connection.root()),
-      syncHold_(connection.display(), second_.second()),
+      syncHold_(connection.display(), second_->second()),
       screenPrefetch_(connection.display(), connection.screen(), format, connection.isLocal()) {}
 
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
@@ -49,7 +56,7 @@ void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSen
     movedAt_.reset();
   }
   sendRequests(connection_.display());
-  second_.send();  // the drawing and the question after it, in one write
+  second_->send();  // the drawing and the question after it, in one write
   pointerPrefetch_.sendOnSecond();
 }
 
@@ -64,7 +71,7 @@ void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSen
 // reads).
 PointerPrefetch::Route TickPipeline::routeFor(bool held) const {
   if (held) return PointerPrefetch::Route::MainConnection;
-  if (second_.drawsOnSecond() || pointerWatch_.atRest())
+  if (second_->drawsOnSecond() || pointerWatch_.atRest())
     return PointerPrefetch::Route::SecondConnection;
   return PointerPrefetch::Route::MainConnection;
 }

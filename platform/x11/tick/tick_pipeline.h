@@ -17,10 +17,13 @@
 //     (xcb_replies.h): no read that finds nothing before each sleep (-3 to -13 %), and no poll
 //     for each of Xlib's requests still out;
 //   - the windows' damage (damage.h): a write sends only the bounding box of what changed.
-// Without the second connection, raw motion or SYNC, the pieces that need them do nothing and
-// the pointer is asked for when it is read.
+// The backend works without it (the plain backend: the pointer asked for when it is read, the
+// drawing on the program's connection, the wait on that connection alone); it is made only where
+// the display takes its second connection. Without raw motion or SYNC, the pieces that need them
+// do nothing.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "platform/x11/backend_types.h"
@@ -40,16 +43,21 @@ namespace tibo::x11 {
 
 class TickPipeline {
  public:
-  // `drawOnSecond`: the program's drawing goes on the second connection, where there is one.
-  TickPipeline(const Connection& connection, const PixelFormat& format, bool drawOnSecond);
+  // `drawOnSecond`: the program's drawing goes on the second connection. nullptr where the
+  // display refuses the second connection: the backend then runs plain.
+  static std::unique_ptr<TickPipeline> open(const Connection& connection, const PixelFormat& format,
+                                            bool drawOnSecond);
+  TickPipeline(const Connection& connection, const PixelFormat& format,
+               std::unique_ptr<SecondConnection> second);
 
-  // The connection the program's drawing goes out on.
-  SecondConnection& drawing() { return second_; }
+  // The connection the program's drawing goes out on; nullptr: the program's own.
+  xcb_connection_t* drawingConnection() const { return second_->drawing(); }
   // Whether the tick's answers come on the program's connection, which the loop then reads on
   // entry (taking them may have brought events along).
-  bool answersOnMainConnection() const { return !second_.drawsOnSecond(); }
-  // What was drawn goes out, before a sleep that does not come through send().
-  void sendDrawing() { second_.send(); }
+  bool answersOnMainConnection() const { return !second_->drawsOnSecond(); }
+  // What was asked on the second connection goes out, before a sleep that does not come
+  // through send().
+  void sendQuestions() { second_->send(); }
 
   // The loop is about to sleep until the tick at `deadline`: its requests go out, and the
   // tick's questions with them. `pixelsSent` counts the pixels sent as images so far;
@@ -99,7 +107,7 @@ class TickPipeline {
   PointerPrefetch::Route routeFor(bool held) const;
 
   const Connection& connection_;
-  SecondConnection second_;
+  std::unique_ptr<SecondConnection> second_;  // open
   PointerPrefetch pointerPrefetch_;
   PointerWatch pointerWatch_;
   SyncHold syncHold_;
