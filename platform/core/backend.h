@@ -65,6 +65,9 @@ struct NativeWindow {
   // with a one-pixel black border round the requested rectangle, its client area.
   bool isPopup = false;
   HWND owner = 0;  // the window a dialog or a popup belongs to, or 0
+  // A message box (a dialog the core draws): its text, which a backend may record.
+  bool isMessageBox = false;
+  std::string text;
   RECT
       windowRect;  // set by the backend: the outer rectangle, frame included, in screen coordinates
   RECT clientRect;  // set by the backend: the client area in screen coordinates
@@ -184,10 +187,6 @@ class Backend {
   virtual DWORD pointerMovedAt() { return now(); }
   // The text the user last copied (the clipboard), Latin-1; empty when there is none.
   virtual std::string clipboardText() { return {}; }
-  virtual int messageBox(HWND /*owner*/, const std::string& /*text*/,
-                         const std::string& /*caption*/, UINT /*type*/) {
-    return IDOK;
-  }
 
   // ---- Time ----
   virtual DWORD now() { return 0; }

@@ -24,6 +24,7 @@ void registerControlClasses(System& system) {
   addClass(system, kEditClass, editProcedure);
   addClass(system, kDialogClass, dialogProcedure);
   addClass(system, kMenuClass, menuProcedure);
+  addClass(system, kMessageBoxClass, messageBoxProcedure);
 }
 
 UINT dialogCode(HWND control) {

@@ -10,6 +10,7 @@ inline constexpr const char* kButtonClass = "BUTTON";
 inline constexpr const char* kEditClass = "EDIT";
 inline constexpr const char* kDialogClass = "#32770";
 inline constexpr const char* kMenuClass = "#32768";
+inline constexpr const char* kMessageBoxClass = "#MessageBox";
 
 // The dialog asks an edit field to select all its text: the focus came to it by the keyboard.
 inline constexpr UINT kEditSelectAll = WM_USER + 0x100;
@@ -33,6 +34,7 @@ LRESULT buttonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT editProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT dialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT menuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT messageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Shows `items` as a popup menu at `at` (screen coordinates) for `owner` until the user chooses
 // an entry (its id) or closes it (0).

@@ -220,7 +220,7 @@ void moveChildren(System& system, HWND parent, int dx, int dy) {
 }  // namespace
 
 HWND CreateWindow(const char* className, const char* title, DWORD style, int x, int y, int width,
-                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void*,
+                  int height, HWND parent, HMENU menu, HINSTANCE instance, const void* param,
                   ChosenBy placedBy) {
   System* system = currentSystem();
   WindowClass* windowClass = system ? findWindowClass(*system, className) : nullptr;
@@ -243,6 +243,9 @@ HWND CreateWindow(const char* className, const char* title, DWORD style, int x, 
   // A dialog's template gives its client area; the frame goes round it.
   native.isDialog = windowClass->name == kDialogClass;
   native.isPopup = windowClass->name == kMenuClass;
+  native.isMessageBox = windowClass->name == kMessageBoxClass;
+  if (native.isMessageBox && param) native.text = static_cast<const char*>(param);
+  native.isDialog = native.isDialog || native.isMessageBox;
   if (!system->backend().createWindow(native)) {
     system->handles().release(handle);
     return 0;
@@ -611,13 +614,6 @@ BOOL ChangeMenu(HMENU menu, UINT, const char* text, UINT id, UINT flags) {
   if (const WindowRecord* record = findWindow(*system, it->second.window))
     showSystemMenu(*system, *record);
   return TRUE;
-}
-
-int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
-  System* system = currentSystem();
-  if (!system) return 0;
-  return system->backend().messageBox(findWindow(*system, owner) ? owner : 0, text ? text : "",
-                                      caption ? caption : "Error", type);
 }
 
 }  // namespace tibo::win

@@ -325,6 +325,11 @@ bool SimBackend::createWindow(win::NativeWindow& native) {
         wrappedRect(x - in.left, y - in.top, x + width + in.right, y + height + in.bottom);
   }
   w.clientRect = clientOf(w.windowRect, w.style);
+  if (native.isMessageBox) {  // recorded, and answered as the script says
+    messageBoxes_.push_back(
+        MessageBoxRecord{native.owner, native.text, native.title, now_, messageBoxAnswer_});
+    w.scriptedAnswer = messageBoxAnswer_;
+  }
   native.windowRect = w.windowRect;
   native.clientRect = w.clientRect;
   windows_[native.handle] = std::move(w);
@@ -344,6 +349,10 @@ void SimBackend::destroyWindow(HWND handle) {
 void SimBackend::showWindow(HWND handle, int command) {
   SimWindow* w = find(handle);
   if (!w) return;
+  if (w->scriptedAnswer != 0 && command != win::SW_HIDE) {
+    reports_.post(handle, win::WM_COMMAND, static_cast<win::WPARAM>(w->scriptedAnswer), 0);
+    w->scriptedAnswer = 0;
+  }
   switch (command) {
     case win::SW_HIDE: {
       if (!w->visible) return;
@@ -388,12 +397,6 @@ void SimBackend::setCursor(HWND handle, const win::CursorResource* cursor) {
     desktopCursor_ = cursor;
   else if (SimWindow* w = find(handle))
     w->cursor = cursor;
-}
-
-int SimBackend::messageBox(HWND owner, const std::string& text, const std::string& caption,
-                           win::UINT type) {
-  messageBoxes_.push_back(MessageBoxRecord{owner, text, caption, type, now_, messageBoxAnswer_});
-  return messageBoxAnswer_;
 }
 
 // The latest instance of the same program still running.

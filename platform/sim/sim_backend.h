@@ -42,14 +42,14 @@ struct SimWindow {
   int iconSlot = -1;  // while minimised: the place of its icon along the bottom of the screen
   const win::CursorResource* cursor = nullptr;
   std::vector<win::MenuItem> systemMenu;
-  HWND owner = 0;  // a dialog's owner
+  HWND owner = 0;          // a dialog's owner
+  int scriptedAnswer = 0;  // a message box's answer, given as it first shows; 0 once given
 };
 
 struct MessageBoxRecord {
   HWND owner = 0;
   std::string text;
   std::string caption;
-  win::UINT type = 0;
   DWORD time = 0;
   int answer = 0;
 };
@@ -140,8 +140,6 @@ class SimBackend : public win::Backend {
   POINT cursorPos() override;
   bool pointerRests(DWORD until) override;
   DWORD pointerMovedAt() override { return pointerStart_; }
-  int messageBox(HWND owner, const std::string& text, const std::string& caption,
-                 win::UINT type) override;
   std::string clipboardText() override { return clipboard_; }
   void setClipboard(std::string text) { clipboard_ = std::move(text); }
   DWORD now() override { return now_; }

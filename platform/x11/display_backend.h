@@ -104,8 +104,6 @@ class DisplayBackend final : public X11Backend {
     return !sessionPointer_.fromCompositor() && tick_ && tick_->pointerRests(until);
   }
   DWORD pointerMovedAt() override { return tick_ ? tick_->pointerMovedAt(now()) : now(); }
-  int messageBox(HWND owner, const std::string& text, const std::string& caption,
-                 UINT type) override;
 
   // ---- Time ----
   DWORD now() override { return monotonicMilliseconds(); }
@@ -136,7 +134,6 @@ class DisplayBackend final : public X11Backend {
   void sendDrawing();
   bool dispatchQueued(int mode);
   bool closeOnStopSignal();
-  bool nextModalEvent(XEvent& event);
   // Runs the event loop until `done(placement)` holds for the window and the window manager
   // has gone quiet, or it has had long enough.
   template <typename Done>

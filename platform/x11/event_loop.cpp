@@ -88,22 +88,6 @@ bool DisplayBackend::closeOnStopSignal() {
   return true;
 }
 
-// The next event for a loop of its own (a modal box) that waits on the connection, and false
-// instead once a stop signal has come: the windows have then been asked to close, as the
-// ordinary wait does, and the loop ends so that the program can.
-bool DisplayBackend::nextModalEvent(XEvent& event) {
-  for (;;) {
-    if (XPending(display()) > 0) {
-      XNextEvent(display(), &event);
-      return true;
-    }
-    sendDrawing();
-    const Readiness ready = sleep_.until(-1);
-    if (ready.stopSignal && closeOnStopSignal()) return false;
-    if (ready.connection) XEventsQueued(display(), QueuedAfterReading);
-  }
-}
-
 // Each turn sends what was drawn (and the tick's questions), hands the events that came to their
 // parts, and sleeps until the tick or the next event. The connection is read on entry (the
 // tick's answers, taken, may have brought events along, which the sleep does not see) and when

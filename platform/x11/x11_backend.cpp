@@ -8,7 +8,6 @@
 #include "platform/x11/dialog_window.h"
 #include "platform/x11/display_backend.h"
 #include "platform/x11/input.h"
-#include "platform/x11/message_box.h"
 #include "platform/x11/stop_signals.h"
 #include "platform/x11/top_level.h"
 
@@ -169,20 +168,6 @@ void DisplayBackend::setCursor(HWND target, const win::CursorResource* cursor) {
 std::string DisplayBackend::clipboardText() {
   if (tick_) tick_->wantedNow();
   return readClipboard(*connection_, self_, kClipboardWaitMs);
-}
-
-// ---- Message box ----
-
-int DisplayBackend::messageBox(HWND owner, const std::string& text, const std::string& caption,
-                               UINT /*type*/) {
-  const TopLevel* ownerWindow = find(owner);
-  return runMessageBox(
-      *connection_, program_, font_, format_, ownerWindow ? ownerWindow->id : None, text, caption,
-      [this](XEvent& event) { return nextModalEvent(event); },
-      [this](XEvent& event) {
-        dispatch(event);
-        windows_.refreshPlacements();
-      });
 }
 
 }  // namespace tibo::x11

@@ -286,30 +286,5 @@ TEST_F(Backend, AStopSignalAsksEveryWindowToClose) {
   EXPECT_EQ(link.posts.front().wParam, win::SC_CLOSE);
 }
 
-TEST_F(Backend, MessageBoxIsTitledByItsCaptionAndAnsweredByEnter) {
-  std::atomic<bool> answered = false;
-  std::thread user([&] {
-    // The user waits for the box to appear, then presses Enter on it.
-    const bool pressed =
-        std::system(
-            "timeout 30 xdotool search --sync --name '^Tibo says$' windowactivate --sync && "
-            "xdotool key Return") == 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (pressed && !answered && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (answered) return;
-    ADD_FAILURE() << (pressed ? "the box was not answered by Enter"
-                              : "no box titled \"Tibo says\" to press Enter on came in 30 s");
-    // A stop signal ends the box, so that the test goes on (SIGHUP: the SIGTERM of an earlier
-    // test would, coming again, end the process).
-    std::raise(SIGHUP);
-  });
-  const int answer = backend->messageBox(0, "Desktop has changed!\nYou cannot kill me now!",
-                                         "Tibo says", win::MB_OK);
-  answered = true;
-  user.join();
-  EXPECT_EQ(answer, win::IDOK);
-}
-
 }  // namespace
 }  // namespace tibo::x11

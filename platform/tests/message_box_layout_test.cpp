@@ -1,10 +1,10 @@
 // The message box's layout: its lines, its size and where its OK button is.
 
-#include "platform/x11/message_box.h"
+#include "platform/core/message_box_layout.h"
 
 #include <gtest/gtest.h>
 
-namespace tibo::x11 {
+namespace tibo::win {
 namespace {
 
 int sixPerChar(const std::string& text) { return 6 * static_cast<int>(text.size()); }
@@ -32,4 +32,4 @@ TEST(MessageBoxLayout, ButtonIsCentredBelowTheText) {
 }
 
 }  // namespace
-}  // namespace tibo::x11
+}  // namespace tibo::win

@@ -1,0 +1,154 @@
+// The message box: a dialog window of the window system's own with the text, an OK button, and
+// the caption as its title; MessageBox runs it until it is answered.
+#include <algorithm>
+
+#include "platform/core/control_canvas.h"
+#include "platform/core/controls.h"
+#include "platform/core/message_box_layout.h"
+
+namespace tibo::win {
+
+namespace {
+
+constexpr Pixel kBoxFace = 0xD4D0C8;
+
+struct BoxData : ControlData {
+  MessageBoxLayout layout;
+  bool pressed = false;
+  bool open = true;
+  int answer = IDOK;
+};
+
+BoxData* dataOf(HWND box) {
+  const WindowRecord* record = findWindow(*currentSystem(), box);
+  return record ? dynamic_cast<BoxData*>(record->control.get()) : nullptr;
+}
+
+void paintBox(HWND window) {
+  const BoxData* box = dataOf(window);
+  ControlCanvas canvas(window, menuTextFont);
+  if (!box) return;
+  const MessageBoxLayout& layout = box->layout;
+  const RECT all = wrappedRect(0, 0, layout.width, layout.height);
+  canvas.fill(all, kBoxFace);
+  int top = layout.textTop;
+  for (const std::string& line : layout.lines) {
+    canvas.text(layout.textLeft, top, line, kDialogText, all);
+    top += canvas.font().height();
+  }
+  const RECT b = wrappedRect(layout.buttonLeft, layout.buttonTop,
+                             layout.buttonLeft + layout.buttonWidth,
+                             layout.buttonTop + layout.buttonHeight);
+  canvas.frame(wrappedRect(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1), kDialogText);
+  canvas.bevel(b, box->pressed);
+  const int shift = box->pressed ? 1 : 0;
+  const int textWidth = static_cast<int>(canvas.font().width("OK"));
+  canvas.text(b.left + (layout.buttonWidth - textWidth) / 2 + shift, b.top + kMessageBoxButtonPadY + shift,
+              "OK", kDialogText, all);
+}
+
+void press(HWND window, BoxData& box, bool pressed) {
+  if (box.pressed == pressed) return;
+  box.pressed = pressed;
+  InvalidateRect(window, nullptr, FALSE);
+}
+
+void answer(BoxData& box, int with) {
+  box.open = false;
+  box.answer = with;
+}
+
+bool onButton(const BoxData& box, LPARAM lParam) {
+  return box.layout.onButton(static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
+                             static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+}
+
+// Enter, Escape, space, a click on OK and a close request all answer OK; a command (the
+// window system answering for the user) answers with its id.
+LRESULT onInput(HWND window, BoxData& box, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_KEYDOWN:
+      if (wParam == VK_RETURN || wParam == VK_ESCAPE || wParam == VK_SPACE) answer(box, IDOK);
+      return 0;
+    case WM_LBUTTONDOWN:
+      press(window, box, onButton(box, lParam));
+      return 0;
+    case WM_LBUTTONUP:
+      if (box.pressed && onButton(box, lParam)) answer(box, IDOK);
+      press(window, box, false);
+      return 0;
+    case WM_COMMAND:
+      answer(box, static_cast<int>(LOWORD(static_cast<DWORD>(wParam))));
+      return 0;
+    case WM_CLOSE:
+      answer(box, IDOK);
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) answer(box, IDOK);
+      return 0;
+    default:
+      return DefWindowProc(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+LRESULT messageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    if (WindowRecord* record = findWindow(*currentSystem(), window))
+      record->control = std::make_unique<BoxData>();
+    return 0;
+  }
+  BoxData* box = dataOf(window);
+  if (!box) return DefWindowProc(window, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers it all
+    case WM_PAINT:
+      paintBox(window);
+      return 0;
+    default:
+      return onInput(window, *box, message, wParam, lParam);
+  }
+}
+
+int MessageBox(HWND owner, const char* text, const char* caption, UINT /*type*/) {
+  System* system = currentSystem();
+  if (!system) return 0;
+  const TextFont& font = menuTextFont(*system);
+  MessageBoxLayout layout = layoutMessageBox(
+      text ? text : "",
+      [&font](const std::string& line) { return static_cast<int>(font.width(line)); },
+      font.height());
+  const int left = std::max(0, (system->backend().screenWidth() - layout.width) / 2);
+  const int top = std::max(0, (system->backend().screenHeight() - layout.height) / 2);
+  const HWND box = CreateWindow(kMessageBoxClass, caption ? caption : "Error", WS_CAPTION, left,
+                                top, layout.width, layout.height,
+                                findWindow(*system, owner) ? owner : 0, 0, 0, text ? text : "");
+  BoxData* data = dataOf(box);
+  if (!data) return 0;
+  data->layout = std::move(layout);
+  ShowWindow(box, SW_SHOW);
+  // Its own loop, as the menu's: the task's other messages go on being delivered. A quit
+  // request ends the box as if answered and is passed on to the loop outside.
+  int answered = IDOK;
+  for (;;) {
+    const BoxData* now = dataOf(box);
+    if (!now) break;
+    if (!now->open) {
+      answered = now->answer;
+      break;
+    }
+    MSG msg;
+    if (!GetMessage(&msg, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    TranslateMessage(&msg);
+    DispatchMessage(&msg);
+  }
+  DestroyWindow(box);
+  return answered;
+}
+
+}  // namespace tibo::win
