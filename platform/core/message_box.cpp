@@ -36,15 +36,15 @@ void paintBox(HWND window) {
     canvas.text(layout.textLeft, top, line, kDialogText, all);
     top += canvas.font().height();
   }
-  const RECT b = wrappedRect(layout.buttonLeft, layout.buttonTop,
-                             layout.buttonLeft + layout.buttonWidth,
-                             layout.buttonTop + layout.buttonHeight);
+  const RECT b =
+      wrappedRect(layout.buttonLeft, layout.buttonTop, layout.buttonLeft + layout.buttonWidth,
+                  layout.buttonTop + layout.buttonHeight);
   canvas.frame(wrappedRect(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1), kDialogText);
   canvas.bevel(b, box->pressed);
   const int shift = box->pressed ? 1 : 0;
   const int textWidth = static_cast<int>(canvas.font().width("OK"));
-  canvas.text(b.left + (layout.buttonWidth - textWidth) / 2 + shift, b.top + kMessageBoxButtonPadY + shift,
-              "OK", kDialogText, all);
+  canvas.text(b.left + (layout.buttonWidth - textWidth) / 2 + shift,
+              b.top + kMessageBoxButtonPadY + shift, "OK", kDialogText, all);
 }
 
 void press(HWND window, BoxData& box, bool pressed) {
