@@ -1,6 +1,8 @@
 // The controls that dialogs are made of and the popup menu: their window classes and procedures.
 #pragma once
 
+#include <functional>
+
 #include "platform/core/user_state.h"
 
 namespace tibo::win {
@@ -39,6 +41,10 @@ LRESULT messageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 // Shows `items` as a popup menu at `at` (screen coordinates) for `owner` until the user chooses
 // an entry (its id) or closes it (0).
 UINT trackPopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT at);
+
+// Delivers every message of the task (the owner's timer included) while `open()` holds; a quit
+// request ends it and is passed on to the loop outside.
+void runOwnLoop(const std::function<bool()>& open);
 
 // The window system's own classes: the controls and the dialog.
 void registerControlClasses(System& system);

@@ -151,24 +151,12 @@ UINT trackPopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT at) {
   if (menu == 0) return 0;
   system->backend().holdInput(menu, true);  // from the moment it shows
   ShowWindow(menu, SW_SHOW);
-  // Its own loop: every message of the task goes on being delivered meanwhile (the owner's
-  // timer included). A quit request closes the menu and is passed on to the loop outside.
-  UINT chosen = 0;
-  for (;;) {
+  runOwnLoop([&] {
     const MenuData* data = dataOf(menu);
-    if (!data || !IsWindow(owner)) break;
-    if (!data->open) {
-      chosen = data->chosen;
-      break;
-    }
-    MSG msg;
-    if (!GetMessage(&msg, 0, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
+    return data && data->open && IsWindow(owner);
+  });
+  const MenuData* data = dataOf(menu);
+  const UINT chosen = data && !data->open && IsWindow(owner) ? data->chosen : 0;
   system->backend().holdInput(menu, false);
   DestroyWindow(menu);
   return chosen;

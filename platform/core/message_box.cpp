@@ -129,24 +129,13 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT /*type*/)
   if (!data) return 0;
   data->layout = std::move(layout);
   ShowWindow(box, SW_SHOW);
-  // Its own loop, as the menu's: the task's other messages go on being delivered. A quit
-  // request ends the box as if answered and is passed on to the loop outside.
-  int answered = IDOK;
-  for (;;) {
+  // A quit request ends the box as if answered.
+  runOwnLoop([box] {
     const BoxData* now = dataOf(box);
-    if (!now) break;
-    if (!now->open) {
-      answered = now->answer;
-      break;
-    }
-    MSG msg;
-    if (!GetMessage(&msg, 0, 0, 0)) {
-      PostQuitMessage(static_cast<int>(msg.wParam));
-      break;
-    }
-    TranslateMessage(&msg);
-    DispatchMessage(&msg);
-  }
+    return now && now->open;
+  });
+  const BoxData* now = dataOf(box);
+  const int answered = now && !now->open ? now->answer : IDOK;
   DestroyWindow(box);
   return answered;
 }
