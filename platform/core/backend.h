@@ -187,6 +187,12 @@ class Backend {
   virtual DWORD pointerMovedAt() { return now(); }
   // The text the user last copied (the clipboard), Latin-1; empty when there is none.
   virtual std::string clipboardText() { return {}; }
+  // A message box of the window system's own, shown until answered: its answer, or 0 (the
+  // default) where the backend has none and the core shows its own.
+  virtual int nativeMessageBox(HWND /*owner*/, const std::string& /*text*/,
+                               const std::string& /*caption*/, UINT /*type*/) {
+    return 0;
+  }
 
   // ---- Time ----
   virtual DWORD now() { return 0; }

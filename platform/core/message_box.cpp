@@ -112,9 +112,13 @@ LRESULT messageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   }
 }
 
-int MessageBox(HWND owner, const char* text, const char* caption, UINT /*type*/) {
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
   System* system = currentSystem();
   if (!system) return 0;
+  const HWND ownerNow = findWindow(*system, owner) ? owner : 0;
+  if (const int answer = system->backend().nativeMessageBox(ownerNow, text ? text : "",
+                                                            caption ? caption : "Error", type))
+    return answer;
   const TextFont& font = menuTextFont(*system);
   MessageBoxLayout layout = layoutMessageBox(
       text ? text : "",
@@ -123,8 +127,7 @@ int MessageBox(HWND owner, const char* text, const char* caption, UINT /*type*/)
   const int left = std::max(0, (system->backend().screenWidth() - layout.width) / 2);
   const int top = std::max(0, (system->backend().screenHeight() - layout.height) / 2);
   const HWND box = CreateWindow(kMessageBoxClass, caption ? caption : "Error", WS_CAPTION, left,
-                                top, layout.width, layout.height,
-                                findWindow(*system, owner) ? owner : 0, 0, 0, text ? text : "");
+                                top, layout.width, layout.height, ownerNow, 0, 0, text ? text : "");
   BoxData* data = dataOf(box);
   if (!data) return 0;
   data->layout = std::move(layout);

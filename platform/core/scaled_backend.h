@@ -64,6 +64,10 @@ class ScaledBackend final : public Backend {
   bool pointerRests(DWORD until) override { return screen_.pointerRests(until); }
   DWORD pointerMovedAt() override { return screen_.pointerMovedAt(); }
   std::string clipboardText() override { return screen_.clipboardText(); }
+  int nativeMessageBox(HWND owner, const std::string& text, const std::string& caption,
+                       UINT type) override {
+    return screen_.nativeMessageBox(owner, text, caption, type);
+  }
   DWORD now() override { return screen_.now(); }
   DWORD calendarSeconds() override { return screen_.calendarSeconds(); }
   void wait(Task& task, DWORD deadline) override { screen_.wait(task, deadline); }

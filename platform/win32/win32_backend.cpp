@@ -122,6 +122,13 @@ class WindowsBackend final : public Win32Backend {
     return win::POINT{static_cast<std::int16_t>(at.x), static_cast<std::int16_t>(at.y)};
   }
   std::string clipboardText() override;
+  // The system's own box: what users of this system know, read by its accessibility tools.
+  int nativeMessageBox(win::HWND owner, const std::string& text, const std::string& caption,
+                       win::UINT type) override {
+    const TopLevel* window = windows_.find(owner);
+    return MessageBoxW(window ? window->native : nullptr, wideFromLatin1(text).c_str(),
+                       wideFromLatin1(caption).c_str(), type | MB_SETFOREGROUND);
+  }
 
   // ---- Time ----
   win::DWORD now() override { return sleep_.now(); }
