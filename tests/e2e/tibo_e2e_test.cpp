@@ -285,6 +285,21 @@ class TiboOnXvfb : public ::testing::Test {
         1000);
   }
 
+  // A click on a white pixel of the cat seen in `cat` reaches the window `under` it.
+  void expectAClickOnTheCatReaches(const Box& cat, WindowId under) {
+    const Picture picture = probe->grab(cat);
+    std::optional<Point> onCat;
+    for (int y = cat.top; !onCat && y < cat.bottom; ++y)
+      for (int x = cat.left; !onCat && x < cat.right; ++x)
+        if (picture.at(x, y) == 0xFFFFFF) onCat = Point{x, y};
+    ASSERT_TRUE(onCat) << "no white cat pixel in " << describe(cat);
+    ASSERT_TRUE(session.xdotool(
+        {"mousemove", std::to_string(onCat->x), std::to_string(onCat->y), "click", "1"}));
+    EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }))
+        << "the window under the cat did not get the ButtonPress (it got "
+        << probe->buttonPresses(under) << ")";
+  }
+
   XSession session;
   std::unique_ptr<DesktopProbe> probe;
   std::deque<ChildProcess> programs;
@@ -589,18 +604,7 @@ TEST_P(CatOnEachDesktop, AClickOnTheCatReachesTheWindowUnderIt) {
   ASSERT_NE(under, 0u) << "the test's window never became viewable";
   const std::optional<Box> cat = catRestingOn(kRest);
   ASSERT_TRUE(cat);
-  // A pixel of the cat, shown over the window.
-  const Picture picture = probe->grab(*cat);
-  std::optional<Point> onCat;
-  for (int y = cat->top; !onCat && y < cat->bottom; ++y)
-    for (int x = cat->left; !onCat && x < cat->right; ++x)
-      if (picture.at(x, y) == 0xFFFFFF) onCat = Point{x, y};
-  ASSERT_TRUE(onCat) << "no white cat pixel in " << describe(*cat);
-  ASSERT_TRUE(session.xdotool(
-      {"mousemove", std::to_string(onCat->x), std::to_string(onCat->y), "click", "1"}));
-  EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }))
-      << "the window under the cat did not get the ButtonPress (it got "
-      << probe->buttonPresses(under) << ")";
+  expectAClickOnTheCatReaches(*cat, under);
 }
 
 TEST_P(CatOnEachDesktop, IconifiedTheCatChasesThePointerOverTheDesktopWithoutTrace) {
@@ -1937,16 +1941,7 @@ TEST_P(ScaledTibo, AClickOnTheCatOutThereReachesTheWindowUnderIt) {
   startScaledTibo();
   const std::optional<Box> cat = catStandingOn(rest, [&] { return catOnDesktop(); });
   ASSERT_TRUE(cat);
-  const Picture picture = probe->grab(*cat);
-  std::optional<Point> onCat;
-  for (int y = cat->top; !onCat && y < cat->bottom; ++y)
-    for (int x = cat->left; !onCat && x < cat->right; ++x)
-      if (picture.at(x, y) == 0xFFFFFF) onCat = Point{x, y};
-  ASSERT_TRUE(onCat) << "no white cat pixel in " << describe(*cat);
-  ASSERT_TRUE(session.xdotool(
-      {"mousemove", std::to_string(onCat->x), std::to_string(onCat->y), "click", "1"}));
-  EXPECT_TRUE(eventually([&] { return probe->buttonPresses(under) == 1; }))
-      << "the window under the cat did not get the ButtonPress";
+  expectAClickOnTheCatReaches(*cat, under);
 }
 
 // The profile keeps the program's own coordinates: a window moved at scale 2 is saved at half its
