@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/font/system_font.h"
+#include "platform/os/windows_dib.h"
 
 #include <windows.h>
 
@@ -97,18 +98,9 @@ void SystemFont::draw(int x, int y, std::string_view text, const Plot& plot) con
   const SIZE size = extentOf(dc, text);
   const int width = static_cast<int>(size.cx) + 2 * margin;
   const int height = lineHeight() + 2 * margin;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // rows top to bottom
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr || bits == nullptr) return;
-  const HGDIOBJ before = SelectObject(dc, bitmap);
-  std::fill_n(static_cast<std::uint32_t*>(bits), width * height, 0u);
+  const os::DibSection bitmap = os::createDibSection(width, height);
+  if (bitmap.bitmap == nullptr) return;
+  const HGDIOBJ before = SelectObject(dc, bitmap.bitmap);
   SetTextColor(dc, RGB(255, 255, 255));
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -117,14 +109,14 @@ void SystemFont::draw(int x, int y, std::string_view text, const Plot& plot) con
   const int baseline = margin + ascent();
   TextOutW(dc, margin, baseline, wide.c_str(), static_cast<int>(wide.size()));
   GdiFlush();
-  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  const std::uint32_t* pixels = bitmap.pixels;
   for (int row = 0; row < height; ++row)
     for (int column = 0; column < width; ++column) {
       const int coverage = static_cast<int>((pixels[row * width + column] >> 8) & 0xFF);
       if (coverage > 0) plot(x + column - margin, y + row - baseline, coverage);
     }
   SelectObject(dc, before);
-  DeleteObject(bitmap);
+  DeleteObject(bitmap.bitmap);
 }
 
 }  // namespace tibo::platform

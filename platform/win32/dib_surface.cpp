@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/os/windows_dib.h"
+
 namespace tibo::win32 {
 
 DibSurface::~DibSurface() { release(); }
@@ -23,23 +25,14 @@ bool DibSurface::resize(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (width == width_ && height == height_ && bits_) return true;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // rows top to bottom
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = bitmap ? CreateCompatibleDC(nullptr) : nullptr;
-  if (!bitmap || !bits || !dc) {
-    if (bitmap) DeleteObject(bitmap);
+  const os::DibSection bitmap = os::createDibSection(width, height);
+  HDC dc = bitmap.bitmap ? CreateCompatibleDC(nullptr) : nullptr;
+  if (!dc) {
+    if (bitmap.bitmap) DeleteObject(bitmap.bitmap);
     release();
     return false;
   }
-  auto* fresh = static_cast<std::uint32_t*>(bits);
-  std::fill_n(fresh, static_cast<std::size_t>(width) * height, 0u);
+  std::uint32_t* fresh = bitmap.pixels;
   GdiFlush();
   const int keptWidth = std::min(width, width_);
   for (int y = 0; y < std::min(height, height_); ++y)
@@ -47,7 +40,7 @@ bool DibSurface::resize(int width, int height) {
                 bits_ + static_cast<std::size_t>(y) * width_, keptWidth * sizeof(std::uint32_t));
   release();
   dc_ = dc;
-  bitmap_ = bitmap;
+  bitmap_ = bitmap.bitmap;
   previous_ = SelectObject(dc_, bitmap_);
   bits_ = fresh;
   width_ = width;
