@@ -108,8 +108,8 @@ bool TopLevelWindows::create(win::NativeWindow& asked) {
   if (width == CW_USEDEFAULT) height = CW_USEDEFAULT;
   // A place saved on a monitor that is not there now comes up on one that is.
   if (!asked.isDialog && x != CW_USEDEFAULT && width != CW_USEDEFAULT) {
-    const ::RECT reachable = reachablePlacement(::RECT{x, y, x + width, y + height},
-                                                titleStrip(style, extended), monitorAreas());
+    const win::RECT reachable = win::reachablePlacement(
+        clampedRect(x, y, x + width, y + height), titleStrip(style, extended), monitorAreas());
     x = reachable.left;
     y = reachable.top;
   }
@@ -216,7 +216,7 @@ void TopLevelWindows::invalidate(TopLevel& window, const win::RECT& area) {
 
 // After the monitors change, a window left off every one is moved onto the nearest.
 void TopLevelWindows::keepReachable() {
-  const std::vector<MonitorArea> monitors = monitorAreas();
+  const std::vector<win::MonitorArea> monitors = monitorAreas();
   for (const auto& window : windows_) {
     const HWND native = window->native;
     if (window->dialog || !IsWindowVisible(native) || IsIconic(native) || IsZoomed(native))
@@ -225,7 +225,8 @@ void TopLevelWindows::keepReachable() {
     if (!GetWindowRect(native, &outer)) continue;
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(native, GWL_STYLE));
     const auto extended = static_cast<DWORD>(GetWindowLongPtrW(native, GWL_EXSTYLE));
-    const ::RECT reachable = reachablePlacement(outer, titleStrip(style, extended), monitors);
+    const win::RECT reachable =
+        win::reachablePlacement(coreRect(outer), titleStrip(style, extended), monitors);
     if (reachable.left != outer.left || reachable.top != outer.top)
       SetWindowPos(native, nullptr, reachable.left, reachable.top, 0, 0,
                    SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -43,9 +43,8 @@ RECT iconRectAt(const RECT& lastClient);
 std::optional<Placement> placementFor(const ObservedPlacement& seen, const RECT& lastClient);
 
 // Where a window asked for at `outer` (frame included, in root coordinates) comes up so that
-// the user can reach it: as asked when its top strip (the title bar, `strip` pixels high) lies
-// on one of `monitors` over at least a hand's width; otherwise moved, not resized, onto the
-// monitor nearest to that strip, as far into it as it fits.
+// the user can reach its title bar (`strip` pixels high): win::reachablePlacement over
+// `monitors`, each wholly for windows.
 RECT reachablePlacement(const RECT& outer, int strip, const std::vector<RECT>& monitors);
 
 }  // namespace tibo::x11

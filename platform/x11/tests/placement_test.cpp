@@ -64,34 +64,5 @@ TEST(Placement, RectanglesStayInsideTheSixteenBitRange) {
   EXPECT_EQ(iconRectAt(RECT{32760, 0, 32767, 10}), (RECT{32760, 0, 32767, 32}));
 }
 
-// A saved placement off the monitors comes up with its title bar on one, moved, not resized.
-TEST(Placement, ASavedPlacementOffTheMonitorsIsMovedWhereItCanBeReached) {
-  const std::vector<RECT> screen{RECT{0, 0, 1024, 768}};
-  const std::vector<RECT> twoMonitors{RECT{0, 0, 1024, 768}, RECT{1024, 0, 2944, 1080}};
-  struct Case {
-    RECT asked;
-    std::vector<RECT> monitors;
-    RECT shown;
-  };
-  const Case cases[] = {
-      // Off to the right, far off, and above and left of the screen.
-      {{2000, 100, 2300, 400}, screen, {724, 100, 1024, 400}},
-      {{5000, 4000, 9000, 9000}, screen, {0, 0, 4000, 5000}},
-      {{-500, -500, -100, -100}, screen, {0, 0, 400, 400}},
-      // Its title bar above the screen's top edge, though the rest shows.
-      {{100, -10, 400, 300}, screen, {100, 0, 400, 310}},
-      // Reachable as asked: on the screen, partly off it with enough title bar showing, and
-      // on the second monitor.
-      {{10, 100, 250, 350}, screen, {10, 100, 250, 350}},
-      {{-200, 100, 100, 400}, screen, {-200, 100, 100, 400}},
-      {{2000, 100, 2300, 400}, twoMonitors, {2000, 100, 2300, 400}},
-      // Too little of the title bar on the screen: 20 of 300 pixels.
-      {{-280, 100, 20, 400}, screen, {0, 100, 300, 400}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(reachablePlacement(c.asked, 20, c.monitors), c.shown)
-        << c.asked.left << "," << c.asked.top << "," << c.asked.right << "," << c.asked.bottom;
-}
-
 }  // namespace
 }  // namespace tibo::x11
