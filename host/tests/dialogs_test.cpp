@@ -207,7 +207,7 @@ TEST_F(DialogsTest, TheDefaultMarkFollowsTheFocusAmongThePushButtons) {
   const auto marked = [&](int id) {
     RECT r;
     sim->call([&] { GetWindowRect(GetDlgItem(dialog, id), &r); });
-    return sim->screenPixel(r.left + 1, (r.top + r.bottom) / 2) == kDialogText;
+    return sim->screenPixel(r.left + 1, (r.top + r.bottom) / 2) == kWindowText;
   };
   struct Step {
     const char* key;  // nullptr: a click into the spleen field

@@ -67,7 +67,7 @@ void paintPushButton(ControlCanvas& canvas, const std::string& text, const Butto
   const RECT all = rectAround(0, 0, w, h);
   canvas.fill(all, kButtonFace);
   const int outline = isDefault ? 2 : 1;
-  canvas.frame(all, kDialogText, outline);
+  canvas.frame(all, kWindowText, outline);
   const RECT face = rectAround(outline, outline, w - 2 * outline, h - 2 * outline);
   canvas.bevel(face, data.pressed);
   const int shift = data.pressed ? 1 : 0;
@@ -76,7 +76,7 @@ void paintPushButton(ControlCanvas& canvas, const std::string& text, const Butto
   const int y = (h - canvas.font().height()) / 2 + shift;
   const RECT inside =
       rectAround(outline + 1, outline + 1, w - 2 * outline - 2, h - 2 * outline - 2);
-  canvas.text(x, y, text, kDialogText, inside);
+  canvas.text(x, y, text, kWindowText, inside);
   if (hasFocus) {
     const int width =
         std::min<int>(static_cast<int>(textWidth) + 2 * kFocusGap + 2, inside.width());
@@ -94,17 +94,17 @@ void paintCheckBox(ControlCanvas& canvas, const std::string& text, const ButtonD
   const int boxLeft = std::max(0, w - kBoxSize);
   const int boxTop = std::max(0, (h - kBoxSize) / 2);
   const RECT box = rectAround(boxLeft, boxTop, kBoxSize, kBoxSize);
-  canvas.frame(box, kDialogText);
+  canvas.frame(box, kWindowText);
   if (data.checked) {
     // A cross from corner to corner, as the box shows it ticked.
     for (int i = 2; i < kBoxSize - 2; ++i) {
-      canvas.fill(rectAround(boxLeft + i, boxTop + i, 1, 1), kDialogText);
-      canvas.fill(rectAround(boxLeft + kBoxSize - 1 - i, boxTop + i, 1, 1), kDialogText);
+      canvas.fill(rectAround(boxLeft + i, boxTop + i, 1, 1), kWindowText);
+      canvas.fill(rectAround(boxLeft + kBoxSize - 1 - i, boxTop + i, 1, 1), kWindowText);
     }
   }
   const int textTop = (h - canvas.font().height()) / 2;
   const RECT textArea = rectAround(0, 0, std::max(0, boxLeft - 2), h);
-  canvas.text(kFocusGap + 1, textTop, text, kDialogText, textArea);
+  canvas.text(kFocusGap + 1, textTop, text, kWindowText, textArea);
   if (hasFocus) {
     const long width =
         std::min<long>(canvas.font().width(text) + 2 * kFocusGap + 2, textArea.right);

@@ -88,7 +88,7 @@ void ControlCanvas::dottedFrame(const RECT& area) {
   const RECT r = clipped(area, width_, height_);
   if (r.empty()) return;
   const auto dot = [&](int x, int y) {
-    if (((x + y) & 1) == 0) fill(wrappedRect(x, y, x + 1, y + 1), kDialogText);
+    if (((x + y) & 1) == 0) fill(wrappedRect(x, y, x + 1, y + 1), kWindowText);
   };
   for (int x = r.left; x < r.right; ++x) {
     dot(x, r.top);

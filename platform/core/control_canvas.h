@@ -6,18 +6,10 @@
 
 #include "platform/core/backend.h"
 #include "platform/core/system.h"
+#include "platform/core/system_colours.h"
 #include "platform/core/text_font.h"
 
 namespace tibo::win {
-
-// The colours of the dialogs.
-constexpr Pixel kDialogFace = 0xFFFFFF;
-constexpr Pixel kDialogText = 0x000000;
-constexpr Pixel kButtonFace = 0xC0C0C0;
-constexpr Pixel kButtonShadow = 0x808080;
-constexpr Pixel kButtonLight = 0xFFFFFF;
-constexpr Pixel kSelection = 0x000080;
-constexpr Pixel kSelectedText = 0xFFFFFF;
 
 // Paints a window between BeginPaint and EndPaint: everything is drawn into memory first, so the
 // window shows no half-drawn control. Where the screen is denser than the program's pixels

@@ -101,7 +101,7 @@ void paintEdit(HWND window) {
   const int w = canvas.width(), h = canvas.height();
   const RECT all = wrappedRect(0, 0, w, h);
   canvas.fill(all, kDialogFace);
-  canvas.frame(all, kDialogText, kBorder);
+  canvas.frame(all, kWindowText, kBorder);
   const RECT inner = wrappedRect(kBorder + 1, kBorder + 1, w - kBorder - 1, h - kBorder - 1);
   const TextFont& font = canvas.font();
   const int top = (h - font.height()) / 2;
@@ -111,7 +111,7 @@ void paintEdit(HWND window) {
     const int cw = font.width(static_cast<unsigned char>(text[i]));
     const bool selected = focused && i >= selFirst && i < selEnd;
     if (selected) canvas.fill(wrappedRect(x, top, x + cw, top + font.height()), kSelection);
-    canvas.text(x, top, std::string_view(&text[i], 1), selected ? kSelectedText : kDialogText,
+    canvas.text(x, top, std::string_view(&text[i], 1), selected ? kSelectedText : kWindowText,
                 inner);
     x += cw;
     if (i + 1 == caret) caretX = x;
@@ -119,7 +119,7 @@ void paintEdit(HWND window) {
   if (focused && caretX >= 0 && caretX <= inner.right)
     canvas.fill(wrappedRect(std::min<int>(caretX, inner.right - 1), top,
                             std::min<int>(caretX + 1, inner.right), top + font.height()),
-                kDialogText);
+                kWindowText);
 }
 
 LRESULT onChar(HWND window, WPARAM character) {

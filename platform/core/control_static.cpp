@@ -24,7 +24,7 @@ void paintStatic(HWND window) {
   for (std::string_view line : wrapText(canvas.font(), text, canvas.width())) {
     const long width = canvas.font().width(line);
     const int left = type == SS_CENTER ? static_cast<int>((canvas.width() - width) / 2) : 0;
-    canvas.text(left, top, line, kDialogText, all);
+    canvas.text(left, top, line, kWindowText, all);
     top += canvas.font().height();
   }
 }

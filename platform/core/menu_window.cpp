@@ -10,12 +10,6 @@ namespace tibo::win {
 
 namespace {
 
-constexpr Pixel kMenuFace = 0xD4D0C8;
-constexpr Pixel kMenuText = 0x000000;
-constexpr Pixel kMenuSelection = 0x000080;
-constexpr Pixel kMenuSelectedText = 0xFFFFFF;
-constexpr Pixel kMenuGrayed = 0x808080;  // greyed text and the separators
-
 struct MenuData : ControlData {
   MenuLayout layout;
   int highlighted = -1;
@@ -39,15 +33,15 @@ void paintMenu(HWND menu) {
     if (entry.item.separator) {
       const int y = entry.top + entry.height / 2;
       canvas.fill(wrappedRect(kMenuBorder + 2, y, layout.width - kMenuBorder - 2, y + 1),
-                  kMenuGrayed);
+                  kGrayedText);
       continue;
     }
     const bool selected = static_cast<int>(i) == data->highlighted;
     if (selected)
       canvas.fill(
           wrappedRect(kMenuBorder, entry.top, layout.width - kMenuBorder, entry.top + entry.height),
-          kMenuSelection);
-    const Pixel ink = entry.item.grayed ? kMenuGrayed : selected ? kMenuSelectedText : kMenuText;
+          kSelection);
+    const Pixel ink = entry.item.grayed ? kGrayedText : selected ? kSelectedText : kWindowText;
     canvas.text(kMenuBorder + kMenuTextPadX, entry.top + kMenuTextPadY, entry.item.text, ink,
                 wrappedRect(0, 0, layout.width, layout.height));
   }

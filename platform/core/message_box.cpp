@@ -10,8 +10,6 @@ namespace tibo::win {
 
 namespace {
 
-constexpr Pixel kBoxFace = 0xD4D0C8;
-
 struct BoxData : ControlData {
   MessageBoxLayout layout;
   bool pressed = false;
@@ -30,21 +28,21 @@ void paintBox(HWND window) {
   if (!box) return;
   const MessageBoxLayout& layout = box->layout;
   const RECT all = wrappedRect(0, 0, layout.width, layout.height);
-  canvas.fill(all, kBoxFace);
+  canvas.fill(all, kMenuFace);
   int top = layout.textTop;
   for (const std::string& line : layout.lines) {
-    canvas.text(layout.textLeft, top, line, kDialogText, all);
+    canvas.text(layout.textLeft, top, line, kWindowText, all);
     top += canvas.font().height();
   }
   const RECT b =
       wrappedRect(layout.buttonLeft, layout.buttonTop, layout.buttonLeft + layout.buttonWidth,
                   layout.buttonTop + layout.buttonHeight);
-  canvas.frame(wrappedRect(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1), kDialogText);
+  canvas.frame(wrappedRect(b.left - 1, b.top - 1, b.right + 1, b.bottom + 1), kWindowText);
   canvas.bevel(b, box->pressed);
   const int shift = box->pressed ? 1 : 0;
   const int textWidth = static_cast<int>(canvas.font().width("OK"));
   canvas.text(b.left + (layout.buttonWidth - textWidth) / 2 + shift,
-              b.top + kMessageBoxButtonPadY + shift, "OK", kDialogText, all);
+              b.top + kMessageBoxButtonPadY + shift, "OK", kWindowText, all);
 }
 
 void press(HWND window, BoxData& box, bool pressed) {

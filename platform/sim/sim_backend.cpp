@@ -4,17 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/core/system_colours.h"
 #include "platform/core/task.h"
 
 namespace tibo::sim {
 
 namespace {
-
-constexpr Pixel kFrameGrey = 0xC0C0C0;
-constexpr Pixel kOutline = 0x000000;
-constexpr Pixel kActiveCaption = 0x000080;
-constexpr Pixel kInactiveCaption = 0xFFFFFF;
-constexpr Pixel kCaptionBox = 0xC0C0C0;
 
 bool sameRegion(const Region& a, const Region& b) {
   return a.area() == b.area() && difference(a, b).empty();
@@ -159,29 +154,29 @@ void SimBackend::drawFrame(const SimWindow& w, const Region& visible) {
   if (frame.empty()) return;
   const RECT& o = w.windowRect;
   const int line = scale_;
-  screen_.paintOwn(frame, kFrameGrey);
+  screen_.paintOwn(frame, win::kFrameFace);
   const Insets in = insetsFor(w.style);
   if (in.top > in.left) {
     const RECT caption =
         wrappedRect(o.left + in.left, o.top + in.left, o.right - in.right, w.clientRect.top - line);
     screen_.paintOwn(frame.intersected(caption),
-                     w.handle == active_ ? kActiveCaption : kInactiveCaption);
+                     w.handle == active_ ? win::kActiveCaption : win::kInactiveCaption);
     const int box = caption.height();
     screen_.paintOwn(frame.intersected(wrappedRect(caption.left, caption.top, caption.left + box,
                                                    caption.bottom)),
-                     kCaptionBox);
+                     win::kFrameFace);
     screen_.paintOwn(frame.intersected(wrappedRect(caption.right - 2 * box - line, caption.top,
                                                    caption.right, caption.bottom)),
-                     kCaptionBox);
+                     win::kFrameFace);
     screen_.paintOwn(frame.intersected(wrappedRect(caption.left, caption.bottom, caption.right,
                                                    caption.bottom + line)),
-                     kOutline);
+                     win::kWindowText);
   }
   for (const RECT& edge : {wrappedRect(o.left, o.top, o.right, o.top + line),
                            wrappedRect(o.left, o.bottom - line, o.right, o.bottom),
                            wrappedRect(o.left, o.top, o.left + line, o.bottom),
                            wrappedRect(o.right - line, o.top, o.right, o.bottom)})
-    screen_.paintOwn(frame.intersected(edge), kOutline);
+    screen_.paintOwn(frame.intersected(edge), win::kWindowText);
 }
 
 void SimBackend::applyLayout(const Layout& before, HWND changed, bool changedClientInvalid,
