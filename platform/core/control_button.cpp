@@ -19,10 +19,7 @@ struct ButtonData : ControlData {
   bool spaceDown = false;
 };
 
-ButtonData* dataOf(HWND window) {
-  const WindowRecord* record = findWindow(*currentSystem(), window);
-  return record ? static_cast<ButtonData*>(record->control.get()) : nullptr;
-}
+ButtonData* dataOf(HWND window) { return controlData<ButtonData>(window); }
 
 bool focused(HWND window) { return GetFocus() == window; }
 

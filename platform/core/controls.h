@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "platform/core/user_state.h"
 
@@ -45,6 +46,36 @@ UINT trackPopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT at);
 // Delivers every message of the task (the owner's timer included) while `open()` holds; a quit
 // request ends it and is passed on to the loop outside.
 void runOwnLoop(const std::function<bool()>& open);
+
+// What a control, the popup menu or the message box keeps in its window record, as its own kind;
+// null for no such window or one of another kind.
+template <typename Data>
+Data* controlData(HWND window) {
+  const WindowRecord* record = findWindow(*currentSystem(), window);
+  return record ? dynamic_cast<Data*>(record->control.get()) : nullptr;
+}
+
+// The procedure of the popup menu and of the message box: its Data made at WM_CREATE, `paint`
+// covering the whole window, and the other messages to `onInput` while the Data is there.
+template <typename Data, void (*paint)(HWND), LRESULT (*onInput)(HWND, Data&, UINT, WPARAM, LPARAM)>
+LRESULT ownWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_CREATE) {
+    if (WindowRecord* record = findWindow(*currentSystem(), window))
+      record->control = std::make_unique<Data>();
+    return 0;
+  }
+  Data* data = controlData<Data>(window);
+  if (!data) return DefWindowProc(window, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers it all
+    case WM_PAINT:
+      paint(window);
+      return 0;
+    default:
+      return onInput(window, *data, message, wParam, lParam);
+  }
+}
 
 // The window system's own classes: the controls and the dialog.
 void registerControlClasses(System& system);

@@ -17,10 +17,7 @@ struct MenuData : ControlData {
   UINT chosen = 0;
 };
 
-MenuData* dataOf(HWND menu) {
-  const WindowRecord* record = findWindow(*currentSystem(), menu);
-  return record ? dynamic_cast<MenuData*>(record->control.get()) : nullptr;
-}
+MenuData* dataOf(HWND menu) { return controlData<MenuData>(menu); }
 
 void paintMenu(HWND menu) {
   const MenuData* data = dataOf(menu);
@@ -115,22 +112,7 @@ HWND openMenu(System& system, HWND owner, MenuLayout layout, POINT at) {
 }  // namespace
 
 LRESULT menuProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    if (WindowRecord* record = findWindow(*currentSystem(), window))
-      record->control = std::make_unique<MenuData>();
-    return 0;
-  }
-  MenuData* data = dataOf(window);
-  if (!data) return DefWindowProc(window, message, wParam, lParam);
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers it all
-    case WM_PAINT:
-      paintMenu(window);
-      return 0;
-    default:
-      return onInput(window, *data, message, wParam, lParam);
-  }
+  return ownWindowProcedure<MenuData, paintMenu, onInput>(window, message, wParam, lParam);
 }
 
 UINT trackPopupMenu(HWND owner, const std::vector<MenuItem>& items, POINT at) {

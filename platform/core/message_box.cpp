@@ -17,10 +17,7 @@ struct BoxData : ControlData {
   int answer = IDOK;
 };
 
-BoxData* dataOf(HWND box) {
-  const WindowRecord* record = findWindow(*currentSystem(), box);
-  return record ? dynamic_cast<BoxData*>(record->control.get()) : nullptr;
-}
+BoxData* dataOf(HWND box) { return controlData<BoxData>(box); }
 
 void paintBox(HWND window) {
   const BoxData* box = dataOf(window);
@@ -92,22 +89,7 @@ LRESULT onInput(HWND window, BoxData& box, UINT message, WPARAM wParam, LPARAM l
 }  // namespace
 
 LRESULT messageBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CREATE) {
-    if (WindowRecord* record = findWindow(*currentSystem(), window))
-      record->control = std::make_unique<BoxData>();
-    return 0;
-  }
-  BoxData* box = dataOf(window);
-  if (!box) return DefWindowProc(window, message, wParam, lParam);
-  switch (message) {
-    case WM_ERASEBKGND:
-      return 1;  // the paint covers it all
-    case WM_PAINT:
-      paintBox(window);
-      return 0;
-    default:
-      return onInput(window, *box, message, wParam, lParam);
-  }
+  return ownWindowProcedure<BoxData, paintBox, onInput>(window, message, wParam, lParam);
 }
 
 int MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
