@@ -3,6 +3,7 @@
 // KWin through a script Tibo loads; both report over the session bus.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -35,6 +36,10 @@ class CompositorPointer {
   // The last position the compositor reported, once it has reported one. Takes what it has
   // sent since the last look, without waiting.
   virtual std::optional<PointerPosition> position() = 0;
+
+  // Asks the compositor to let the pointer pass through an X window of the program's (the
+  // desktop cat's), where its input shape alone does not (GNOME Shell); nothing elsewhere.
+  virtual void letPointerThrough(std::uint32_t /*xWindow*/) {}
 };
 
 }  // namespace tibo::compositor

@@ -97,6 +97,12 @@ std::unique_ptr<GnomeShellPointer> GnomeShellPointer::open(std::unique_ptr<Sessi
   return nullptr;
 }
 
+// Not waited for: the window is made inside a tick. An extension too old to know the call
+// drops it, and clicks then stop at the window.
+void GnomeShellPointer::letPointerThrough(std::uint32_t xWindow) {
+  bus_->send(kShell, kListenerPath, kExtensionInterface, "LetPointerThrough", "u", xWindow);
+}
+
 GnomeShellPointer::GnomeShellPointer(std::unique_ptr<SessionBus> bus, const std::string& shell)
     : bus_(std::move(bus)), listener_(bus_->bus(), shell) {}
 

@@ -17,6 +17,7 @@ class GnomeShellPointer final : public CompositorPointer {
   static std::unique_ptr<GnomeShellPointer> open(std::unique_ptr<SessionBus> bus);
 
   std::optional<PointerPosition> position() override { return listener_.latest(); }
+  void letPointerThrough(std::uint32_t xWindow) override;
 
  private:
   GnomeShellPointer(std::unique_ptr<SessionBus> bus, const std::string& shell);

@@ -48,6 +48,14 @@ class SessionBus {
     return r >= 0;
   }
 
+  // Calls `method` without waiting for an answer, nor asking for one; whether it went out.
+  template <typename... Args>
+  bool send(const char* destination, const char* path, const char* interface, const char* method,
+            const char* types, Args... args) const {
+    return bus_ && sd_bus_call_method_async(bus_, nullptr, destination, path, interface, method,
+                                            nullptr, nullptr, types, args...) >= 0;
+  }
+
   // The unique name of whoever owns `name` on the bus; empty when no one does.
   std::string ownerOf(const std::string& name) const;
 

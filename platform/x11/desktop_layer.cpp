@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/x11/manager_hints.h"
 #include "platform/x11/placement.h"
@@ -147,6 +148,12 @@ void DesktopLayer::makeWindow() {
   const std::uint32_t noExposures = 0;
   xcb_create_gc(drawing(), gc_, static_cast<xcb_drawable_t>(window_), XCB_GC_GRAPHICS_EXPOSURES,
                 &noExposures);
+  if (told_) told_(window_);
+}
+
+void DesktopLayer::tellWindows(std::function<void(Window)> told) {
+  told_ = std::move(told);
+  told_(window_);
 }
 
 // The window goes with its pixmap and its GC, which have its depth.

@@ -13,6 +13,7 @@
 // pixels change than on one whose shape changes.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "platform/core/backend.h"
@@ -59,6 +60,10 @@ class DesktopLayer {
   // The window keeps to the drawn pixels' box, for a compositor that gives it every click in its
   // rectangle whatever its input shape (KWin under XWayland): only clicks on the cat are lost.
   void keepToTheDrawing() { tight_ = true; }
+
+  // Tells `told` the window now and each one made to take its place: for a compositor that must
+  // be told that the pointer passes through it.
+  void tellWindows(std::function<void(Window)> told);
 
   // The window showing the drawing now: another one, with or without an alpha channel, may
   // take its place when it shows again after a compositing manager came or went.
@@ -114,6 +119,7 @@ class DesktopLayer {
   bool mapped_ = false;
   bool tight_ = false;  // the window is the drawing's box, not a larger one round it
   bool restackDue_ = false;
+  std::function<void(Window)> told_;  // of each window made
   std::vector<XRectangle> shape_;
   std::vector<XRectangle> sentShape_;  // the window's bounding shape now, as last sent
 };

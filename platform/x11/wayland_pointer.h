@@ -3,6 +3,7 @@
 // where the session has one.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,11 @@ class WaylandPointer {
   // Whether the compositor gives an X window every click in its rectangle, whatever its input
   // shape (KWin).
   bool clicksStopAtWindows() const { return compositor_ == compositor::Compositor::KWin; }
+  // Has the compositor let the pointer pass through `window` where it would stop at it although
+  // its input shape is empty (GNOME Shell); nothing elsewhere.
+  void letPointerThrough(Window window) {
+    if (source_) source_->letPointerThrough(static_cast<std::uint32_t>(window));
+  }
   // Where the compositor last said the pointer is, in the screen; nothing before it has said
   // and where it tells nothing.
   std::optional<win::POINT> position();

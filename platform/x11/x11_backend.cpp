@@ -89,6 +89,7 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
   XSelectInput(display(), connection_->root(),
                (layer_ ? NoEventMask : ExposureMask) | PropertyChangeMask | restacks);
   if (layer_ && sessionPointer_.clicksStopAtWindows()) layer_->keepToTheDrawing();
+  if (layer_) layer_->tellWindows([this](Window w) { sessionPointer_.letPointerThrough(w); });
   offer(win::Abilities{
       .globalPointer = sessionPointer_.global(), .othersWindows = true, .framesMoveAndSize = true});
   XFlush(display());

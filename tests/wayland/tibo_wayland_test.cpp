@@ -165,6 +165,39 @@ TEST_P(PointerFromCompositor, TheDesktopCatReachesThePointerOverANativeWindowAnd
   EXPECT_TRUE(catReaches(overBackground)) << "native window at " << e2e::describe(*native);
 }
 
+// A click on the cat goes to the native window under it (GNOME Shell, where the shell's
+// extension lets the pointer through the cat's window: mutter 43 applies its empty input
+// shape only until the window is next drawn; KWin takes the clicks in an X window's rectangle
+// whatever its input shape).
+class ClickThroughTheCat : public OnEachCompositor {};
+
+TEST_P(ClickThroughTheCat, AClickOnTheDesktopCatReachesTheNativeWindowUnderIt) {
+  startSession();
+  if (IsSkipped() || HasFatalFailure()) return;
+  const std::optional<Box> native = openNativeWindow();
+  ASSERT_TRUE(native) << "the native window did not show, or the pointer never came over it";
+  startDesktopCat();
+  const Point rest{native->left + 200, native->top + 150};
+  ASSERT_TRUE(catReaches(rest));
+  // A pixel the cat shows, and a click there.
+  const std::optional<WindowId> window = probe->desktopCatWindow();
+  ASSERT_TRUE(window);
+  const Picture cat = probe->grabWindow(*window);
+  std::optional<Point> onCat;
+  for (int y = cat.area.top; !onCat && y < cat.area.bottom; ++y)
+    for (int x = cat.area.left; !onCat && x < cat.area.right; ++x)
+      if (cat.at(x, y) >> 24 == 0xFF) onCat = Point{x, y};
+  ASSERT_TRUE(onCat) << "the cat shows no opaque pixel";
+  ASSERT_TRUE(session.movePointer(onCat->x, onCat->y, true));
+  EXPECT_TRUE(eventually([&] {
+    return session.output("native").find("press") != std::string::npos;
+  })) << "the native window under the cat at "
+      << describe(*onCat) << " got no click";
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, ClickThroughTheCat, ::testing::Values(Compositor::GnomeShell),
+                         [](const auto& param) { return nameOf(param.param); });
+
 INSTANTIATE_TEST_SUITE_P(Compositors, PointerFromCompositor,
                          ::testing::Values(Compositor::GnomeShell, Compositor::KWin),
                          [](const auto& param) { return nameOf(param.param); });
