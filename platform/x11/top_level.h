@@ -26,9 +26,9 @@ struct TopLevel {
   bool reparented = false;
   Window frame = None;  // the window manager's outermost frame round it, watched for changes
   // The window's area in root coordinates, as the window manager last said (a synthetic
-  // ConfigureNotify) or as read after a real one. A window manager says so after a move and
-  // never during its animations, which move the frame without telling; after a resize, which
-  // may move the window too, it may say nothing.
+  // ConfigureNotify) or as read after a real one while the window showed. A window manager says so
+  // after a move and never during its animations, which move the frame without telling; after a
+  // resize, which may move the window too, it may say nothing.
   bool toldPosition = false;
   RECT told;
   RECT lastShownClient;  // root coordinates; where the icon sits while iconified

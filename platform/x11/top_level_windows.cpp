@@ -395,15 +395,17 @@ bool TopLevelWindows::readPlacement(TopLevel& window) {
       window.told.height() != attributes.height) {
     int rootX = 0, rootY = 0;
     Window child = None;
-    XTranslateCoordinates(d, window.id, connection_.root(), 0, 0, &rootX, &rootY, &child);
+    if (!XTranslateCoordinates(d, window.id, connection_.root(), 0, 0, &rootX, &rootY, &child))
+      return false;  // gone meanwhile: no position to read
     const RECT client =
         clampedRect(rootX, rootY, rootX + attributes.width, rootY + attributes.height);
     // A window manager that moves and sizes a window in steps (the client, then its frame)
     // shows it outside its frame between them: the frame's change comes next.
     if (mapped && window.reparented && !frameHolds(d, window.frame, client)) return false;
     // Kept as if told until the next configure event: reads between them may come during an
-    // animation of the frame.
-    window.toldPosition = window.reparented;
+    // animation of the frame. Not while the window is not shown: the window manager may still
+    // be framing it, in a frame not yet placed, and moves the frame before it shows it.
+    window.toldPosition = window.reparented && mapped;
     window.told = client;
   }
 
