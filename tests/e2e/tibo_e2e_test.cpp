@@ -1502,6 +1502,7 @@ class FirstStartUnder : public TiboUnderOtherManagers {};
 class RepeatedRunsUnder : public TiboUnderOtherManagers {};
 class MovedAndResizedUnder : public TiboUnderOtherManagers {};
 class TiledUnder : public TiboUnderOtherManagers {};
+class OnlyTiboUnder : public TiboUnderOtherManagers {};
 
 // The first start, and a minimise from the window's own menu, leave an icon that a user can
 // reach, and the icon restores the window. A manager that ignores the request to start
@@ -1803,6 +1804,22 @@ TEST_P(TiledUnder, TheFirstStartFillsTheTile) {
       << (path.empty() ? "nowhere" : describe(path.back()));
 }
 
+// Beside tibo the desktop shows no window of the window manager's own, such as the message
+// fluxbox's wallpaper setter shows when it finds no program to set the wallpaper with: it would
+// land in the pictures the tests take.
+TEST_P(OnlyTiboUnder, TheWindowManagerShowsNoWindowOfItsOwn) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(eventually([&] { return catInWindow(window).has_value(); }));
+  for (WindowId other : probe->clients()) {
+    const std::vector<long> owner = probe->cardinals(other, "_NET_WM_PID");
+    EXPECT_TRUE(owner.size() == 1 && owner[0] == tibo.pid())
+        << "a window named \"" << probe->text(other, "WM_NAME") << "\" shows, screenshot "
+        << saveScreenshot("other-window");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""},
                                            DesktopKind{"i3", ""}),
@@ -1814,6 +1831,10 @@ INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
 
 INSTANTIATE_TEST_SUITE_P(Managers, MovedAndResizedUnder,
                          ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""}),
+                         [](const auto& run) { return run.param.name(); });
+INSTANTIATE_TEST_SUITE_P(Managers, OnlyTiboUnder,
+                         ::testing::Values(DesktopKind{"fluxbox", ""}, DesktopKind{"openbox", ""},
+                                           DesktopKind{"icewm", ""}),
                          [](const auto& run) { return run.param.name(); });
 INSTANTIATE_TEST_SUITE_P(Managers, TiledUnder, ::testing::Values(DesktopKind{"i3", ""}),
                          [](const auto& run) { return run.param.name(); });

@@ -285,6 +285,12 @@ bool XSession::startWindowManager(const std::string& name, std::string& why) {
     twmrc << std::ifstream("/etc/X11/twm/system.twmrc").rdbuf()
           << "\nRandomPlacement\nNoGrabServer\nOpaqueMove\n";
   }
+  if (name == "fluxbox") {
+    // Its style's wallpaper is set by fbsetbg, which finds no program to set it with here and
+    // says so in a message window on the desktop: the user's overlay keeps it from running.
+    std::filesystem::create_directories(home_ / ".fluxbox");
+    std::ofstream(home_ / ".fluxbox" / "overlay") << "background: unset\n";
+  }
   if (name == "xfwm4") return startCompositingManager(why);
   std::vector<std::string> argv{name};
   if (name == "i3") {

@@ -51,10 +51,10 @@ class SteppedManager {
     XGetWindowAttributes(client_.display(), window, &attributes);
     width_ = attributes.width;
     height_ = attributes.height;
-    frame_ = XCreateSimpleWindow(client_.display(), client_.root(), 0, 0,
-                                 static_cast<unsigned>(width_ + kFrameLeft + kFrameRight),
-                                 static_cast<unsigned>(height_ + kFrameTop + kFrameBottom), 0, 0,
-                                 0);
+    frame_ =
+        XCreateSimpleWindow(client_.display(), client_.root(), 0, 0,
+                            static_cast<unsigned>(width_ + kFrameLeft + kFrameRight),
+                            static_cast<unsigned>(height_ + kFrameTop + kFrameBottom), 0, 0, 0);
     XReparentWindow(client_.display(), window, frame_, 0, 0);
     XSync(client_.display(), False);
   }
