@@ -60,7 +60,10 @@ void restoreUnderOldImage(const Renderer& renderer, const World& world, win::HDC
               kept.top, win::SRCCOPY);
 }
 
-void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos) {
+// Only the part that copyToScreen copies, `area` of the work surface, is composed: the rest of
+// the surface is never read.
+void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos,
+                       const win::RECT& area) {
   Graphics& g = renderer.graphics;
   if (renderer.compositor.drawingOnDesktop) {
     if (!renderer.saveUnder.valid) {
@@ -75,10 +78,10 @@ void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos)
     } else {
       scrollSaveUnder(renderer, world, dc, pos);
     }
-    win::BitBlt(g.workSurface, 0, 0, kSurfaceSize, kSurfaceSize, g.saveUnderSurface, 0, 0,
-                win::SRCCOPY);
+    win::BitBlt(g.workSurface, area.left, area.top, area.width(), area.height(), g.saveUnderSurface,
+                area.left, area.top, win::SRCCOPY);
   } else {
-    win::PatBlt(g.workSurface, 0, 0, kSurfaceSize, kSurfaceSize, win::PATCOPY);
+    win::PatBlt(g.workSurface, area.left, area.top, area.width(), area.height(), win::PATCOPY);
   }
 }
 
@@ -116,9 +119,9 @@ void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Po
   c.lastDelta = {wrap16(pos.x - world.drawnPos.x), wrap16(pos.y - world.drawnPos.y)};
   if (!drawChanges(renderer, world, window, pos, id)) return;
 
-  composeBackground(renderer, world, dc, pos);
   c.srcRect = unionWithMoved(square(kMargin, kMargin), c.lastDelta);
   c.dstRect = unionWithMoved(square(pos.x, pos.y), c.lastDelta);
+  composeBackground(renderer, world, dc, pos, c.srcRect);
   if (frame != c.drawnFrame) win::SelectObject(renderer.graphics.spriteSurface, frame);
   stampFrame(renderer);
   copyToScreen(renderer, dc);

@@ -212,9 +212,13 @@ class BlitRunner {
   }
 
  private:
+  // A monochrome source meeting black text on white keeps its pixels as they are (its bits are
+  // kBlack and kWhite already): the plain kernels then run, as for a colour source.
   static Conversion conversionOf(const Surface& src, const Surface& dst) {
     if (src.monochrome() == dst.monochrome()) return Conversion::None;
-    return src.monochrome() ? Conversion::MonochromeToColour : Conversion::ColourToMonochrome;
+    if (!src.monochrome()) return Conversion::ColourToMonochrome;
+    const bool asIs = dst.dc->text == kBlack && dst.dc->background == kWhite;
+    return asIs ? Conversion::None : Conversion::MonochromeToColour;
   }
 
   Pixel convert(Pixel s) const {
