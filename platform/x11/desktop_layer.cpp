@@ -144,6 +144,8 @@ void DesktopLayer::makeWindow() {
     XUnmapWindow(display_, window_);
     XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
   }
+  // The window goes out first: the drawing's connection draws into it from now on.
+  transfer_.link().syncWithMain(display_);
   gc_ = xcb_generate_id(drawing());
   const std::uint32_t noExposures = 0;
   xcb_create_gc(drawing(), gc_, static_cast<xcb_drawable_t>(window_), XCB_GC_GRAPHICS_EXPOSURES,

@@ -89,14 +89,14 @@ bool DisplayBackend::closeOnStopSignal() {
 }
 
 // Each turn sends what was drawn (and the tick's questions), hands the events that came to their
-// parts, and sleeps until the tick or the next event. The connection is read on entry (the
-// tick's answers, taken, may have brought events along, which the sleep does not see) and when
-// the sleep says it has something; the stop-signal pipe only when the sleep says it was written
-// to.
+// parts, and sleeps until the tick or the next event. The connection is read when the sleep
+// says it has something, and on entry unless the tick's answers come on a connection of their
+// own (taking them may have brought events along, which the sleep does not see); the
+// stop-signal pipe only when the sleep says it was written to.
 void DisplayBackend::wait(Task& /*task*/, DWORD deadline) {
   const unsigned long reports = reportsToCore_;
   const bool pointerRested = pointerRests(now());
-  Readiness ready{true, false};
+  Readiness ready{!tick_ || tick_->answersOnMainConnection(), false};
   for (;;) {
     const DWORD time = now();
     sendBeforeSleep(time, deadline);

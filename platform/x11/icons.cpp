@@ -108,6 +108,7 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
     };
     pictures.mask = bitmapOf(opaqueBits(icon));
     pictures.bitmap = bitmapOf(darkBits(icon));
+    transfer_.link().syncWithMain(display_);  // icons are drawn into windows with the drawing
   }
   return cache_.emplace(&icon, std::move(pictures)).first->second;
 }

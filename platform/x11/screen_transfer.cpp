@@ -84,6 +84,7 @@ void ScreenTransfer::putPacked(Drawable target, xcb_gcontext_t gc, int x, int y,
                                const Packing& packing) {
   if (width <= 0 || height <= 0 || !buffer_.valid()) return;
   pixelsPut_ += static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height);
+  link_.markDrawn();
   xcb_connection_t* connection = link_.connection();
   const bool shared = buffer_.shared();
   const int rows = shared ? buffer_.rowsPerBand(width) : buffer_.socketRowsPerBand(width);
@@ -120,8 +121,10 @@ bool ScreenTransfer::get(Drawable source, int x, int y, int width, int height, P
     buffer_.reshape(width, band);
     bool read = false;
     if (buffer_.shared()) {
-      // The server handles the connection's requests in order: an earlier put has read the
-      // buffer before this read writes it.
+      // A put on the drawing's own connection may not have been read yet; on this one the
+      // server handles requests in order, and an earlier put has read the buffer before this
+      // read writes it.
+      if (link_.onOther()) waitUntilServerReadBuffer();
       read = XShmGetImage(display_, source, image, x, y + done, AllPlanes);
       putOut_ = false;
     } else {

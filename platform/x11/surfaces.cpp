@@ -45,7 +45,8 @@ Surfaces::~Surfaces() { XFreeGC(display(), rootGc_); }
 
 // Drawing requests are not flushed one by one: the event loop sends before it waits, and every
 // read is a round trip that sends first. Windows and the desktop's window are drawn through
-// xcb (DrawingConnection), the root with Xlib's requests; all on the program's one connection.
+// the drawing's connection (DrawingConnection), the root (which no other connection draws on) with
+// the program's requests.
 
 // What part of `area` the target lets us touch: the desktop is the whole screen over every
 // window; a window its client area, and for reading only the part that is on the screen.
@@ -112,6 +113,7 @@ void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stri
       pixels + static_cast<std::ptrdiff_t>(v.top - area.top) * stride + (v.left - area.left);
   if (host_.isDesktop(target) && layer_) return layer_->read(v, first, stride);
   if (host_.isDesktop(target) && tick_ && tick_->readPrefetched(v, first, stride)) return;
+  if (!host_.isDesktop(target)) drawing_.syncDrawing();  // the read sees what was drawn into it
   if (tick_) tick_->wantedNow();  // a round trip: nothing may wait in the server for the tick
   if (!transfer_.get(clip->drawable, v.left, v.top, v.width(), v.height(), first, stride))
     fillBlack(v, first, stride);  // the window went away meanwhile

@@ -57,9 +57,9 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
       format_(PixelFormat::ofScreen(connection_->display(), connection_->screen())),
       layered_(drawing == DesktopDrawing::OwnWindow &&
                DesktopLayer::available(connection_->display())),
-      tick_(pipeline == TickPipelineUse::Used ? TickPipeline::open(*connection_, format_)
+      tick_(pipeline == TickPipelineUse::Used ? TickPipeline::open(*connection_, format_, layered_)
                                               : nullptr),
-      drawing_(connection_->display()),
+      drawing_(connection_->display(), tick_ ? tick_->drawingConnection() : nullptr),
       sessionPointer_(*connection_),
       transfer_(connection_->display(), connection_->screen(), format_, connection_->isLocal(),
                 drawing_),
@@ -93,6 +93,8 @@ DisplayBackend::DisplayBackend(std::unique_ptr<Connection> connection, win::Back
   offer(win::Abilities{
       .globalPointer = sessionPointer_.global(), .othersWindows = true, .framesMoveAndSize = true});
   XFlush(display());
+  // The shared memory and the GCs are known before the first drawing.
+  drawing_.syncWithMain(display());
 }
 
 DisplayBackend::~DisplayBackend() {

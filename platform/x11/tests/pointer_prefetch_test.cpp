@@ -16,7 +16,7 @@ class PointerPrefetchTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(own && other.display());
-    link.emplace(own);
+    link.emplace(own, false);
     warp(10, 20);
   }
   void TearDown() override {

@@ -1,6 +1,7 @@
 // The backend on a live display: waiting, exposures, pointer, active window, cursor, instances.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -156,6 +157,41 @@ TEST_F(Backend, APointerAtRestIsSeenWhereverItIsMovedOrWarped) {
   XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, 200, 150);
   XSync(other.display(), False);
   EXPECT_TRUE(seenAt(POINT{200, 150})) << "the pointer warped by another program";
+}
+
+// The desktop in a window of its own: the program's drawing goes on a connection of its own.
+class DrawingOnSecondConnection : public OnDisplay {
+ protected:
+  DrawingOnSecondConnection() : OnDisplay(DesktopDrawing::OwnWindow) {}
+};
+
+// While the pointer moves, each tick's drawing and the question for the next tick's pointer go
+// out together, and the answer waits for that tick: a wait sleeps once, until its deadline,
+// without being woken in between by the answer.
+TEST_F(DrawingOnSecondConnection, AMovingPointersAnswerDoesNotWakeTheWaitBeforeTheTick) {
+  win::NativeWindow native = overlapped("Ticks", RECT{20, 20, 220, 220});
+  ASSERT_TRUE(backend->createWindow(native));
+  backend->showWindow(kWindow, win::SW_SHOWNORMAL);
+  ASSERT_TRUE(pumpUntil(*backend, "the shown window's first placement report",
+                        [&] { return !link.placements.empty(); }));
+  win::Task task;
+  std::vector<Pixel> frame(32 * 32);
+  for (int tick = 0; tick < 6; ++tick) {
+    // Warped to a new place each tick: the pointer is asked for at every tick.
+    XWarpPointer(other.display(), None, other.root(), 0, 0, 0, 0, 100 + 10 * tick, 100);
+    XSync(other.display(), False);
+    backend->cursorPos();
+    std::fill(frame.begin(), frame.end(), static_cast<Pixel>(0x102030 * (tick + 1)) & 0xFFFFFF);
+    backend->writePixels(kWindow, RECT{0, 0, 32, 32}, frame.data(), 32);
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    const DWORD start = backend->now();
+    backend->wait(task, start + 120);
+    getrusage(RUSAGE_THREAD, &after);
+    if (tick < 2) continue;  // the first answers settle whether it moves
+    EXPECT_GE(backend->now() - start, 120u) << "tick " << tick;
+    EXPECT_LE(after.ru_nvcsw - before.ru_nvcsw, 1) << "the wait of tick " << tick << " was woken";
+  }
 }
 
 TEST_F(Backend, ActiveWindowIsOursByHandleOrAnotherProgramsByItsOuterRectangle) {

@@ -103,7 +103,7 @@ TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingConnection onConnection(display);
+  DrawingConnection onConnection(display, nullptr);
   ScreenTransfer plain(display, screen, format, false, onConnection);
   EXPECT_FALSE(plain.usesSharedMemory());
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
@@ -121,7 +121,7 @@ TEST_F(DesktopPixels, ASpriteAreaGoesInOneRequest) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingConnection onConnection(display);
+  DrawingConnection onConnection(display, nullptr);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   const std::vector<Pixel> written = pattern(48, 48, 9);
   std::vector<Pixel> read(written.size());
@@ -158,7 +158,7 @@ TEST_F(DesktopPixels, WithAlphaThePixelsAreOpaqueButTheClearOnes) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingConnection onConnection(display);
+  DrawingConnection onConnection(display, nullptr);
   constexpr Pixel kClear = 0xFF00FF;
   constexpr int kSize = 200;  // two bands of 128 rows
   std::vector<Pixel> written = pattern(kSize, kSize, 12);
@@ -196,7 +196,7 @@ TEST_F(DesktopPixels, ASmallImageDoesNotWaitForTheSharedBuffer) {
   Display* display = other.display();
   const int screen = DefaultScreen(display);
   const PixelFormat format = PixelFormat::ofScreen(display, screen);
-  DrawingConnection onConnection(display);
+  DrawingConnection onConnection(display, nullptr);
   GC gc = XCreateGC(display, other.root(), 0, nullptr);
   ScreenTransfer transfer(display, screen, format, true, onConnection);
   ASSERT_TRUE(transfer.usesSharedMemory());
@@ -243,7 +243,8 @@ TEST_F(DesktopPixels, UnknownTargetsAreHarmless) {
 
 // ---- Windows ----
 
-// A window beside the desktop drawn on the root, and beside the desktop's window of its own.
+// With the desktop on the root, a window is drawn on the program's connection; with the desktop
+// in a window of its own, on the drawing's connection of its own, and read on the program's.
 class WindowPixels : public OnDisplay, public ::testing::WithParamInterface<DesktopDrawing> {
  protected:
   WindowPixels() : OnDisplay(GetParam()) {}
@@ -344,8 +345,8 @@ INSTANTIATE_TEST_SUITE_P(Connections, WindowPixels,
                          ::testing::Values(DesktopDrawing::OnRoot, DesktopDrawing::OwnWindow),
                          [](const ::testing::TestParamInfo<DesktopDrawing>& drawing) {
                            return drawing.param == DesktopDrawing::OnRoot
-                                      ? "besideTheDesktopOnTheRoot"
-                                      : "besideTheDesktopsWindow";
+                                      ? "withTheProgramsRequests"
+                                      : "onAConnectionOfItsOwn";
                          });
 
 }  // namespace

@@ -24,8 +24,8 @@ constexpr std::int32_t kHoldGraceMs = 4;
 }  // namespace
 
 std::unique_ptr<TickPipeline> TickPipeline::open(const Connection& connection,
-                                                 const PixelFormat& format) {
-  auto second = std::make_unique<SecondConnection>(connection.display());
+                                                 const PixelFormat& format, bool drawOnSecond) {
+  auto second = std::make_unique<SecondConnection>(connection.display(), drawOnSecond);
   if (!second->open()) return nullptr;
   return std::make_unique<TickPipeline>(connection, format, std::move(second));
 }
@@ -42,7 +42,7 @@ TickPipeline::TickPipeline(const Connection& connection, const PixelFormat& form
 // The questions for the next tick go out with this tick's last requests: the pointer (unless it
 // rests), and (answered at the tick) the screen round where the cat was drawn on the root.
 // The pointer's answer also tells that the images sent before it are done, so that the next
-// ones need not wait for the shared buffer (on the program's connection, the drawing's).
+// ones need not wait for the shared buffer: it goes on the connection the drawing goes on.
 void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSent, bool menuOpen) {
   const bool ask = pointerWanted(time, deadline, pixelsSent);
   const bool held = ask && screenPrefetch_.wanted() && holdUntilTick(time, deadline, menuOpen);
@@ -56,19 +56,23 @@ void TickPipeline::send(DWORD time, DWORD deadline, unsigned long long pixelsSen
     movedAt_.reset();
   }
   sendRequests(connection_.display());
-  second_->send();
+  second_->send();  // the drawing and the question after it, in one write
   pointerPrefetch_.sendOnSecond();
 }
 
-// A moving pointer's answer comes on the program's connection, after the drawing, and wakes the
-// program a second time between two ticks, which costs the whole system less than drawing on the
-// second connection to keep it asleep (measured); the slow look at a pointer at rest goes on the
-// second connection. Only with the screen read ahead is the question held in the server until
-// the tick: its answer then wakes the program for the tick and tells that the screen copy is
-// done (a hold costs the server more than it saves the program, unless it saves the round trips
-// of the screen's reads).
+// With the drawing on a connection of its own, the question follows it there, and its answer
+// waits for the tick: the program wakes once per tick. With the drawing on the program's
+// connection, a moving pointer's answer comes there and wakes the program a second time
+// between two ticks, which costs the whole system less than an image through the socket and a
+// second write each tick (measured); the slow look at a pointer at rest goes on the second
+// connection. Only with the screen read ahead is the question held in the server until the tick:
+// its answer then wakes the program for the tick and tells that the screen copy is done (a hold
+// costs the server more than it saves the program, unless it saves the round trips of the screen's
+// reads).
 PointerPrefetch::Route TickPipeline::routeFor(bool held) const {
-  if (!held && pointerWatch_.atRest()) return PointerPrefetch::Route::SecondConnection;
+  if (held) return PointerPrefetch::Route::MainConnection;
+  if (second_->drawsOnSecond() || pointerWatch_.atRest())
+    return PointerPrefetch::Route::SecondConnection;
   return PointerPrefetch::Route::MainConnection;
 }
 

@@ -7,10 +7,13 @@
 //   - the pointer watch (pointer_watch.h): XInput 2 raw motion tells when a resting pointer
 //     moves, so that it is not asked for at every tick, and the core's timer sleeps through the
 //     ticks that change nothing (pointerRests): without it still +142 to +159 % (5 of 5);
-//   - the second connection (second_connection.h), which the loop does not wait on: the slow
-//     looks at a pointer at rest, and the end of a SYNC hold; the pointer prefetch
-//     (pointer_prefetch.h): the tick's pointer asked for at the end of the tick before, so that
-//     reading it seldom waits for the server;
+//   - the second connection (second_connection.h), which the loop does not wait on: where the
+//     desktop has a window of its own, the drawing and the pointer question after it go out
+//     there in one write, so that a moving pointer's answer waits for the tick and the program
+//     and the server wake once per tick, not twice (FIGURE); elsewhere the slow looks at a
+//     pointer at rest, and the end of a SYNC hold; the pointer prefetch (pointer_prefetch.h):
+//     the tick's pointer asked for at the end of the tick before, so that reading it seldom
+//     waits for the server;
 //   - the screen prefetch (screen_prefetch.h) under a SYNC hold (sync_hold.h), where the
 //     desktop is drawn on the root: the screen round the cat is read with the tick's question,
 //     held in the server until the tick, so the save-under's reads need no round trip (without
@@ -19,14 +22,12 @@
 //     (xcb_replies.h): no read that finds nothing before each sleep (-3 to -13 %), and no poll
 //     for each of Xlib's requests still out;
 //   - the windows' damage (damage.h): a write sends only the bounding box of what changed.
-// Dropped: the drawing on the second connection (so that a moving pointer's answer would not
-// wake the program between two ticks): without it moving at 60 Hz -26 to -49 % (5 of 5), at
-// 10 Hz -5 to -14 %, still no difference beyond the noise.
 // The backend works without the pipeline (the plain backend: the pointer asked for when it is
 // read, the wait on the program's connection alone); it is made only where the display takes
 // its second connection. Without raw motion or SYNC, the pieces that need them do nothing.
-// Moving at 60 Hz the plain backend still costs less than the pipeline (-16 to -34 %, before the
-// drawing left the second connection): what of it still costs a fast pointer is not yet known.
+// Moving at 60 Hz the plain backend still costs less than the pipeline (-16 to -34 %, measured
+// before the drawing first left the second connection): what of it still costs a fast pointer is
+// not yet known.
 #pragma once
 
 #include <memory>
@@ -49,12 +50,18 @@ namespace tibo::x11 {
 
 class TickPipeline {
  public:
-  // nullptr where the display refuses the second connection: the backend then runs plain.
-  static std::unique_ptr<TickPipeline> open(const Connection& connection,
-                                            const PixelFormat& format);
+  // `drawOnSecond`: the program's drawing goes on the second connection. nullptr where the
+  // display refuses the second connection: the backend then runs plain.
+  static std::unique_ptr<TickPipeline> open(const Connection& connection, const PixelFormat& format,
+                                            bool drawOnSecond);
   TickPipeline(const Connection& connection, const PixelFormat& format,
                std::unique_ptr<SecondConnection> second);
 
+  // The connection the program's drawing goes out on; nullptr: the program's own.
+  xcb_connection_t* drawingConnection() const { return second_->drawing(); }
+  // Whether the tick's answers come on the program's connection, which the loop then reads on
+  // entry (taking them may have brought events along).
+  bool answersOnMainConnection() const { return !second_->drawsOnSecond(); }
   // What was asked on the second connection goes out, before a sleep that does not come
   // through send().
   void sendQuestions() { second_->send(); }
