@@ -65,16 +65,34 @@ Pixel converted(Pixel s, const Colours& colours) {
     return s;
 }
 
+template <Pixel (*kApply)(Pixel, Pixel, Pixel), Conversion kConversion, bool kWithSource>
+Pixel combinedPixel(const Pixel* out, const Pixel* src, int x, Pixel pattern,
+                    const Colours& colours) {
+  Pixel source = kBlack;
+  if constexpr (kWithSource) source = converted<kConversion>(src[x], colours);
+  return kApply(out[x], source, pattern) & kWhite;
+}
+
 // One row: every value the loop reads is a local, and the two rows never overlap (a blit
-// within one bitmap copies its source rows aside first), so the compiler vectorises it.
+// within one bitmap copies its source rows aside first). Four pixels a step, computed before
+// any is stored, so that the compiler makes each step one vector operation also where it does
+// not vectorise loops (-O2).
 template <Pixel (*kApply)(Pixel, Pixel, Pixel), Conversion kConversion, bool kWithSource>
 void combineRow(Pixel* __restrict out, const Pixel* __restrict src, int width, Pixel pattern,
                 Colours colours) {
-  for (int x = 0; x < width; ++x) {
-    Pixel source = kBlack;
-    if constexpr (kWithSource) source = converted<kConversion>(src[x], colours);
-    out[x] = kApply(out[x], source, pattern) & kWhite;
+  constexpr auto pixel = combinedPixel<kApply, kConversion, kWithSource>;
+  int x = 0;
+  for (; x + 4 <= width; x += 4) {
+    const Pixel p0 = pixel(out, src, x, pattern, colours);
+    const Pixel p1 = pixel(out, src, x + 1, pattern, colours);
+    const Pixel p2 = pixel(out, src, x + 2, pattern, colours);
+    const Pixel p3 = pixel(out, src, x + 3, pattern, colours);
+    out[x] = p0;
+    out[x + 1] = p1;
+    out[x + 2] = p2;
+    out[x + 3] = p3;
   }
+  for (; x < width; ++x) out[x] = pixel(out, src, x, pattern, colours);
 }
 
 // The row loop of one operation with its formula from the table inlined, so that the hot
