@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/x11/tick/damage.h"
 #include "platform/x11/top_level.h"
 
 namespace tibo::x11 {
@@ -72,10 +73,10 @@ std::optional<Surfaces::Clip> Surfaces::clipFor(HWND target, const RECT& area, b
 }
 
 // With a window of its own, the desktop is drawn in memory and shown when the event loop next
-// sends (DesktopLayer); on the root, drawings go out at once. Only the bounding box of the
-// pixels that differ from what the target shows goes out: the desktop's window shows what it
-// was last given, and a window what it was last sent until something else changes it; the
-// root changes under every other client's drawing, and gets the whole area.
+// sends (DesktopLayer), only the bounding box of the pixels that differ from what it shows; on
+// the root, drawings go out at once. A window gets the whole area written: the program writes
+// only what it changed (the cat's old and new place), so a comparison would find little to
+// leave out.
 void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
   if (!pixels) return;
   const std::optional<Clip> clip = clipFor(target, area, false);
@@ -88,11 +89,7 @@ void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, i
     transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
     return damagedRoot(v);
   }
-  TopLevel* window = windows_.find(target);  // there: the clip is its client area
-  const RECT send = window && tick_ ? window->damage.toSend(v, first, stride) : v;
-  if (send.empty()) return;
-  transfer_.put(clip->drawable, clip->gc, send.left, send.top, send.width(), send.height(),
-                pixelAt(first, stride, v, send.left, send.top), stride);
+  transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
 }
 
 void Surfaces::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
@@ -124,10 +121,8 @@ void Surfaces::fillPixels(HWND target, const RECT& area, Pixel colour) {
   if (!clip) return;
   const RECT& v = clip->visible;
   if (host_.isDesktop(target) && layer_) return layer_->fill(v, format_.nearest(colour));
-  if (TopLevel* window = windows_.find(target)) {
-    window->damage.forget();
+  if (const TopLevel* window = windows_.find(target))
     return drawing_.fill(static_cast<xcb_drawable_t>(window->id), v, format_.encode(colour));
-  }
   XSetForeground(display(), rootGc_, format_.encode(colour));
   XFillRectangle(display(), clip->drawable, rootGc_, v.left, v.top,
                  static_cast<unsigned>(v.width()), static_cast<unsigned>(v.height()));
@@ -145,7 +140,6 @@ void Surfaces::drawIcon(HWND target, int x, int y, const win::IconResource& icon
   const RECT area = clampedRect(x, y, x + icon.width, y + icon.height);
   const std::optional<Clip> clip = clipFor(target, area, false);
   if (!clip) return;
-  if (TopLevel* window = windows_.find(target)) window->damage.forget();
   const IconPictures::Pictures& pictures = icons_.of(icon);
   if (pictures.colour == None) return;
   drawing_.copyMasked(static_cast<xcb_drawable_t>(clip->drawable),

@@ -56,7 +56,7 @@ class Surfaces {
   win::BackendHost& host_;
   const PixelFormat& format_;
   DrawingConnection& drawing_;
-  TickPipeline* tick_;  // the screen prefetch, the windows' damage; nullptr: none
+  TickPipeline* tick_;  // the screen prefetch; nullptr: none
   ScreenTransfer& transfer_;
   IconPictures& icons_;
   TopLevelWindows& windows_;

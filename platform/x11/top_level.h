@@ -9,7 +9,6 @@
 #include "platform/x11/backend_types.h"
 #include "platform/x11/icon_window.h"
 #include "platform/x11/placement.h"
-#include "platform/x11/tick/damage.h"
 
 #include <X11/Xlib.h>
 
@@ -63,8 +62,6 @@ struct TopLevel {
   Window owner = None;
   bool disabled = false;  // the owner of a modal dialog: the user's input does not reach it
   const win::IconResource* shownIcon = nullptr;
-  // What the program last wrote to it: a write sends only what differs.
-  WindowDamage damage;
 };
 
 }  // namespace tibo::x11

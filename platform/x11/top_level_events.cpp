@@ -58,14 +58,11 @@ bool TopLevelWindows::dispatch(const XEvent& event) {
 
 void TopLevelWindows::exposed(TopLevel& window, const XEvent& event) {
   const XExposeEvent& e = event.xexpose;
-  window.damage.forget();  // the server has lost what it showed there
   ++reports_;
   host_.exposed(window.handle, clampedRect(e.x, e.y, e.x + e.width, e.y + e.height));
 }
 
 void TopLevelWindows::configured(TopLevel& window, const XEvent& event) {
-  if (event.xconfigure.width != window.width || event.xconfigure.height != window.height)
-    window.damage.forget();
   window.width = event.xconfigure.width;
   window.height = event.xconfigure.height;
   window.configuredSerial = event.xconfigure.serial;
@@ -107,10 +104,7 @@ void TopLevelWindows::mapped(TopLevel& window, const XEvent& /*event*/) {
   window.dirty = true;
 }
 
-void TopLevelWindows::unmapped(TopLevel& window, const XEvent& /*event*/) {
-  window.damage.forget();
-  window.dirty = true;
-}
+void TopLevelWindows::unmapped(TopLevel& window, const XEvent& /*event*/) { window.dirty = true; }
 
 void TopLevelWindows::propertyChanged(TopLevel& window, const XEvent& event) {
   const Atoms& atoms = connection_.atoms();

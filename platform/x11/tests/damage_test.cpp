@@ -1,4 +1,4 @@
-// The part of a write that differs from what the window was last sent.
+// The part of a write that differs from what its target already shows.
 #include "platform/x11/tick/damage.h"
 
 #include <gtest/gtest.h>
@@ -24,39 +24,38 @@ const win::Pixel* at(const std::vector<win::Pixel>& pixels, const win::RECT& are
   return pixels.data() + area.top * 100 + area.left;
 }
 
-TEST(WindowDamage, EachWriteSendsTheBoundingBoxOfWhatDiffers) {
-  struct Step {
+TEST(ChangedBounds, IsTheBoundingBoxOfWhatDiffersFromWhatIsShown) {
+  // What is shown: the block at (20, 20) in red, over `known`.
+  const std::vector<win::Pixel> shown = picture(20, 20, 0xFF0000);
+  struct Case {
     const char* what;
     win::RECT area;
+    win::RECT known;
     int blockX, blockY;
     win::Pixel colour;
-    bool forgetFirst;
-    win::RECT sent;
+    win::RECT changed;
   };
-  const Step steps[] = {
-      {"nothing sent before: the whole area", win::RECT{0, 0, 60, 60}, 20, 20, 0xFF0000, false,
+  const Case cases[] = {
+      {"nothing shown: the whole area", win::RECT{0, 0, 60, 60}, win::RECT{}, 20, 20, 0xFF0000,
        win::RECT{0, 0, 60, 60}},
-      {"the same again: nothing", win::RECT{0, 0, 60, 60}, 20, 20, 0xFF0000, false, win::RECT{}},
-      {"the block's colour: the block", win::RECT{0, 0, 60, 60}, 20, 20, 0x00FF00, false,
-       win::RECT{20, 20, 30, 30}},
-      {"the block moved: where it was and is", win::RECT{0, 0, 60, 60}, 25, 22, 0x00FF00, false,
-       win::RECT{20, 20, 35, 32}},
-      {"a smaller area inside: nothing", win::RECT{10, 10, 40, 40}, 25, 22, 0x00FF00, false,
+      {"the same: nothing", win::RECT{0, 0, 60, 60}, win::RECT{0, 0, 60, 60}, 20, 20, 0xFF0000,
        win::RECT{}},
-      {"past what was sent last: the part beyond it", win::RECT{30, 10, 80, 40}, 25, 22, 0x00FF00,
-       false, win::RECT{40, 10, 80, 40}},
-      {"round it on every side: all of it", win::RECT{20, 5, 100, 100}, 25, 22, 0x00FF00, false,
-       win::RECT{20, 5, 100, 100}},
-      {"the window changed otherwise: the whole area", win::RECT{0, 0, 60, 60}, 25, 22, 0x00FF00,
-       true, win::RECT{0, 0, 60, 60}},
-      {"the block moved far: from where it was to where it is", win::RECT{0, 0, 60, 60}, 50, 50,
-       0x00FF00, false, win::RECT{25, 22, 60, 60}},
+      {"the block's colour: the block", win::RECT{0, 0, 60, 60}, win::RECT{0, 0, 60, 60}, 20, 20,
+       0x00FF00, win::RECT{20, 20, 30, 30}},
+      {"the block moved: where it was and is", win::RECT{0, 0, 60, 60}, win::RECT{0, 0, 60, 60}, 25,
+       22, 0xFF0000, win::RECT{20, 20, 35, 32}},
+      {"a smaller area inside: nothing", win::RECT{10, 10, 40, 40}, win::RECT{0, 0, 60, 60}, 20, 20,
+       0xFF0000, win::RECT{}},
+      {"past what is shown: the part beyond it", win::RECT{30, 10, 80, 40}, win::RECT{0, 0, 60, 60},
+       20, 20, 0xFF0000, win::RECT{60, 10, 80, 40}},
+      {"round it on every side: all of it", win::RECT{20, 5, 100, 100}, win::RECT{30, 30, 60, 60},
+       20, 20, 0xFF0000, win::RECT{20, 5, 100, 100}},
   };
-  WindowDamage damage;
-  for (const Step& step : steps) {
-    if (step.forgetFirst) damage.forget();
-    const std::vector<win::Pixel> pixels = picture(step.blockX, step.blockY, step.colour);
-    EXPECT_EQ(damage.toSend(step.area, at(pixels, step.area), 100), step.sent) << step.what;
+  for (const Case& c : cases) {
+    const std::vector<win::Pixel> pixels = picture(c.blockX, c.blockY, c.colour);
+    EXPECT_EQ(changedBounds(c.area, at(pixels, c.area), 100, c.known, at(shown, c.known), 100),
+              c.changed)
+        << c.what;
   }
 }
 

@@ -283,10 +283,9 @@ TEST_P(WindowPixels, WindowAreasAreClientCoordinatesClippedToTheClientArea) {
   EXPECT_EQ(read[10], 0u);
 }
 
-// A write sends the bounding box of the pixels that differ from what the window shows (with the
-// tick pipeline, which keeps the windows' damage; without it every write goes whole), and the
-// window shows every write whole; a fill in between makes the next write go whole.
-TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
+// A write sends its whole area, with the tick pipeline or without it (the program writes only
+// what it changed), and the window shows every write whole, also after a fill.
+TEST_P(WindowPixels, AWriteSendsItsAreaAndTheWindowShowsItWhole) {
   // 100 by 100: ground with a 10 by 10 block at (x, 20).
   const auto picture = [](int x) {
     std::vector<Pixel> pixels(100 * 100, 0x102030);
@@ -299,14 +298,13 @@ TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
     RECT area;
     int blockX;  // -1: a fill of the whole 100 by 100 instead of a write
     unsigned long long sent;
-    unsigned long long sentPlain;  // without the tick pipeline
   };
   const Step steps[] = {
-      {"the first write: all of it", RECT{0, 0, 100, 100}, 20, 100 * 100, 100 * 100},
-      {"the block moved: where it was and is", RECT{10, 10, 50, 50}, 22, 12 * 10, 40 * 40},
-      {"the same again: nothing", RECT{10, 10, 50, 50}, 22, 0, 40 * 40},
-      {"a fill", RECT{0, 0, 100, 100}, -1, 0, 0},
-      {"after the fill: all of it", RECT{10, 10, 50, 50}, 22, 40 * 40, 40 * 40},
+      {"the first write", RECT{0, 0, 100, 100}, 20, 100 * 100},
+      {"the block moved", RECT{10, 10, 50, 50}, 22, 40 * 40},
+      {"the same again", RECT{10, 10, 50, 50}, 22, 40 * 40},
+      {"a fill", RECT{0, 0, 100, 100}, -1, 0},
+      {"after the fill", RECT{10, 10, 50, 50}, 22, 40 * 40},
   };
   std::vector<Pixel> shown(100 * 100);  // what the window should show
   for (const Step& step : steps) {
@@ -323,9 +321,7 @@ TEST_P(WindowPixels, AWriteSendsOnlyWhatDiffersAndTheWindowShowsItWhole) {
         std::copy_n(pixels.begin() + row * 100 + step.area.left, width,
                     shown.begin() + row * 100 + step.area.left);
     }
-    EXPECT_EQ(backend->pixelsSent() - before,
-              backend->tickPipelineRuns() ? step.sent : step.sentPlain)
-        << step.what;
+    EXPECT_EQ(backend->pixelsSent() - before, step.sent) << step.what;
     EXPECT_EQ(readArea(*backend, 40, RECT{0, 0, 100, 100}), shown) << step.what;
   }
 }

@@ -1,4 +1,4 @@
-// Comparing a write with what the window was last sent.
+// Comparing a write with what its target already shows.
 #include "platform/x11/tick/damage.h"
 
 #include <algorithm>
@@ -46,17 +46,6 @@ win::RECT changedBounds(const win::RECT& area, const win::Pixel* pixels, int str
   }
   if (rows.first > rows.last) return win::RECT{};
   return clampedRect(columns.first, rows.first, columns.last + 1, rows.last + 1);
-}
-
-win::RECT WindowDamage::toSend(const win::RECT& area, const win::Pixel* pixels, int stride) {
-  const win::RECT changed =
-      changedBounds(area, pixels, stride, known_, pixels_.data(), known_.width());
-  known_ = area;
-  pixels_.resize(static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(area.height()));
-  for (int y = 0; y < area.height(); ++y)
-    std::copy_n(pixels + static_cast<std::ptrdiff_t>(y) * stride, area.width(),
-                pixels_.data() + static_cast<std::ptrdiff_t>(y) * area.width());
-  return changed;
 }
 
 }  // namespace tibo::x11

@@ -10,18 +10,24 @@
 //   - the second connection (second_connection.h), which the loop does not wait on: where the
 //     desktop has a window of its own, the drawing and the pointer question after it go out
 //     there in one write, so that a moving pointer's answer waits for the tick and the program
-//     and the server wake once per tick, not twice (FIGURE); elsewhere the slow looks at a
-//     pointer at rest, and the end of a SYNC hold; the pointer prefetch (pointer_prefetch.h):
-//     the tick's pointer asked for at the end of the tick before, so that reading it seldom
-//     waits for the server;
+//     and the server wake once per tick, not twice (with the cat composed only where copied:
+//     moving at 10 Hz -25, +4 and -3 % at the three sizes, 4, 2 and 3 of 5 rounds lower; the
+//     program's wake-ups per tick 2.0 -> 1.1 to 1.4, the server's 1.7-1.9 -> 0.9-1.2);
+//     elsewhere the slow looks at a pointer at rest, and the end of a SYNC hold; the pointer
+//     prefetch (pointer_prefetch.h): the tick's pointer asked for at the end of the tick
+//     before, so that reading it seldom waits for the server;
 //   - the screen prefetch (screen_prefetch.h) under a SYNC hold (sync_hold.h), where the
 //     desktop is drawn on the root: the screen round the cat is read with the tick's question,
 //     held in the server until the tick, so the save-under's reads need no round trip (without
 //     the hold they wait again: +21 % at 1920x1080);
 //   - sending without reading (send_requests.h) and the tick's replies through xcb
 //     (xcb_replies.h): no read that finds nothing before each sleep (-3 to -13 %), and no poll
-//     for each of Xlib's requests still out;
-//   - the windows' damage (damage.h): a write sends only the bounding box of what changed.
+//     for each of Xlib's requests still out.
+// Dropped: the windows' damage (each write to a window compared with what it was last sent, to
+// send only the bounding box of what differed): the program writes only the cat's old and new
+// place, and without the comparison moving at 10 Hz -19 and -7 % at 1920x1080 and
+// 3840x2160 (3 and 5 of 5 rounds lower), +11 % at 640x480 (2 of 5, rounds -106 to +74 us: the
+// noise); 10,000 of the tick's 30,000 instructions.
 // The backend works without the pipeline (the plain backend: the pointer asked for when it is
 // read, the wait on the program's connection alone); it is made only where the display takes
 // its second connection. Without raw motion or SYNC, the pieces that need them do nothing.
