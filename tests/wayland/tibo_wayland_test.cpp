@@ -286,36 +286,165 @@ INSTANTIATE_TEST_SUITE_P(
                    "installed"}),
     [](const auto& param) { return std::string(param.param.name); });
 
-// The desktop cat's window shows its frame of the moment and nothing of the frames before:
-// every pixel round the cat is clear, whether or not the compositor clips X windows to their
-// shape (wlroots does not).
-class DesktopCatDrawing : public OnEachCompositor {};
+// The desktop cat shows its frame of the moment and nothing of the frames before, whether or
+// not the compositor clips X windows to their shape (wlroots does not): its window has every
+// pixel round the cat clear, and once the cat has run across the background and stopped, the
+// screen as the compositor shows it is the background but for the cat.
+class DesktopCatDrawing : public OnEachCompositor {
+ protected:
+  // How far a pointer's image reaches round its hot spot, a window's shadow round the window,
+  // and how high GNOME Shell's top bar is.
+  static constexpr int kCursorReach = 32;
+  static constexpr int kShadowReach = 24;
+  static constexpr int kTopBarHeight = 32;
+
+  // Starts tibo in its window, takes the pointer over the window and minimises it from the
+  // window's menu: the cat runs out across the desktop to the pointer, where tibo saw it last
+  // in every session. Where the pointer was left.
+  std::optional<Point> minimiseOverTheWindow() {
+    session.writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=900,300,1140,550\n");
+    ChildProcess& tibo = session.launch({TIBO_PROGRAM}, "tibo");
+    std::optional<WindowId> window;
+    if (!eventually([&] {
+          return (window = probe->windowTitled("Tibo", tibo.pid())) && probe->viewable(*window);
+        })) {
+      ADD_FAILURE() << "no window titled Tibo";
+      return std::nullopt;
+    }
+    // Where the compositor puts it in the end (sway centres a floating window).
+    Box client = probe->clientRect(*window);
+    eventually([&] {
+      const Box before = client;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      return (client = probe->clientRect(*window)) == before;
+    });
+    const Point over{client.left + 40, client.top + 60};
+    // The first click only brings the pointer into the window (under sway and weston): the
+    // left button's, which does nothing there.
+    if (!session.movePointer(over.x, over.y, true) ||
+        !eventually(
+            [&] {
+              return session.movePointer(over.x, over.y, true, true) &&
+                     eventually([&] { return probe->popupMenuShown(); }, 1000);
+            },
+            10000)) {
+      ADD_FAILURE() << "the right button opened no menu over the window at "
+                    << e2e::describe(client);
+      return std::nullopt;
+    }
+    // From the bottom: about, options, Close, Maximize, Minimize.
+    if (!session.run({"xdotool", "key", "--delay", "50", "Up", "Up", "Up", "Up", "Up", "Return"},
+                     "keys")) {
+      ADD_FAILURE() << "the keys could not be sent";
+      return std::nullopt;
+    }
+    return over;
+  }
+
+  bool knowsThePointer() const {
+    return compositor() == Compositor::GnomeShell || compositor() == Compositor::KWin;
+  }
+
+  // The screen once it shows the same twice in a row (weston fades in at its start).
+  std::optional<Picture> screenAtRest(std::string& why) {
+    std::optional<Picture> last = session.screenshot(why), now;
+    eventually([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      now = session.screenshot(why);
+      if (now && last && now->pixels == last->pixels) return true;
+      last = now;
+      return false;
+    });
+    return now;
+  }
+
+  // Watches the cat's window until the cat has stood still for a second; where it stopped.
+  std::optional<Box> catAtRest(std::optional<Box>& first) {
+    std::optional<Box> last;
+    auto still = std::chrono::steady_clock::now();
+    const auto deadline = still + std::chrono::seconds(15);
+    for (; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(std::chrono::milliseconds(50))) {
+      const std::optional<WindowId> window = probe->desktopCatWindow();
+      const Picture picture = window ? probe->grabWindow(*window) : Picture{};
+      const std::optional<Box> shown = shownBox(picture);
+      if (!shown) continue;
+      // KWin takes every click in an X window's rectangle: there the window is the cat's box.
+      if (compositor() == Compositor::KWin && picture.area != *shown) {
+        ADD_FAILURE() << "the window " << e2e::describe(picture.area) << " is larger than the cat "
+                      << e2e::describe(*shown);
+        return std::nullopt;
+      }
+      if (shown->width() > 32 || shown->height() > 32) {
+        ADD_FAILURE() << "the window shows " << e2e::describe(*shown);
+        return std::nullopt;
+      }
+      if (!first) first = shown;
+      const auto now = std::chrono::steady_clock::now();
+      if (shown != last) {
+        last = shown;
+        still = now;
+      } else if (now - still > std::chrono::seconds(1)) {
+        return last;
+      }
+    }
+    ADD_FAILURE() << "the cat did not stop; last seen at "
+                  << (last ? e2e::describe(*last) : std::string("nowhere"))
+                  << "; tibo said: " << stderrOf("tibo");
+    return std::nullopt;
+  }
+};
 
 TEST_P(DesktopCatDrawing, ShowsNoPixelsOfEarlierFrames) {
   startSession();
   if (IsSkipped() || HasFatalFailure()) return;
-  startDesktopCat();
-  // The cat runs from where its window was towards the pointer, changing frames as it goes.
-  int looked = 0;
-  std::optional<Box> first;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const std::optional<WindowId> window = probe->desktopCatWindow();
-    if (!window) continue;
-    const Picture picture = probe->grabWindow(*window);
-    const std::optional<Box> shown = shownBox(picture);
-    if (!shown) continue;
-    // KWin takes every click in an X window's rectangle: there the window is the cat's box.
-    if (compositor() == Compositor::KWin) {
-      ASSERT_EQ(picture.area, *shown) << "the window is larger than the cat";
-    }
-    ++looked;
-    if (!first) first = shown;
-    ASSERT_LE(shown->width(), 32) << "the window shows " << e2e::describe(*shown);
-    ASSERT_LE(shown->height(), 32) << "the window shows " << e2e::describe(*shown);
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::string why;
+  const std::optional<Picture> background = screenAtRest(why);
+  ASSERT_TRUE(background) << why;
+  // Where the compositor tells where the pointer is, the cat runs to it from the start;
+  // elsewhere to where tibo saw it over its window.
+  std::optional<Point> pointer;
+  if (knowsThePointer()) {
+    startDesktopCat();
+    pointer = Point{900, 500};
+    ASSERT_TRUE(session.movePointer(pointer->x, pointer->y));
+  } else {
+    pointer = minimiseOverTheWindow();
   }
-  ASSERT_GT(looked, 0) << "no desktop cat came; tibo said: " << stderrOf("tibo");
+  if (HasFailure()) return;
+  // The cat runs from its icon towards the pointer, changing frames as it goes.
+  std::optional<Box> first;
+  const std::optional<Box> rest = catAtRest(first);
+  if (HasFailure()) return;
+  ASSERT_TRUE(first && rest) << "no desktop cat came; tibo said: " << stderrOf("tibo");
+  ASSERT_GE(std::abs(first->left - rest->left) + std::abs(first->top - rest->top), 64)
+      << "the cat ran only from " << e2e::describe(*first) << " to " << e2e::describe(*rest);
+  const std::optional<Picture> screen = session.screenshot(why);
+  ASSERT_TRUE(screen) << why;
+  ASSERT_EQ(screen->area, background->area);
+  ASSERT_EQ(desktopCat(), rest) << "the cat moved while the screen was taken";
+  // What else may differ: the other windows (tibo's icon) with their shadows, the pointer
+  // where the compositor draws it itself, GNOME Shell's top bar (its clock, the sign of the
+  // pointer driver's remote desktop session).
+  std::vector<Box> others{*rest};
+  if (compositor() == Compositor::GnomeShell)
+    others.push_back(Box{0, 0, WaylandSession::kWidth, kTopBarHeight});
+  for (const Point at : {Point{}, *pointer})  // where it started (weston draws it at 0,0)
+    others.push_back(Box{at.x, at.y, at.x, at.y}.grown(kCursorReach));
+  const std::optional<WindowId> cat = probe->desktopCatWindow();
+  const Box catWindow = cat ? probe->clientRect(*cat) : Box{};
+  for (const Box& window : probe->windowsOnTheDesktop())
+    if (window != catWindow) others.push_back(window.grown(kShadowReach));
+  const Box left = differingArea(*background, *screen, others);
+  if (!left.empty()) {
+    const fs::path folder = fs::path(TIBO_WAYLAND_ARTIFACTS) / nameOf(compositor());
+    fs::create_directories(folder);
+    writePng(*background, folder / "background.png");
+    writePng(*screen, folder / "screen.png");
+    ADD_FAILURE() << "the screen differs from the background in " << e2e::describe(left)
+                  << " outside the cat at " << e2e::describe(*rest) << " (it came from "
+                  << e2e::describe(*first) << "; the pictures are in " << folder.string() << ")";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Compositors, DesktopCatDrawing,

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "tests/e2e/eventually.h"
+#include "tests/wayland/screen_image.h"
 
 namespace tibo::e2e {
 
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kUser = "tibo-wayland-test";
 constexpr const char* kExtensionUuid = "tibo-pointer@example.org";
+// The X server under weston's window reaches past it, so that the pointer can come in.
+constexpr int kHostMargin = 20;
 
 std::string readText(const fs::path& path) {
   std::ifstream in(path);
@@ -275,7 +278,9 @@ bool WaylandSession::startGnomeShell(std::string& why, const fs::path& extension
        {std::tuple{"org.gnome.shell", "enabled-extensions", enabled},
         std::tuple{"org.gnome.desktop.interface", "enable-hot-corners", std::string("false")},
         std::tuple{"org.gnome.desktop.screensaver", "lock-enabled", std::string("false")},
-        std::tuple{"org.gnome.desktop.session", "idle-delay", std::string("uint32 0")}})
+        std::tuple{"org.gnome.desktop.session", "idle-delay", std::string("uint32 0")},
+        // No banner over the screen the tests read (the shell's own "Screen Lock disabled").
+        std::tuple{"org.gnome.desktop.notifications", "show-banners", std::string("false")}})
     if (!run({"gsettings", "set", schema, key, value}, "gsettings")) {
       why = std::string("gsettings could not set ") + key;
       return false;
@@ -335,6 +340,15 @@ bool WaylandSession::startKWin(std::string& why) {
   std::error_code error;
   fs::copy_file("/usr/bin/kwin_wayland", kwin, error);
   chmod(kwin.c_str(), 0755);
+  // KWin lets a program take screenshots where a desktop file of its names the interface.
+  const fs::path applications = folder_ / ".local" / "share" / "applications";
+  fs::create_directories(applications);
+  std::ofstream(applications / "tibo-screen-shooter.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Screen shooter of the tests\nExec="
+      << fs::canonical(TIBO_SCREEN_SHOOTER_PROGRAM).string()
+      << "\nNoDisplay=true\nX-KDE-DBUS-Restricted-Interfaces=org.kde.KWin.ScreenShot2\n";
+  for (fs::path p = applications; p != folder_; p = p.parent_path())
+    if (chown(p.c_str(), uid_, gid_) != 0) return false;
   const fs::path told = folder_ / "display";
   if (!startCompositor(
           {kwin.string(), "--virtual", "--xwayland", "--width", std::to_string(kWidth), "--height",
@@ -354,8 +368,9 @@ bool WaylandSession::startSway(std::string& why) {
     return false;
   }
   const fs::path told = folder_ / "display", config = folder_ / "sway.config";
+  // Tibo's window floats where it asks to be, as under a stacking window manager.
   std::ofstream(config) << "output HEADLESS-1 mode " << kWidth << "x" << kHeight
-                        << "\nxwayland enable\n"
+                        << "\nxwayland enable\nfor_window [class=\"Tibo\"] floating enable\n"
                         << "exec printf '%s\\n%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" "
                            "\"$WAYLAND_DISPLAY\" > "
                         << told.string() << "\n";
@@ -385,19 +400,70 @@ bool WaylandSession::displayFromLog(const std::string& program, const char* anno
   return true;
 }
 
+// weston shows its screen in a window on an X server of its own, which gives it a pointer
+// that the tests move there (its headless backend has none, and XWayland ends at a warp
+// there). It draws with pixman, so that its screenshooter (allowed with --debug) reads what it
+// shows; its shell shows a background of one colour and no panel, whose clock would change.
 bool WaylandSession::startWeston(std::string& why) {
   if (!onPath("weston")) {
     why = "weston is not installed (tools/deps installs it)";
     return false;
   }
+  DesktopKind host;
+  host.windowManager = "";
+  host.screen =
+      std::to_string(kWidth + kHostMargin) + "x" + std::to_string(kHeight + kHostMargin) + "x24";
+  if (!host_.start(why, host)) return false;
+  const fs::path config = folder_ / "weston.ini";
+  std::ofstream(config) << "[shell]\nbackground-color=0xff204060\npanel-position=none\n";
   if (!startCompositor(
-          {"weston", "--backend=headless-backend.so", "--xwayland", "--socket=" + wayland_,
+          {"weston", "--backend=x11-backend.so", "--use-pixman", "--debug", "--xwayland",
+           "--idle-time=0", "--config=" + config.string(), "--socket=" + wayland_,
            "--width=" + std::to_string(kWidth), "--height=" + std::to_string(kHeight)},
-          {})) {
+          {{"DISPLAY", host_.display()}})) {
     why = "weston ended at once";
     return false;
   }
   return displayFromLog("weston", "xserver listening on display (:[0-9]+)", why);
+}
+
+std::optional<Picture> WaylandSession::screenshot(std::string& why) {
+  const std::string name = "screenshot-" + std::to_string(++screenshots_);
+  // A folder of the session's user's for the tool to write into.
+  const fs::path folder = folder_ / name;
+  fs::create_directories(folder);
+  if (chown(folder.c_str(), uid_, gid_) != 0) {
+    why = "cannot hand " + folder.string() + " to the session's user";
+    return std::nullopt;
+  }
+  std::vector<std::string> argv;
+  switch (compositor_) {
+    case Compositor::Sway:
+      argv = {"grim", "-t", "ppm", (folder / "screen.ppm").string()};
+      break;
+    case Compositor::Weston:  // it names its file after the time
+      argv = {"env", "XDG_PICTURES_DIR=" + folder.string(), "weston-screenshooter"};
+      break;
+    case Compositor::GnomeShell:
+      argv = {TIBO_SCREEN_SHOOTER_PROGRAM, "gnome", (folder / "screen.png").string()};
+      break;
+    case Compositor::KWin:
+      argv = {TIBO_SCREEN_SHOOTER_PROGRAM, "kwin", (folder / "screen.ppm").string()};
+      break;
+  }
+  if (!run(argv, name)) {
+    why = argv[0] + " failed (log: " + logPath(name + "-" + std::to_string(runs_), "err").string() +
+          ")";
+    return std::nullopt;
+  }
+  std::error_code error;
+  for (const auto& file : fs::directory_iterator(folder, error)) {
+    const std::optional<Picture> picture =
+        file.path().extension() == ".ppm" ? readPpm(file.path()) : readPng(file.path());
+    if (picture) return picture;
+  }
+  why = argv[0] + " wrote no picture that could be read into " + folder.string();
+  return std::nullopt;
 }
 
 bool WaylandSession::startPointerDriver() {
@@ -417,7 +483,18 @@ bool WaylandSession::startPointerDriver() {
   return commandStream_.good();
 }
 
-bool WaylandSession::movePointer(int x, int y, bool click) {
+bool WaylandSession::movePointer(int x, int y, bool click, bool secondary) {
+  if (compositor_ == Compositor::Sway || compositor_ == Compositor::Weston) {
+    std::vector<std::string> argv{"xdotool", "mousemove", std::to_string(x), std::to_string(y)};
+    if (click) argv.insert(argv.end(), {"click", secondary ? "3" : "1"});
+    if (compositor_ == Compositor::Sway) return run(argv, "xdotool");
+    // weston's window takes the pointer as it comes in from outside.
+    argv.insert(argv.begin() + 1, {"mousemove", std::to_string(kWidth + kHostMargin / 2),
+                                   std::to_string(kHeight + kHostMargin / 2), "sleep", "0.1"});
+    const std::optional<int> status = runToEnd(
+        argv, {{"DISPLAY", host_.display()}}, logPath("xdotool-" + std::to_string(++runs_), "err"));
+    return status && *status == 0;
+  }
   if (!commandStream_.is_open() && !startPointerDriver()) return false;
   const int number = ++commandsSent_;
   commandStream_ << number << (click ? " click " : " move ") << x << " " << y << std::endl;

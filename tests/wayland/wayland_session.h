@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/desktop_probe.h"
 #include "tests/e2e/x_session.h"
 
 namespace tibo::e2e {
@@ -58,9 +59,15 @@ class WaylandSession {
   }
   // What a program wrote into its standard output so far.
   std::string output(const std::string& label) const;
-  // Moves the pointer to (x, y) and, with `click`, clicks there, by the compositor's own means
-  // (the tests' pointer driver, started at the first move).
-  bool movePointer(int x, int y, bool click = false);
+  // Moves the pointer to (x, y) and, with `click`, clicks there (the right button with
+  // `secondary`), by the compositor's own means (the tests' pointer driver, started at the first
+  // move) where it has them; under weston on the X server its window is on, under sway inside
+  // XWayland, which takes a warp as the pointer's place.
+  bool movePointer(int x, int y, bool click = false, bool secondary = false);
+  // What the screen shows now as the compositor composes it, taken by the compositor's own
+  // means (grim over wlroots' screencopy under sway, weston's screenshooter, GNOME Shell's
+  // Screenshot and KWin's ScreenShot2 interfaces); nullopt with the reason in `why`.
+  std::optional<Picture> screenshot(std::string& why);
 
  private:
   bool makeUser(std::string& why);
@@ -80,6 +87,7 @@ class WaylandSession {
   uid_t uid_ = 0;
   gid_t gid_ = 0;
   std::filesystem::path folder_;  // the session's: home, runtime folder, logs
+  XSession host_;  // the X server weston's window is on, where the tests move its pointer
   std::string wayland_ = "wayland-tibo";
   std::string display_;
   std::filesystem::path xauthority_;
@@ -88,6 +96,7 @@ class WaylandSession {
   std::filesystem::path commands_;  // the pointer driver's FIFO
   std::ofstream commandStream_;
   int commandsSent_ = 0;
+  int screenshots_ = 0;
 };
 
 }  // namespace tibo::e2e
