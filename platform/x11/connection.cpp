@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <string_view>
 
 #include "platform/core/program_name.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
+#include <X11/extensions/Xrandr.h>
 #include <xcb/xcb.h>
 
 namespace tibo::x11 {
@@ -124,12 +126,33 @@ std::unique_ptr<Connection> Connection::open(const char* name) {
   return std::unique_ptr<Connection>(new Connection(display));
 }
 
+namespace {
+// XWayland 23.1 and later offer the XWAYLAND extension; every version names its RandR outputs
+// XWAYLAND0, XWAYLAND1, ...
+bool isXWayland(Display* display) {
+  int opcode = 0, event = 0, error = 0;
+  if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+  if (!XRRQueryExtension(display, &event, &error)) return false;
+  XRRScreenResources* screen = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+  if (!screen) return false;
+  bool xwayland = false;
+  for (int i = 0; i < screen->noutput && !xwayland; ++i) {
+    XRROutputInfo* output = XRRGetOutputInfo(display, screen, screen->outputs[i]);
+    xwayland = output && std::string_view(output->name, output->nameLen).starts_with("XWAYLAND");
+    XRRFreeOutputInfo(output);
+  }
+  XRRFreeScreenResources(screen);
+  return xwayland;
+}
+}  // namespace
+
 Connection::Connection(Display* display)
     : display_(display),
       screen_(DefaultScreen(display)),
       root_(RootWindow(display, screen_)),
       atoms_(internAtoms(display)),
-      local_(connectedThroughLocalSocket(display)) {
+      local_(connectedThroughLocalSocket(display)),
+      xwayland_(isXWayland(display)) {
   char selection[32];
   std::snprintf(selection, sizeof selection, "WM_S%d", screen_);
   wmSelection_ = intern(selection);

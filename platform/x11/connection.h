@@ -72,6 +72,8 @@ class Connection {
   int width() const { return DisplayWidth(display_, screen_); }
   int height() const { return DisplayHeight(display_, screen_); }
   bool isLocal() const { return local_; }
+  // Whether the server is XWayland, in a Wayland session.
+  bool underXWayland() const { return xwayland_; }
 
   // Whether a window manager runs (it owns WM_S<screen>, names itself through EWMH, or, as
   // ICCCM managers are found, holds SubstructureRedirect on the root), and whether it
@@ -96,6 +98,7 @@ class Connection {
   Window root_;
   Atoms atoms_;
   bool local_;
+  bool xwayland_;
   Atom wmSelection_;
 };
 

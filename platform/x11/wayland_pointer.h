@@ -16,9 +16,6 @@ namespace tibo::x11 {
 
 class Connection;
 
-// Whether the X server is XWayland (it offers the XWAYLAND extension).
-bool underXWayland(Display* display);
-
 class WaylandPointer {
  public:
   // Under XWayland, opens the compositor's source (or says on standard error that there is

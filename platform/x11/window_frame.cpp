@@ -42,6 +42,7 @@ std::optional<FrameExtents> toldFrameExtents(const Connection& connection, Windo
 
 FrameExtents frameAround(const Connection& connection, Window id, const RECT& client) {
   if (std::optional<FrameExtents> told = toldFrameExtents(connection, id)) return *told;
+  if (connection.underXWayland()) return {};
   const Window outer = outermostOf(connection.display(), id);
   if (outer == None || outer == id) return {};
   Window root = None;

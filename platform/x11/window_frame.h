@@ -23,7 +23,9 @@ bool frameHolds(Display* display, Window frame, const RECT& client);
 std::optional<FrameExtents> toldFrameExtents(const Connection& connection, Window id);
 
 // The frame round `id`, whose client area is `client` in root coordinates: as the window
-// manager tells it, or else as far as the outermost window reaches past the client area.
+// manager tells it, or else as far as the outermost window reaches past the client area. Not
+// under XWayland: there a compositor that does not tell its frame (weston) reparents the window
+// into one that holds its invisible shadow too, which is no part of the frame the user sees.
 FrameExtents frameAround(const Connection& connection, Window id, const RECT& client);
 
 }  // namespace tibo::x11

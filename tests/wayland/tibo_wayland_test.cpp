@@ -447,6 +447,33 @@ TEST_P(DesktopCatDrawing, ShowsNoPixelsOfEarlierFrames) {
   }
 }
 
+// The main window comes up with the size it asks for, its frame included where the
+// compositor tells it: weston's window manager reparents it into a frame that holds an
+// invisible shadow too, which once made the window smaller by that shadow.
+class MainWindow : public OnEachCompositor {};
+
+TEST_P(MainWindow, ComesUpAtItsSize) {
+  startSession();
+  if (IsSkipped() || HasFatalFailure()) return;
+  session.writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=10,100,250,350\n");
+  ChildProcess& tibo = session.launch({TIBO_PROGRAM}, "tibo");
+  std::optional<WindowId> window;
+  ASSERT_TRUE(eventually([&] {
+    return (window = probe->windowTitled("Tibo", tibo.pid())) && probe->viewable(*window);
+  })) << "no window titled Tibo";
+  // Read once tibo has fitted its window to the frame it found (within its first 2 s shown).
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const Box outer = probe->outerRect(*window);
+  EXPECT_EQ(outer.width(), 240) << "the window is " << e2e::describe(outer) << ", its client area "
+                                << e2e::describe(probe->clientRect(*window));
+  EXPECT_EQ(outer.height(), 250) << "the window is " << e2e::describe(outer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, MainWindow,
+                         ::testing::Values(Compositor::Sway, Compositor::Weston,
+                                           Compositor::GnomeShell, Compositor::KWin),
+                         [](const auto& param) { return nameOf(param.param); });
+
 INSTANTIATE_TEST_SUITE_P(Compositors, DesktopCatDrawing,
                          ::testing::Values(Compositor::Sway, Compositor::Weston,
                                            Compositor::GnomeShell, Compositor::KWin),
