@@ -2,6 +2,8 @@
 // go.
 #include "render/compositor.h"
 
+#include <algorithm>
+
 #include "render/save_under.h"
 
 namespace tibo::render {
@@ -60,8 +62,26 @@ void restoreUnderOldImage(const Renderer& renderer, const World& world, win::HDC
               kept.top, win::SRCCOPY);
 }
 
+// Fills what `area` holds of the work surface outside the sprite's square.
+void fillAroundSprite(const Renderer& renderer, const win::RECT& area) {
+  const win::HDC work = renderer.graphics.workSurface;
+  const int top = kMargin;
+  const int bottom = kMargin + 32;
+  const win::RECT strips[] = {
+      {area.left, area.top, area.right, static_cast<std::int16_t>(std::min<int>(top, area.bottom))},
+      {area.left, static_cast<std::int16_t>(std::max<int>(bottom, area.top)), area.right,
+       area.bottom},
+      {area.left, top, static_cast<std::int16_t>(std::min<int>(kMargin, area.right)), bottom},
+      {static_cast<std::int16_t>(std::max<int>(kMargin + 32, area.left)), top, area.right, bottom},
+  };
+  for (const win::RECT& strip : strips)
+    if (strip.right > strip.left && strip.bottom > strip.top)
+      win::PatBlt(work, strip.left, strip.top, strip.width(), strip.height(), win::PATCOPY);
+}
+
 // Only the part that copyToScreen copies, `area` of the work surface, is composed: the rest of
-// the surface is never read.
+// the surface is never read. In the window the sprite's square comes whole from the frames over
+// the background, and only round it is filled.
 void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos,
                        const win::RECT& area) {
   Graphics& g = renderer.graphics;
@@ -81,17 +101,43 @@ void composeBackground(Renderer& renderer, World& world, win::HDC dc, Point pos,
     win::BitBlt(g.workSurface, area.left, area.top, area.width(), area.height(), g.saveUnderSurface,
                 area.left, area.top, win::SRCCOPY);
   } else {
-    win::PatBlt(g.workSurface, area.left, area.top, area.width(), area.height(), win::PATCOPY);
+    fillAroundSprite(renderer, area);
   }
 }
 
-void stampFrame(const Renderer& renderer) {
+// The frame in the sprite surface stamped at (x, y) of `target`: body mask first, then the ink.
+void stampFrame(const Renderer& renderer, win::HDC target, int x, int y) {
   const Graphics& g = renderer.graphics;
   bool black = renderer.compositor.blackCat != 0;
-  win::BitBlt(g.workSurface, kMargin, kMargin, 32, 32, g.spriteSurface, 0, 0,
-              black ? kBlackBody : kWhiteBody);
-  win::BitBlt(g.workSurface, kMargin, kMargin, 32, 32, g.spriteSurface, 0, 32,
-              black ? kBlackInk : kWhiteInk);
+  win::BitBlt(target, x, y, 32, 32, g.spriteSurface, 0, 0, black ? kBlackBody : kWhiteBody);
+  win::BitBlt(target, x, y, 32, 32, g.spriteSurface, 0, 32, black ? kBlackInk : kWhiteInk);
+}
+
+// The frame's slot in the frames over the background, stamped there the first time it is drawn
+// (and again if the frame's bitmap, the background or the cat's colour changed).
+int composedFrameRow(Renderer& renderer, FrameId id, win::HBITMAP frame) {
+  Graphics& g = renderer.graphics;
+  const int row = 32 * id;
+  const ComposedFrame wanted{frame, g.backgroundBrush, renderer.compositor.blackCat};
+  ComposedFrame& composed = g.composed[id];
+  if (composed.frame != wanted.frame || composed.background != wanted.background ||
+      composed.blackCat != wanted.blackCat) {
+    const win::RECT slot{0, static_cast<std::int16_t>(row), 32,
+                         static_cast<std::int16_t>(row + 32)};
+    win::FillRect(g.framesOnBackground, &slot, g.backgroundBrush);
+    stampFrame(renderer, g.framesOnBackground, 0, row);
+    composed = wanted;
+  }
+  return row;
+}
+
+// The sprite over what composeBackground put under it.
+void drawSprite(Renderer& renderer, FrameId id, win::HBITMAP frame) {
+  const Graphics& g = renderer.graphics;
+  if (renderer.compositor.drawingOnDesktop)
+    return stampFrame(renderer, g.workSurface, kMargin, kMargin);
+  const int row = composedFrameRow(renderer, id, frame);
+  win::BitBlt(g.workSurface, kMargin, kMargin, 32, 32, g.framesOnBackground, 0, row, win::SRCCOPY);
 }
 
 // One copy of the dirty rectangle to the screen. After a jump of more than 16
@@ -123,7 +169,7 @@ void drawCat(Renderer& renderer, World& world, win::HWND window, win::HDC dc, Po
   c.dstRect = unionWithMoved(square(pos.x, pos.y), c.lastDelta);
   composeBackground(renderer, world, dc, pos, c.srcRect);
   if (frame != c.drawnFrame) win::SelectObject(renderer.graphics.spriteSurface, frame);
-  stampFrame(renderer);
+  drawSprite(renderer, id, frame);
   copyToScreen(renderer, dc);
   win::UpdateWindow(window);
 

@@ -24,6 +24,9 @@ void makeSurfaces(Graphics& g, win::HDC desktopDc) {
   g.saveUnderSurface = win::CreateCompatibleDC(desktopDc);
   g.saveUnderBitmap = win::CreateCompatibleBitmap(desktopDc, kSurfaceSize, kSurfaceSize);
   win::SelectObject(g.saveUnderSurface, g.saveUnderBitmap);
+  g.framesOnBackground = win::CreateCompatibleDC(desktopDc);
+  g.framesOnBackgroundBitmap = win::CreateCompatibleBitmap(desktopDc, 32, 32 * kFrameCount);
+  win::SelectObject(g.framesOnBackground, g.framesOnBackgroundBitmap);
   g.workBitmap = win::CreateCompatibleBitmap(desktopDc, kSurfaceSize, kSurfaceSize);
   win::SelectObject(g.workSurface, g.workBitmap);
   win::SelectObject(g.workSurface, g.backgroundBrush);
@@ -77,6 +80,8 @@ void graphicsTearDown(Renderer& renderer) {
   win::DeleteDC(g.workSurface);
   win::DeleteDC(g.spriteSurface);
   win::DeleteDC(g.saveUnderSurface);
+  win::DeleteDC(g.framesOnBackground);
+  win::DeleteObject(g.framesOnBackgroundBitmap);
   win::DeleteObject(g.saveUnderBitmap);
   win::DeleteObject(g.workBitmap);
   win::DeleteObject(g.backgroundBrush);

@@ -2,6 +2,7 @@
 // state.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "engine/types.h"
@@ -9,6 +10,14 @@
 #include "render/frame_catalogue.h"
 
 namespace tibo::render {
+
+// What one frame was last composed over the background with, in the window's cat: its slot in
+// the frames over the background holds it while these stay the same.
+struct ComposedFrame {
+  win::HBITMAP frame = 0;  // 0: not composed yet
+  win::HBRUSH background = 0;
+  std::int16_t blackCat = 0;
+};
 
 // The drawing objects, alive from the host window's creation to its destruction.
 struct Graphics {
@@ -18,6 +27,11 @@ struct Graphics {
   win::HDC saveUnderSurface = 0;  // the copy of the desktop under the cat
   win::HBITMAP workBitmap = 0;
   win::HBITMAP saveUnderBitmap = 0;
+  // Each frame stamped once over the background, 32 by 32, frame i at (0, 32 i): the window's
+  // cat is copied from here, and only the edge that it moved off is filled.
+  win::HDC framesOnBackground = 0;
+  win::HBITMAP framesOnBackgroundBitmap = 0;
+  std::array<ComposedFrame, kFrameCount> composed{};
   win::HICON birdIcon = 0;
   FrameCatalogue frames;
 };
