@@ -145,6 +145,17 @@ std::optional<Box> catBox(const Picture& picture, std::uint32_t background,
   return box;
 }
 
+std::optional<Box> shownBox(const Picture& picture) {
+  Box box{picture.area.right, picture.area.bottom, picture.area.left, picture.area.top};
+  for (int y = picture.area.top; y < picture.area.bottom; ++y)
+    for (int x = picture.area.left; x < picture.area.right; ++x)
+      if (picture.at(x, y) >> 24 != 0)
+        box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+               std::max(box.bottom, y + 1)};
+  if (box.empty()) return std::nullopt;
+  return box;
+}
+
 int differingPixels(const Picture& before, const Picture& after, const std::vector<Box>& outside) {
   int count = 0;
   for (int y = before.area.top; y < before.area.bottom; ++y)

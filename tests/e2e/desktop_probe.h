@@ -42,6 +42,10 @@ struct Picture {
 std::optional<Box> catBox(const Picture& picture, std::uint32_t background,
                           const std::vector<Box>& outside = {});
 
+// The smallest box round the pixels of `picture` that are not clear (alpha not 0); nullopt when
+// all are.
+std::optional<Box> shownBox(const Picture& picture);
+
 // Pixels that differ between two pictures of the same area, outside every box of `outside`.
 int differingPixels(const Picture& before, const Picture& after, const std::vector<Box>& outside);
 

@@ -42,21 +42,6 @@ bool standsOn(const Box& cat, Point pointer) {
          cat.bottom <= cell.bottom;
 }
 
-// The smallest box round the pixels of `picture` that are not clear; nullopt when all are.
-std::optional<Box> shownBox(const Picture& picture) {
-  Box box{picture.area.right, picture.area.bottom, picture.area.left, picture.area.top};
-  for (int y = picture.area.top; y < picture.area.bottom; ++y)
-    for (int x = picture.area.left; x < picture.area.right; ++x)
-      if (picture.at(x, y) >> 24 != 0) {
-        box.left = std::min(box.left, x);
-        box.top = std::min(box.top, y);
-        box.right = std::max(box.right, x + 1);
-        box.bottom = std::max(box.bottom, y + 1);
-      }
-  if (box.empty()) return std::nullopt;
-  return box;
-}
-
 class TiboInWaylandSession : public ::testing::Test {
  protected:
   virtual Compositor compositor() const = 0;
