@@ -31,6 +31,13 @@ for f in extension.js metadata.json; do
 done
 grep -q '"uuid": "tibo-pointer@example.org"' "$dest/$extension/metadata.json" ||
   fail "the extension's uuid is not its folder's name"
+# In the form the gnome-shell here loads: through imports before GNOME 45, a module since.
+if command -v gnome-shell > /dev/null; then
+  major=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+  if [ "${major:-0}" -lt 45 ]; then form='^function init()'; else form='^export default class'; fi
+  grep -q "$form" "$dest/$extension/extension.js" ||
+    fail "the extension is not of the form GNOME Shell $major loads"
+fi
 gzip -t "$dest/share/man/man6/tibo.6.gz" || fail "the manual page is not gzip data"
 gzip -dc "$dest/share/man/man6/tibo.6.gz" | grep -q '^\.SH OPTIONS' ||
   fail "the manual page has no OPTIONS"

@@ -4,9 +4,7 @@
 // that the pointer passes through (its desktop cat's): mutter 43 applies an X window's input
 // shape to its surface only at the first commit after the shape changed, and at every other
 // commit lets the whole surface take the pointer, so the shell skips those windows' surfaces.
-/* exported init */
-const {Gio, GLib, Meta} = imports.gi;
-const PointerWatcher = imports.ui.pointerWatcher;
+// The build puts the imports of the shell's form before it, and its entry point after it.
 
 const OBJECT_PATH = '/org/example/Tibo/Pointer';
 const INTERFACE = 'org.example.Tibo.Pointer';
@@ -159,19 +157,4 @@ class PointerReporter {
             Gio.DBus.session.send_message(message, Gio.DBusSendMessageFlags.NONE);
         }
     }
-}
-
-class Extension {
-    enable() {
-        this._reporter = new PointerReporter();
-    }
-
-    disable() {
-        this._reporter.destroy();
-        this._reporter = null;
-    }
-}
-
-function init() {
-    return new Extension();
 }
