@@ -91,6 +91,20 @@ class TiboInWaylandSession : public ::testing::Test {
     return std::nullopt;
   }
 
+  // Starts the session, a native window and tibo's desktop cat; where the window is, or nullopt
+  // once the test has failed or been skipped.
+  std::optional<Box> startCatBesideANativeWindow() {
+    startSession();
+    if (IsSkipped() || HasFatalFailure()) return std::nullopt;
+    const std::optional<Box> native = openNativeWindow();
+    if (!native) {
+      ADD_FAILURE() << "the native window did not show, or the pointer never came over it";
+      return std::nullopt;
+    }
+    startDesktopCat();
+    return native;
+  }
+
   // Starts tibo minimised: its cat out on the desktop, heading for the pointer.
   void startDesktopCat() {
     session.writeProfile("[Tibo]\nstate=1\nspleen=0\n");
@@ -138,11 +152,8 @@ class OnEachCompositor : public TiboInWaylandSession,
 class PointerFromCompositor : public OnEachCompositor {};
 
 TEST_P(PointerFromCompositor, TheDesktopCatReachesThePointerOverANativeWindowAndTheBackground) {
-  startSession();
-  if (IsSkipped() || HasFatalFailure()) return;
-  const std::optional<Box> native = openNativeWindow();
-  ASSERT_TRUE(native) << "the native window did not show, or the pointer never came over it";
-  startDesktopCat();
+  const std::optional<Box> native = startCatBesideANativeWindow();
+  if (!native) return;
   const Point overNative{native->left + 300, native->top + 200};
   EXPECT_TRUE(catReaches(overNative)) << "native window at " << e2e::describe(*native);
   const Point overBackground{native->left > 300 ? native->left - 200 : native->right + 200,
@@ -157,11 +168,8 @@ TEST_P(PointerFromCompositor, TheDesktopCatReachesThePointerOverANativeWindowAnd
 class ClickThroughTheCat : public OnEachCompositor {};
 
 TEST_P(ClickThroughTheCat, AClickOnTheDesktopCatReachesTheNativeWindowUnderIt) {
-  startSession();
-  if (IsSkipped() || HasFatalFailure()) return;
-  const std::optional<Box> native = openNativeWindow();
-  ASSERT_TRUE(native) << "the native window did not show, or the pointer never came over it";
-  startDesktopCat();
+  const std::optional<Box> native = startCatBesideANativeWindow();
+  if (!native) return;
   const Point rest{native->left + 200, native->top + 150};
   ASSERT_TRUE(catReaches(rest));
   // A pixel the cat shows, and a click there.
