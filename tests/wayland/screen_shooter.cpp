@@ -25,7 +25,7 @@ namespace {
 bool gnomeScreenshot(sd_bus* bus, const char* file) {
   if (sd_bus_request_name(bus, "org.gnome.Screenshot", 0) < 0) return false;
   for (int attempt = 0; attempt < 50; ++attempt) {
-    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) makes it
     sd_bus_message* reply = nullptr;
     int taken = 0;
     const char* written = nullptr;
@@ -91,7 +91,7 @@ bool writePpm(const RawImage& image, const std::vector<unsigned char>& data, con
 bool kwinScreenshot(sd_bus* bus, const char* file) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return false;
-  sd_bus_error error = SD_BUS_ERROR_NULL;
+  sd_bus_error error{};  // all null, as SD_BUS_ERROR_NULL (a C compound literal) makes it
   sd_bus_message* reply = nullptr;
   const bool answered = sd_bus_call_method(bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2",
                                            "org.kde.KWin.ScreenShot2", "CaptureScreen", &error,
