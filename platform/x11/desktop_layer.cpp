@@ -174,10 +174,19 @@ void DesktopLayer::cover(const win::RECT& area) {
   if (bounds_.contains(area)) return;
   const win::RECT grown = bounds_.united(area);
   const int grownWidth = grown.width();
-  spare_.assign(static_cast<std::size_t>(grownWidth * grown.height()), kUndrawn);
-  for (int y = bounds_.top; y < bounds_.bottom; ++y)
-    std::memcpy(spare_.data() + (y - grown.top) * grownWidth + (bounds_.left - grown.left),
-                row(y) + bounds_.left, static_cast<std::size_t>(width()) * sizeof(Pixel));
+  spare_.resize(static_cast<std::size_t>(grownWidth * grown.height()));
+  // Only round what the memory held is filled: it grows by a strip at a time.
+  for (int y = grown.top; y < grown.bottom; ++y) {
+    Pixel* to = spare_.data() + (y - grown.top) * grownWidth;
+    if (y < bounds_.top || y >= bounds_.bottom) {
+      std::fill_n(to, grownWidth, kUndrawn);
+      continue;
+    }
+    std::fill_n(to, bounds_.left - grown.left, kUndrawn);
+    std::memcpy(to + (bounds_.left - grown.left), row(y) + bounds_.left,
+                static_cast<std::size_t>(width()) * sizeof(Pixel));
+    std::fill_n(to + (bounds_.right - grown.left), grown.right - bounds_.right, kUndrawn);
+  }
   pixels_.swap(spare_);
   bounds_ = grown;
 }
@@ -212,12 +221,17 @@ void DesktopLayer::erase(const win::RECT& area) {
 
 void DesktopLayer::read(const win::RECT& area, Pixel* pixels, int stride) const {
   const win::RECT held = area.intersected(bounds_);
+  // Each pixel written once: undrawn round what the memory holds.
   for (int y = area.top; y < area.bottom; ++y) {
     Pixel* to = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
-    std::fill_n(to, area.width(), kUndrawn);
-    if (y < held.top || y >= held.bottom) continue;
+    if (y < held.top || y >= held.bottom) {
+      std::fill_n(to, area.width(), kUndrawn);
+      continue;
+    }
+    std::fill_n(to, held.left - area.left, kUndrawn);
     std::memcpy(to + (held.left - area.left), row(y) + held.left,
                 static_cast<std::size_t>(held.width()) * sizeof(Pixel));
+    std::fill_n(to + (held.right - area.left), area.right - held.right, kUndrawn);
   }
 }
 

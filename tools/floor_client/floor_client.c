@@ -10,6 +10,13 @@
 // manager wants it: a 64x64 window of 32-bit ARGB pixels and no shape, the image put at every
 // tick and the window moved at every other. Started as floor_client_ask, it only asks for the
 // pointer and draws nothing: what the question alone costs.
+// Two more draw a cat's outline over the desktop in a shaped window whose background is a
+// pixmap: the image is put into the pixmap and copied to the window, and the server repaints
+// the window from it whenever it is uncovered, as tibo's desktop window. floor_client_box keeps
+// a 160x160 window in place, gives it a new shape at every tick (the frame at its new place in
+// the box) and moves it at every fifth; floor_client_tight keeps the window as small as the cat
+// and moves it at every tick, its shape and image changed only when the frame changes, at
+// every other tick.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/shm.h>
@@ -19,7 +26,36 @@
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-enum { kSide = 48, kLayer = 64 };
+enum { kSide = 48, kLayer = 64, kBox = 160, kCat = 32, kMostRuns = 64 };
+
+// A cat-like outline in a 32x32 square at (dx, dy): a body whose width changes from row to row,
+// then two legs, together in frame 0 and apart in frame 1. Returns the number of rectangles.
+static int catOutline(int frame, int dx, int dy, xcb_rectangle_t* out) {
+  int count = 0;
+  for (int y = 4; y < 24; ++y) {
+    const int width = y < 12 ? 2 * (y - 1) : 20 + y % 3;
+    out[count++] = (xcb_rectangle_t){(int16_t)(dx + 16 - width / 2), (int16_t)(dy + y),
+                                     (uint16_t)width, 1};
+  }
+  const int gap = frame ? 10 : 4;
+  out[count++] = (xcb_rectangle_t){(int16_t)(dx + 11 - gap / 2), (int16_t)(dy + 24), 5, 6};
+  out[count++] = (xcb_rectangle_t){(int16_t)(dx + 16 + gap / 2), (int16_t)(dy + 24), 5, 6};
+  return count;
+}
+
+// The cat's window: override-redirect, its background the pixmap `picture`.
+static xcb_window_t makeCatWindow(xcb_connection_t* c, const xcb_screen_t* s, int side,
+                                  xcb_pixmap_t* picture) {
+  const xcb_window_t window = xcb_generate_id(c);
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1};
+  xcb_create_window(c, s->root_depth, window, s->root, 400, 300, side, side, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
+                    XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+  *picture = xcb_generate_id(c);
+  xcb_create_pixmap(c, s->root_depth, *picture, window, side, side);
+  xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, picture);
+  return window;
+}
 
 static xcb_window_t makeWindow(xcb_connection_t* c, const xcb_screen_t* s, int x, int y, int w,
                                int h, int overrideRedirect) {
@@ -64,6 +100,8 @@ int main(int argc, char** argv) {
   const int withAlpha = argc > 0 && endsWith(argv[0], "argb");
   const int onDesktop = argc > 0 && (endsWith(argv[0], "desktop") || withAlpha);
   const int drawsNothing = !onDesktop && argc > 0 && endsWith(argv[0], "ask");
+  const int inBox = argc > 0 && endsWith(argv[0], "box");
+  const int tight = argc > 0 && endsWith(argv[0], "tight");
   xcb_connection_t* c = xcb_connect(NULL, NULL);
   if (xcb_connection_has_error(c)) return 1;
   const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -75,7 +113,7 @@ int main(int argc, char** argv) {
   const uint32_t place[18] = {1 | 2, 10, 100, 238, 225};  // WM_NORMAL_HINTS: USPosition, USSize
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NORMAL_HINTS,
                       XCB_ATOM_WM_SIZE_HINTS, 32, 18, place);
-  if (onDesktop) {  // WM_HINTS: the initial state is iconic
+  if (onDesktop || inBox || tight) {  // WM_HINTS: the initial state is iconic
     const uint32_t hints[9] = {2, 0, 3, 0, 0, 0, 0, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
                         hints);
@@ -83,10 +121,13 @@ int main(int argc, char** argv) {
   xcb_map_window(c, own);
   const xcb_visualid_t visual = withAlpha ? alphaVisual(s) : 0;
   if (withAlpha && !visual) return 1;
+  xcb_pixmap_t picture = 0;
   const xcb_window_t target = withAlpha   ? makeAlphaWindow(c, s, visual)
                               : onDesktop ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1)
+                              : inBox     ? makeCatWindow(c, s, kBox, &picture)
+                              : tight     ? makeCatWindow(c, s, kCat, &picture)
                                           : own;
-  if (onDesktop) xcb_map_window(c, target);
+  if (onDesktop || inBox || tight) xcb_map_window(c, target);
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, target, 0, NULL);
   const int id = shmget(IPC_PRIVATE, kSide * kSide * 4, IPC_CREAT | 0600);
@@ -112,7 +153,26 @@ int main(int argc, char** argv) {
     const int px = answer ? answer->root_x : 0, py = answer ? answer->root_y : 0;
     free(answer);
     const int x = (int)(tick * 16 % 250), y = py % 190;
-    if (onDesktop) {
+    if (inBox || tight) {
+      // The cat runs 8 pixels a tick, its frame changing at every tick in the box and at every
+      // other in the tight window; the box is placed anew at every fifth tick.
+      const int frame = (int)(inBox ? tick % 2 : tick / 2 % 2);
+      const int at = inBox ? (int)(tick % 5) * 8 + 40 : 0;
+      if (tight || tick % 5 == 0) {
+        const uint32_t place[] = {(uint32_t)(px % 500 + (tight ? (int)(tick % 5) * 8 : 0)),
+                                  (uint32_t)y};
+        xcb_configure_window(c, target, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+      }
+      if (inBox || tick % 2 == 0) {
+        xcb_rectangle_t outline[kMostRuns];
+        const int count = catOutline(frame, at, at / 2, outline);
+        xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2,
+                          s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
+                             XCB_CLIP_ORDERING_YX_BANDED, target, 0, 0, (uint32_t)count, outline);
+        xcb_copy_area(c, picture, target, gc, at, at / 2, at, at / 2, kCat, kCat);
+      }
+    } else if (onDesktop) {
       // A cat-like outline, different at every frame.
       const xcb_rectangle_t outline[] = {{8, 8, 48, 20},
                                          {(int16_t)(12 + tick % 2 * 4), 28, 40, 28}};
