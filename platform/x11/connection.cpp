@@ -194,6 +194,13 @@ bool Connection::windowManagerSupports(Atom hint) const {
   return false;
 }
 
+std::string Connection::windowManagerName() const {
+  Window check = None;
+  if (!windowProperty(root_, atoms_.netSupportingWmCheck, &check)) return {};
+  const std::vector<unsigned char> name = bytes(check, atoms_.netWmName);
+  return std::string(name.begin(), name.end());
+}
+
 std::vector<long> Connection::longs(Window window, Atom property, Atom type) const {
   std::vector<long> values;
   Atom actualType = None;

@@ -80,6 +80,8 @@ class Connection {
   // announces `hint` in _NET_SUPPORTED. Both are read afresh: window managers come and go.
   bool windowManagerRunning() const;
   bool windowManagerSupports(Atom hint) const;
+  // The name the window manager gives itself (EWMH), or "" when it gives none.
+  std::string windowManagerName() const;
 
   // ---- Properties; a vanished window reads as an absent property ----
   std::vector<long> longs(Window window, Atom property, Atom type = AnyPropertyType) const;

@@ -83,11 +83,15 @@ void TopLevelWindows::destroyAll() {
 // ---- Creation ----
 
 // Asks the window manager what frame it will put round `id` (_NET_REQUEST_FRAME_EXTENTS) and
-// waits a moment for the answer; no frame when it does not say.
+// waits a moment for the answer; no frame when it does not say. fluxbox announces the request
+// but answers it only for windows it manages already: it is not asked, and the window is fitted
+// to its frame once it shows, as under the managers that tell nothing beforehand.
 FrameExtents TopLevelWindows::askFrameExtents(Window id) {
   Display* d = connection_.display();
   const Atoms& atoms = connection_.atoms();
-  if (!connection_.windowManagerSupports(atoms.netRequestFrameExtents)) return {};
+  if (!connection_.windowManagerSupports(atoms.netRequestFrameExtents) ||
+      connection_.windowManagerName() == "Fluxbox")
+    return {};
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = id;

@@ -316,6 +316,12 @@ std::string DesktopProbe::text(WindowId window, const char* property) {
   return value;
 }
 
+bool DesktopProbe::managerSupports(const char* hint) {
+  const std::vector<long> supported = cardinals(DefaultRootWindow(display_), "_NET_SUPPORTED");
+  return std::find(supported.begin(), supported.end(), static_cast<long>(atom(hint))) !=
+         supported.end();
+}
+
 std::vector<long> DesktopProbe::cardinals(WindowId window, const char* property) {
   Atom type = 0;
   int format = 0;

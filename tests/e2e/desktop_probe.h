@@ -82,6 +82,8 @@ class DesktopProbe {
   std::optional<WindowId> viewableDialogOf(WindowId owner);
   std::string text(WindowId window, const char* property);  // STRING or UTF8_STRING
   std::vector<long> cardinals(WindowId window, const char* property);
+  // Whether the window manager announces `hint` in _NET_SUPPORTED.
+  bool managerSupports(const char* hint);
   std::vector<std::string> wmClass(WindowId window);
   bool hasProtocol(WindowId window, const char* protocol);
   // The depths of WM_HINTS' icon pixmap and icon mask; 0 for one that is not there.

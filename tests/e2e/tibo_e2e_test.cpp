@@ -1503,6 +1503,7 @@ class RepeatedRunsUnder : public TiboUnderOtherManagers {};
 class MovedAndResizedUnder : public TiboUnderOtherManagers {};
 class TiledUnder : public TiboUnderOtherManagers {};
 class OnlyTiboUnder : public TiboUnderOtherManagers {};
+class StartUnder : public TiboUnderOtherManagers {};
 
 // The first start, and a minimise from the window's own menu, leave an icon that a user can
 // reach, and the icon restores the window. A manager that ignores the request to start
@@ -1820,6 +1821,26 @@ TEST_P(OnlyTiboUnder, TheWindowManagerShowsNoWindowOfItsOwn) {
   }
 }
 
+// The window shows at once, whether or not the window manager tells its frame beforehand
+// (fluxbox announces that it does but does not, and a wait for its answer took 2 s), and its
+// frame comes to the rectangle the profile holds.
+TEST_P(StartUnder, TheWindowShowsAtOnceInTheRectangleOfTheProfile) {
+  const std::string placed = "100,80,420,340";
+  writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=" + placed + "\n");
+  // Up and saying so, as it is when a user starts tibo.
+  ASSERT_TRUE(eventually([&] { return probe->managerSupports("_NET_REQUEST_FRAME_EXTENTS"); }));
+  const auto started = std::chrono::steady_clock::now();
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = mainWindowOf(tibo);
+  ASSERT_NE(window, 0u);
+  ASSERT_TRUE(eventually([&] { return probe->viewable(window); }, 10000));
+  const auto shownAfter = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  EXPECT_LT(shownAfter.count(), 1500);
+  EXPECT_TRUE(eventually([&] { return rectText(probe->outerRect(window)) == placed; }))
+      << "the frame is at " << describe(probe->outerRect(window));
+}
+
 INSTANTIATE_TEST_SUITE_P(Managers, FirstStartUnder,
                          ::testing::Values(DesktopKind{"twm", ""}, DesktopKind{"", ""},
                                            DesktopKind{"i3", ""}),
@@ -1833,6 +1854,10 @@ INSTANTIATE_TEST_SUITE_P(Managers, MovedAndResizedUnder,
                          ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""}),
                          [](const auto& run) { return run.param.name(); });
 INSTANTIATE_TEST_SUITE_P(Managers, OnlyTiboUnder,
+                         ::testing::Values(DesktopKind{"fluxbox", ""}, DesktopKind{"openbox", ""},
+                                           DesktopKind{"icewm", ""}),
+                         [](const auto& run) { return run.param.name(); });
+INSTANTIATE_TEST_SUITE_P(Managers, StartUnder,
                          ::testing::Values(DesktopKind{"fluxbox", ""}, DesktopKind{"openbox", ""},
                                            DesktopKind{"icewm", ""}),
                          [](const auto& run) { return run.param.name(); });
