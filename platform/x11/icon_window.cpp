@@ -78,6 +78,12 @@ void IconWindow::hide() {
   XFlush(display_);
 }
 
+void IconWindow::moveTo(int left, int top) {
+  place_ = clampedRect(left, top, left + place_.width(), top + place_.height());
+  for (const Window each : {window_, picture_}) XMoveWindow(display_, each, left, top);
+  XFlush(display_);
+}
+
 bool IconWindow::doubleClicked(const XButtonEvent& press) {
   if (press.button != Button1) return false;
   const bool second = pressedOnce_ && press.time - lastPress_ <= kDoubleClickMs;

@@ -29,6 +29,8 @@ class IconWindow {
   Window window() const { return window_; }  // the one that takes the clicks
   // Where it is, in screen coordinates.
   RECT place() const { return place_; }
+  // Moved, its top-left corner to (`left`, `top`) (the screen has changed).
+  void moveTo(int left, int top);
   // Whether `press` (a button press on it) completes a double-click of the left button.
   bool doubleClicked(const XButtonEvent& press);
 

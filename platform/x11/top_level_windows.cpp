@@ -369,6 +369,7 @@ bool TopLevelWindows::screenResized(XEvent& event) {
   const std::vector<RECT> monitors =
       monitorsOf(d, connection_.root(), connection_.width(), connection_.height());
   for (const auto& window : windows_) {
+    if (window->ownIcon) keepInReach(*window, *window->ownIcon, monitors);
     if (!window->reported || window->seen.maximised || window->dialog) continue;
     const FrameExtents& frame = window->seen.frame;
     const RECT outer = withFrame(window->lastShownClient, frame);
@@ -383,6 +384,17 @@ bool TopLevelWindows::screenResized(XEvent& event) {
   }
   XFlush(d);
   return true;
+}
+
+// The window's own icon comes onto a monitor as the window does, whole; the cat leaves from
+// where it is now.
+void TopLevelWindows::keepInReach(TopLevel& window, IconWindow& icon,
+                                  const std::vector<RECT>& monitors) {
+  const RECT place = icon.place();
+  const RECT reachable = reachablePlacement(place, place.height(), monitors);
+  if (reachable == place) return;
+  icon.moveTo(reachable.left, reachable.top);
+  window.dirty = true;
 }
 
 bool TopLevelWindows::readPlacement(TopLevel& window) {

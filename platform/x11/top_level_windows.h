@@ -102,6 +102,7 @@ class TopLevelWindows {
   // Reads the window's state into `seen`; false when there is nothing to report yet.
   bool readPlacement(TopLevel& window);
   bool fitFrame(TopLevel& window);
+  void keepInReach(TopLevel& window, IconWindow& icon, const std::vector<RECT>& monitors);
   void showOwnIcon(TopLevel& window, bool shown);
   void leaveOwnIcon(TopLevel& window, bool managed);
   void mapOurselves(TopLevel& window);

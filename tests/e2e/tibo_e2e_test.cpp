@@ -1243,6 +1243,50 @@ TEST_F(RoomyTiboOnXvfb, WhenTheScreenShrinksAWindowOffItComesBack) {
       << describe(titleBar) << ", screenshot " << saveScreenshot("window-off-the-screen");
 }
 
+// The same without a window manager: the program's own icon stands for the minimised window.
+class RoomyTiboWithoutManager : public RoomyTiboOnXvfb {
+ protected:
+  DesktopKind desktopKind() const override {
+    DesktopKind kind = RoomyTiboOnXvfb::desktopKind();
+    kind.windowManager = "";
+    return kind;
+  }
+  bool ownIconAt(const Box& place) {
+    const std::vector<Box> ours = probe->tiboWindows();
+    return std::find(ours.begin(), ours.end(), place) != ours.end();
+  }
+};
+
+// The screen shrinks while the window is minimised to the program's own icon at the bottom
+// left: the icon comes onto the smaller screen, where a double-click brings the window back.
+TEST_F(RoomyTiboWithoutManager, WhenTheScreenShrinksTheOwnIconComesOntoIt) {
+  if (!onPath("xrandr")) GTEST_SKIP() << "xrandr is not installed (tools/deps installs it)";
+  writeProfile("[Tibo]\nstate=1\nspleen=0\n");  // minimised, the cat on the desktop
+  ChildProcess& tibo = startTibo("tibo");
+  ASSERT_TRUE(eventually([&] {
+    return ownIconAt({0, 1168, 32, 1200});
+  })) << "no icon at the bottom left, screenshot "
+      << saveScreenshot("no-icon");
+  ASSERT_TRUE(shrinkTo800x600());
+  EXPECT_TRUE(eventually(
+      [&] {
+        return ownIconAt({0, 568, 32, 600});
+      },
+      2000))
+      << "no icon at the bottom left of the smaller screen, screenshot "
+      << saveScreenshot("icon-off-the-screen");
+  const WindowId window = mainWindowOf(tibo);
+  ASSERT_NE(window, 0u);
+  EXPECT_TRUE(eventually(
+      [&] {
+        return session.xdotool(
+                   {"mousemove", "16", "584", "click", "--repeat", "2", "--delay", "100", "1"}) &&
+               eventually([&] { return probe->viewable(window); }, 2000);
+      },
+      15000))
+      << "the window did not come back, screenshot " << saveScreenshot("not-restored");
+}
+
 // However the program ends from the desktop, the desktop has no cursor of the program's left
 // (those go with it, and one left on the root cannot be read by other programs): it shows the
 // cursor it had, none of its own. Killed, the program cannot take it off itself (the server
