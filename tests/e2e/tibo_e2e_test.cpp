@@ -1546,7 +1546,6 @@ class FirstStartUnder : public TiboUnderOtherManagers {};
 class RepeatedRunsUnder : public TiboUnderOtherManagers {};
 class MovedAndResizedUnder : public TiboUnderOtherManagers {};
 class TiledUnder : public TiboUnderOtherManagers {};
-class OnlyTiboUnder : public TiboUnderOtherManagers {};
 class StartUnder : public TiboUnderOtherManagers {};
 
 // The first start, and a minimise from the window's own menu, leave an icon that a user can
@@ -1852,7 +1851,7 @@ TEST_P(TiledUnder, TheFirstStartFillsTheTile) {
 // Beside tibo the desktop shows no window of the window manager's own, such as the message
 // fluxbox's wallpaper setter shows when it finds no program to set the wallpaper with: it would
 // land in the pictures the tests take.
-TEST_P(OnlyTiboUnder, TheWindowManagerShowsNoWindowOfItsOwn) {
+TEST_P(StartUnder, TheWindowManagerShowsNoWindowOfItsOwn) {
   ChildProcess& tibo = startTibo("tibo");
   const WindowId window = windowOf(tibo, "Tibo");
   ASSERT_NE(window, 0u);
@@ -1896,10 +1895,6 @@ INSTANTIATE_TEST_SUITE_P(Managers, RepeatedRunsUnder,
 
 INSTANTIATE_TEST_SUITE_P(Managers, MovedAndResizedUnder,
                          ::testing::Values(DesktopKind{"openbox", ""}, DesktopKind{"fluxbox", ""}),
-                         [](const auto& run) { return run.param.name(); });
-INSTANTIATE_TEST_SUITE_P(Managers, OnlyTiboUnder,
-                         ::testing::Values(DesktopKind{"fluxbox", ""}, DesktopKind{"openbox", ""},
-                                           DesktopKind{"icewm", ""}),
                          [](const auto& run) { return run.param.name(); });
 INSTANTIATE_TEST_SUITE_P(Managers, StartUnder,
                          ::testing::Values(DesktopKind{"fluxbox", ""}, DesktopKind{"openbox", ""},
