@@ -35,25 +35,6 @@ constexpr int kPictureLeast = 64;
 
 static_assert(sizeof(XRectangle) == sizeof(xcb_rectangle_t));
 
-// The screen's 32-bit true-colour visual with alpha in the top byte and our red, green and
-// blue below it, or nullptr.
-Visual* alphaVisualOf(Display* display, int screen) {
-  XVisualInfo wanted{};
-  wanted.screen = screen;
-  wanted.depth = kAlphaDepth;
-  wanted.c_class = TrueColor;
-  int count = 0;
-  XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
-                                      &wanted, &count);
-  Visual* visual = nullptr;
-  for (int i = 0; i < count && !visual; ++i)
-    if (found[i].red_mask == 0xFF0000 && found[i].green_mask == 0xFF00 &&
-        found[i].blue_mask == 0xFF)
-      visual = found[i].visual;
-  if (found) XFree(found);
-  return visual;
-}
-
 bool sameRectangle(const XRectangle& a, const XRectangle& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }

@@ -2,6 +2,7 @@
 #include "platform/x11/icon_window.h"
 
 #include "platform/x11/manager_hints.h"
+#include "platform/x11/pixel_format.h"
 
 #include <X11/extensions/shape.h>
 
@@ -12,7 +13,8 @@ namespace {
 constexpr Time kDoubleClickMs = 500;
 }  // namespace
 
-IconWindow::IconWindow(Display* display, int screen, const win::ProgramIdentity& program)
+IconWindow::IconWindow(Display* display, int screen, const win::ProgramIdentity& program,
+                       bool alpha)
     : display_(display),
       place_(clampedRect(0, DisplayHeight(display, screen) - kIconSize, kIconSize,
                          DisplayHeight(display, screen))) {
@@ -23,9 +25,16 @@ IconWindow::IconWindow(Display* display, int screen, const win::ProgramIdentity&
   window_ = XCreateWindow(display_, root, place_.left, place_.top, kIconSize, kIconSize, 0, 0,
                           InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
   attributes.event_mask = NoEventMask;
-  picture_ = XCreateWindow(display_, root, place_.left, place_.top, kIconSize, kIconSize, 0,
-                           CopyFromParent, InputOutput, CopyFromParent,
-                           CWOverrideRedirect | CWEventMask, &attributes);
+  Visual* alphaVisual = alpha ? alphaVisualOf(display_, screen) : nullptr;
+  if (alphaVisual) alphaColormap_ = XCreateColormap(display_, root, alphaVisual, AllocNone);
+  attributes.colormap = alphaColormap_;
+  attributes.border_pixel = 0;
+  picture_ = XCreateWindow(
+      display_, root, place_.left, place_.top, kIconSize, kIconSize, 0,
+      alphaVisual ? kAlphaDepth : CopyFromParent, InputOutput,
+      alphaVisual ? alphaVisual : CopyFromParent,
+      CWOverrideRedirect | CWEventMask | (alphaVisual ? CWColormap | CWBorderPixel : 0),
+      &attributes);
   int event = 0, error = 0;
   shaped_ = XShapeQueryExtension(display_, &event, &error);
   // The picture takes no clicks: they go to the window under it, which takes them over the
@@ -39,6 +48,7 @@ IconWindow::IconWindow(Display* display, int screen, const win::ProgramIdentity&
 IconWindow::~IconWindow() {
   XDestroyWindow(display_, picture_);
   XDestroyWindow(display_, window_);
+  if (alphaColormap_ != None) XFreeColormap(display_, alphaColormap_);
 }
 
 void IconWindow::show(const IconPictures::Pictures& pictures) {
@@ -53,13 +63,15 @@ void IconWindow::show(const IconPictures::Pictures& pictures) {
                         static_cast<unsigned>(pictures.width),
                         static_cast<unsigned>(pictures.height));
   }
-  if (pictures.colour != showing_) {
+  const bool alpha = alphaColormap_ != None;
+  const Pixmap picture = alpha ? pictures.alpha : pictures.colour;
+  if (picture != showing_ && picture != None) {
     // The server paints the background itself whenever the icon is exposed.
-    XSetWindowBackgroundPixmap(display_, picture_, pictures.colour);
-    if (shaped_ && pictures.mask != None)
+    XSetWindowBackgroundPixmap(display_, picture_, picture);
+    if (shaped_ && !alpha && pictures.mask != None)
       XShapeCombineMask(display_, picture_, ShapeBounding, 0, 0, pictures.mask, ShapeSet);
     XClearWindow(display_, picture_);
-    showing_ = pictures.colour;
+    showing_ = picture;
   }
   if (!shown_) {
     XMapRaised(display_, window_);

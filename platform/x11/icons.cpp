@@ -1,6 +1,13 @@
 // Icon resources turned into _NET_WM_ICON data and server pixmaps with masks.
 #include "platform/x11/icons.h"
 
+#include <bit>
+#include <cstdint>
+
+#include "platform/x11/pixel_format.h"
+
+#include <X11/Xutil.h>
+
 namespace tibo::x11 {
 
 namespace {
@@ -70,12 +77,42 @@ std::vector<unsigned char> opaqueBits(const IconResource& icon) {
 
 std::vector<unsigned char> darkBits(const IconResource& icon) { return bitsWhere(icon, isDark); }
 
+namespace {
+// The icon in a pixmap of the screen's alpha visual, premultiplied as X's Render wants; None
+// where the screen has no such visual.
+Pixmap alphaPixmapOf(Display* display, int screen, const IconResource& icon) {
+  Visual* visual = alphaVisualOf(display, screen);
+  if (!visual) return None;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(icon.width * icon.height));
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const std::uint32_t argb = icon.argb[i], alpha = argb >> 24;
+    const auto channel = [&](int shift) { return ((argb >> shift) & 0xFF) * alpha / 255 << shift; };
+    pixels[i] = alpha << 24 | channel(16) | channel(8) | channel(0);
+  }
+  const auto width = static_cast<unsigned>(icon.width), height = static_cast<unsigned>(icon.height);
+  const Pixmap pixmap =
+      XCreatePixmap(display, RootWindow(display, screen), width, height, kAlphaDepth);
+  XImage* image = XCreateImage(display, visual, kAlphaDepth, ZPixmap, 0,
+                               reinterpret_cast<char*>(pixels.data()), width, height, 32, 0);
+  if (image) {
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, width, height);
+    XFreeGC(display, gc);
+    image->data = nullptr;  // the vector's
+    XDestroyImage(image);
+  }
+  return pixmap;
+}
+}  // namespace
+
 IconPictures::IconPictures(Display* display, int screen, ScreenTransfer& transfer)
     : display_(display), screen_(screen), transfer_(transfer) {}
 
 IconPictures::~IconPictures() {
   for (auto& [icon, pictures] : cache_) {
     if (pictures.colour != None) XFreePixmap(display_, pictures.colour);
+    if (pictures.alpha != None) XFreePixmap(display_, pictures.alpha);
     if (pictures.bitmap != None) XFreePixmap(display_, pictures.bitmap);
     if (pictures.mask != None) XFreePixmap(display_, pictures.mask);
   }
@@ -106,6 +143,7 @@ const IconPictures::Pictures& IconPictures::of(const IconResource& icon) {
                                    static_cast<unsigned>(icon.width),
                                    static_cast<unsigned>(icon.height));
     };
+    pictures.alpha = alphaPixmapOf(display_, screen_, icon);
     pictures.mask = bitmapOf(opaqueBits(icon));
     pictures.bitmap = bitmapOf(darkBits(icon));
     transfer_.link().syncWithMain(display_);  // icons are drawn into windows with the drawing

@@ -34,6 +34,8 @@ class IconPictures {
   struct Pictures {
     std::vector<long> netWmIcon;
     Pixmap colour = None;  // in the screen's depth, for drawing it ourselves
+    Pixmap alpha = None;   // 32 bits deep with premultiplied alpha, where the screen has such
+                           // a visual: for a window with alpha (kAlphaDepth)
     Pixmap bitmap = None;  // one bit deep, for WM_HINTS
     Pixmap mask = None;
     int width = 0;

@@ -119,4 +119,21 @@ unsigned long PixelFormat::nearestEntry(Pixel pixel) const {
   return best;
 }
 
+Visual* alphaVisualOf(Display* display, int screen) {
+  XVisualInfo wanted{};
+  wanted.screen = screen;
+  wanted.depth = kAlphaDepth;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* found = XGetVisualInfo(display, VisualScreenMask | VisualDepthMask | VisualClassMask,
+                                      &wanted, &count);
+  Visual* visual = nullptr;
+  for (int i = 0; i < count && !visual; ++i)
+    if (found[i].red_mask == 0xFF0000 && found[i].green_mask == 0xFF00 &&
+        found[i].blue_mask == 0xFF)
+      visual = found[i].visual;
+  if (found) XFree(found);
+  return visual;
+}
+
 }  // namespace tibo::x11

@@ -16,6 +16,10 @@ using win::Pixel;
 // The depth of the true-colour visuals that have an alpha channel besides red, green and blue.
 constexpr int kAlphaDepth = 32;
 
+// The screen's 32-bit true-colour visual with alpha in the top byte and our red, green and
+// blue below it, or nullptr.
+Visual* alphaVisualOf(Display* display, int screen);
+
 // One channel of a true-colour visual: where its bits sit in an X pixel.
 struct Channel {
   int shift = 0;

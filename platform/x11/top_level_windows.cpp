@@ -557,8 +557,8 @@ void TopLevelWindows::showOwnIcon(TopLevel& window, bool shown) {
     return;
   }
   if (!window.ownIcon)
-    window.ownIcon =
-        std::make_unique<IconWindow>(connection_.display(), connection_.screen(), program_);
+    window.ownIcon = std::make_unique<IconWindow>(connection_.display(), connection_.screen(),
+                                                  program_, connection_.underXWayland());
   const win::IconResource* icon = window.shownIcon ? window.shownIcon : window.programIcon;
   if (icon) window.ownIcon->show(icons_.of(*icon));
 }

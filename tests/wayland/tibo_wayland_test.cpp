@@ -440,6 +440,58 @@ TEST_P(DesktopCatDrawing, ShowsNoPixelsOfEarlierFrames) {
   }
 }
 
+// Where the compositor does not iconify windows (sway, weston), tibo's own icon stands for the
+// minimised window, and the screen shows its picture: weston once showed a blank square.
+class OwnIcon : public DesktopCatDrawing {
+ protected:
+  // What the icon's picture window holds (0xAARRGGBB), found among tibo's windows.
+  std::optional<Picture> iconPicture() {
+    const std::optional<WindowId> cat = probe->desktopCatWindow();
+    for (const WindowId window : probe->tiboWindowIds()) {
+      if (window == cat) continue;
+      Picture picture = probe->grabWindow(window);
+      if (picture.area.width() == 32 && picture.area.height() == 32 && !picture.pixels.empty())
+        return picture;
+    }
+    return std::nullopt;
+  }
+};
+
+TEST_P(OwnIcon, ShowsItsPicture) {
+  startSession();
+  if (IsSkipped() || HasFatalFailure()) return;
+  ASSERT_TRUE(minimiseOverTheWindow());
+  // Read once the cat, which comes out beside the icon, has run off to the pointer.
+  std::optional<Box> first;
+  ASSERT_TRUE(catAtRest(first));
+  std::optional<Picture> icon;
+  ASSERT_TRUE(eventually([&] { return (icon = iconPicture()).has_value(); }))
+      << "no icon of tibo's own came";
+  // Its opaque pixels as they are, on the screen as the compositor shows it.
+  int wrong = 0, opaque = 0;
+  std::string why;
+  EXPECT_TRUE(eventually(
+      [&] {
+        const std::optional<Picture> screen = session.screenshot(why);
+        if (!screen) return false;
+        wrong = opaque = 0;
+        for (int y = icon->area.top; y < icon->area.bottom; ++y)
+          for (int x = icon->area.left; x < icon->area.right; ++x)
+            if (icon->at(x, y) >> 24 == 0xFF) {
+              ++opaque;
+              wrong += (screen->at(x, y) & 0xFFFFFF) != (icon->at(x, y) & 0xFFFFFF);
+            }
+        return opaque > 0 && wrong == 0;
+      },
+      5000))
+      << wrong << " of the icon's " << opaque << " opaque pixels at " << e2e::describe(icon->area)
+      << " show otherwise " << why;
+}
+
+INSTANTIATE_TEST_SUITE_P(Compositors, OwnIcon,
+                         ::testing::Values(Compositor::Sway, Compositor::Weston),
+                         [](const auto& param) { return nameOf(param.param); });
+
 // The main window comes up with the size it asks for, its frame included where the
 // compositor tells it: weston's window manager reparents it into a frame that holds an
 // invisible shadow too, which once made the window smaller by that shadow.
