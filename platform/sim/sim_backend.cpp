@@ -427,47 +427,33 @@ void SimBackend::releaseTimer() {
 
 // ---- Backend: pixels ----
 
-namespace {
-POINT originOf(const RECT& client) { return POINT{client.left, client.top}; }
-}  // namespace
+// The desktop's window covers the whole screen; a window's pixels land in its client area where
+// it shows.
+SimBackend::DrawTarget SimBackend::drawTargetOf(HWND target) const {
+  if (reports_.isDesktop(target)) return DrawTarget{POINT{}, Region(screen_.bounds())};
+  const SimWindow* w = window(target);
+  return DrawTarget{w ? POINT{w->clientRect.left, w->clientRect.top} : POINT{},
+                    visibleClient(target)};
+}
 
 void SimBackend::writePixels(HWND target, const RECT& area, const Pixel* pixels, int stride) {
-  if (reports_.isDesktop(target)) {
-    screen_.write(target, area, POINT{}, Region(screen_.bounds()), pixels, stride);
-    return;
-  }
-  const SimWindow* w = find(target);
-  screen_.write(target, area, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), pixels,
-                stride);
+  const DrawTarget to = drawTargetOf(target);
+  screen_.write(target, area, to.origin, to.clip, pixels, stride);
 }
 
 void SimBackend::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {
-  if (reports_.isDesktop(target)) {
-    screen_.read(target, area, POINT{}, Region(screen_.bounds()), pixels, stride);
-    return;
-  }
-  const SimWindow* w = find(target);
-  screen_.read(target, area, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), pixels,
-               stride);
+  const DrawTarget from = drawTargetOf(target);
+  screen_.read(target, area, from.origin, from.clip, pixels, stride);
 }
 
 void SimBackend::fillPixels(HWND target, const RECT& area, Pixel colour) {
-  if (reports_.isDesktop(target)) {
-    screen_.fill(target, area, POINT{}, Region(screen_.bounds()), colour);
-    return;
-  }
-  const SimWindow* w = find(target);
-  screen_.fill(target, area, w ? originOf(w->clientRect) : POINT{}, visibleClient(target), colour);
+  const DrawTarget to = drawTargetOf(target);
+  screen_.fill(target, area, to.origin, to.clip, colour);
 }
 
 void SimBackend::drawIcon(HWND target, int x, int y, const win::IconResource& icon) {
-  if (reports_.isDesktop(target)) {
-    screen_.drawIcon(target, x, y, POINT{}, Region(screen_.bounds()), icon);
-    return;
-  }
-  const SimWindow* w = find(target);
-  screen_.drawIcon(target, x, y, w ? originOf(w->clientRect) : POINT{}, visibleClient(target),
-                   icon);
+  const DrawTarget to = drawTargetOf(target);
+  screen_.drawIcon(target, x, y, to.origin, to.clip, icon);
 }
 
 void SimBackend::paintDesktop(const RECT& area) {

@@ -165,6 +165,14 @@ class SimBackend : public win::Backend {
     win::HINSTANCE handle;
   };
 
+  // Where a drawing call on a window lands: its client area's origin on the screen, and the part
+  // of the screen it may touch.
+  struct DrawTarget {
+    POINT origin;
+    Region clip;
+  };
+  DrawTarget drawTargetOf(HWND target) const;
+
   SimWindow* find(HWND handle);
   Layout computeLayout() const;
   // After a change of placement, visibility or z-order: draws the frames that
