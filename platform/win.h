@@ -93,6 +93,11 @@ constexpr WORD HIWORD(DWORD v) { return static_cast<WORD>(v >> 16); }
 constexpr LPARAM MAKELPARAM(WORD lo, WORD hi) {
   return static_cast<LPARAM>(static_cast<DWORD>(lo) | (static_cast<DWORD>(hi) << 16));
 }
+// A mouse message's point from its lParam: x in the low word, y in the high one, both signed.
+constexpr POINT MAKEPOINT(LPARAM l) {
+  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(l))),
+               static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(l)))};
+}
 
 // ---- Messages ----------------------------------------------------------------
 

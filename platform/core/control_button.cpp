@@ -138,9 +138,7 @@ void click(HWND window) {
 bool inside(HWND window, LPARAM lParam) {
   RECT client;
   GetClientRect(window, &client);
-  const POINT at{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                 static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
-  return PtInRect(&client, at) != FALSE;
+  return PtInRect(&client, MAKEPOINT(lParam)) != FALSE;
 }
 
 void setPressed(HWND window, ButtonData& data, bool pressed) {

@@ -183,7 +183,7 @@ LRESULT onKeyDown(HWND window, WPARAM key) {
 LRESULT onMouse(HWND window, UINT message, WPARAM keys, LPARAM lParam) {
   const Field field = fieldOf(window);
   if (!field) return 0;
-  const int x = static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam)));
+  const int x = MAKEPOINT(lParam).x;
   switch (message) {
     case WM_LBUTTONDOWN:
       SetFocus(window);

@@ -59,16 +59,11 @@ void choose(MenuData& data, int entry) {
   if (entry >= 0) close(data, data.layout.entries[static_cast<std::size_t>(entry)].item.id);
 }
 
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-               static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
-}
-
 // The pointer, the keys, and a close request (the end of the session): the menu closes on a
 // choice, on Escape and on a press outside it. The release of the press that opened it leaves
 // it open, unless it lands on an entry.
 LRESULT onInput(HWND menu, MenuData& data, UINT message, WPARAM wParam, LPARAM lParam) {
-  const POINT at = pointOf(lParam);
+  const POINT at = MAKEPOINT(lParam);
   const MenuLayout& layout = data.layout;
   switch (message) {
     case WM_MOUSEMOVE:

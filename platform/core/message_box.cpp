@@ -54,8 +54,8 @@ void answer(BoxData& box, int with) {
 }
 
 bool onButton(const BoxData& box, LPARAM lParam) {
-  return box.layout.onButton(static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                             static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam))));
+  const POINT at = MAKEPOINT(lParam);
+  return box.layout.onButton(at.x, at.y);
 }
 
 // Enter, Escape, space, a click on OK and a close request all answer OK; a command (the

@@ -35,9 +35,7 @@ void ScaledHost::post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const bool atPoint = (message >= kFirstMouseMessage && message <= kLastMouseMessage) ||
                        (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_MOUSEMENU);
   if (atPoint && scale_ > 1) {
-    const POINT at = scaledDown(
-        POINT{static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))},
-        scale_);
+    const POINT at = scaledDown(MAKEPOINT(lParam), scale_);
     lParam = MAKELPARAM(static_cast<WORD>(at.x), static_cast<WORD>(at.y));
   }
   core_.post(window, message, wParam, lParam);

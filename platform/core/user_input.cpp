@@ -21,11 +21,6 @@ void followKeyState(UserState& user, const MSG& msg) {
   if (msg.wParam == VK_CONTROL) user.controlDown = down;
 }
 
-POINT pointOf(LPARAM lParam) {
-  return POINT{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-               static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)))};
-}
-
 LPARAM paramOf(POINT point) {
   return MAKELPARAM(static_cast<WORD>(point.x), static_cast<WORD>(point.y));
 }
@@ -68,7 +63,7 @@ bool routeInput(System& system, MSG* msg) {
     if (user.focus != 0 && user.focus != msg->hwnd && isDescendant(system, user.focus, msg->hwnd))
       msg->hwnd = user.focus;
   } else if (isMouseMessage(msg->message)) {
-    const POINT at = pointOf(msg->lParam);
+    const POINT at = MAKEPOINT(msg->lParam);
     if (user.capture != 0 && topLevelOf(system, user.capture) == topLevelOf(system, msg->hwnd)) {
       msg->lParam = paramOf(between(system, msg->hwnd, user.capture, at));
       msg->hwnd = user.capture;

@@ -439,9 +439,7 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
           SendMessage(window, WM_CLOSE, 0, 0);
           break;
         case SC_MOUSEMENU:
-          trackSystemMenu(*system, window,
-                          POINT{static_cast<std::int16_t>(LOWORD(static_cast<DWORD>(lParam))),
-                                static_cast<std::int16_t>(HIWORD(static_cast<DWORD>(lParam)))});
+          trackSystemMenu(*system, window, MAKEPOINT(lParam));
           break;
         default:
           break;
