@@ -89,6 +89,20 @@ void destroyChildren(System& system, HWND parent) {
   }
 }
 
+// A window's end as its program hears of it: the windows it owns go first, then it and its
+// children get WM_DESTROY, and its record goes. False for no window, one already going, or the
+// desktop.
+bool endWindow(System& system, HWND window) {
+  WindowRecord* record = findWindow(system, window);
+  if (!record || record->destroying || window == system.user().desktop) return false;
+  record->destroying = true;
+  destroyOwned(system, window);
+  SendMessage(window, WM_DESTROY, 0, 0);
+  destroyChildren(system, window);
+  forgetWindow(system, window);
+  return true;
+}
+
 }  // namespace
 
 HWND topLevelOf(System& system, HWND window) {
@@ -370,27 +384,16 @@ void exposed(HWND window, const RECT& area) {
 }
 
 void nativeWindowGone(HWND window) {
-  System* system = currentSystem();
-  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
-  if (!record || record->destroying || window == system->user().desktop) return;
-  record->destroying = true;
-  destroyOwned(*system, window);
-  SendMessage(window, WM_DESTROY, 0, 0);
-  destroyChildren(*system, window);
-  forgetWindow(*system, window);
+  if (System* system = currentSystem()) endWindow(*system, window);
 }
 
 BOOL DestroyWindow(HWND window) {
   System* system = currentSystem();
-  WindowRecord* record = system ? findWindow(*system, window) : nullptr;
-  if (!record || record->destroying || window == system->user().desktop) return FALSE;
-  record->destroying = true;
+  const WindowRecord* record = system ? findWindow(*system, window) : nullptr;
+  if (!record) return FALSE;
   const HWND parent = record->parent;
   const RECT childRect = record->childRect;
-  destroyOwned(*system, window);
-  SendMessage(window, WM_DESTROY, 0, 0);
-  destroyChildren(*system, window);
-  forgetWindow(*system, window);
+  if (!endWindow(*system, window)) return FALSE;
   if (parent != 0) {
     InvalidateRect(parent, &childRect, TRUE);
     return TRUE;
