@@ -111,6 +111,18 @@ class TiboInWaylandSession : public ::testing::Test {
     session.launch({TIBO_PROGRAM}, "tibo");
   }
 
+  // Starts tibo in its window at `position` (left,top,right,bottom); the window once shown.
+  std::optional<WindowId> startInItsWindow(const std::string& position) {
+    session.writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=" + position + "\n");
+    ChildProcess& tibo = session.launch({TIBO_PROGRAM}, "tibo");
+    std::optional<WindowId> window;
+    if (!eventually([&] {
+          return (window = probe->windowTitled("Tibo", tibo.pid())) && probe->viewable(*window);
+        }))
+      return std::nullopt;
+    return window;
+  }
+
   // Where the desktop cat shows: the pixels its window does not leave clear.
   std::optional<Box> desktopCat() {
     const std::optional<WindowId> window = probe->desktopCatWindow();
@@ -295,12 +307,8 @@ class DesktopCatDrawing : public OnEachCompositor {
   // window's menu: the cat runs out across the desktop to the pointer, where tibo saw it last
   // in every session. Where the pointer was left.
   std::optional<Point> minimiseOverTheWindow() {
-    session.writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=900,300,1140,550\n");
-    ChildProcess& tibo = session.launch({TIBO_PROGRAM}, "tibo");
-    std::optional<WindowId> window;
-    if (!eventually([&] {
-          return (window = probe->windowTitled("Tibo", tibo.pid())) && probe->viewable(*window);
-        })) {
+    const std::optional<WindowId> window = startInItsWindow("900,300,1140,550");
+    if (!window) {
       ADD_FAILURE() << "no window titled Tibo";
       return std::nullopt;
     }
@@ -500,12 +508,8 @@ class MainWindow : public OnEachCompositor {};
 TEST_P(MainWindow, ComesUpAtItsSize) {
   startSession();
   if (IsSkipped() || HasFatalFailure()) return;
-  session.writeProfile("[Tibo]\nstate=3\nspleen=0\nposition=10,100,250,350\n");
-  ChildProcess& tibo = session.launch({TIBO_PROGRAM}, "tibo");
-  std::optional<WindowId> window;
-  ASSERT_TRUE(eventually([&] {
-    return (window = probe->windowTitled("Tibo", tibo.pid())) && probe->viewable(*window);
-  })) << "no window titled Tibo";
+  const std::optional<WindowId> window = startInItsWindow("10,100,250,350");
+  ASSERT_TRUE(window) << "no window titled Tibo";
   // Read once tibo has fitted its window to the frame it found (within its first 2 s shown).
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const Box outer = probe->outerRect(*window);
