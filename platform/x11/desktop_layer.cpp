@@ -184,6 +184,43 @@ void DesktopLayer::write(const win::RECT& area, const Pixel* pixels, int stride)
   touched(area);
 }
 
+void DesktopLayer::writeChanges(const win::RECT& area, const Pixel* pixels, int stride) {
+  if (area.empty() || !pixels) return;
+  const win::RECT changed = changedWithin(area, pixels, stride);
+  if (changed.empty()) return;
+  write(changed,
+        pixels + static_cast<std::ptrdiff_t>(changed.top - area.top) * stride +
+            (changed.left - area.left),
+        stride);
+}
+
+// The bounding box of the pixels of `area` that differ from the memory (undrawn outside it).
+// Each row is looked at from both ends only until a difference: where the cat moved, that is
+// at once.
+win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels,
+                                      int stride) const {
+  int left = area.right, right = area.left, top = area.bottom, bottom = area.top;
+  for (int y = area.top; y < area.bottom; ++y) {
+    const Pixel* now = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
+    const bool heldRow = y >= bounds_.top && y < bounds_.bottom;
+    const Pixel* line = heldRow ? row(y) : nullptr;
+    const auto same = [&](int x) {
+      const Pixel held = heldRow && x >= bounds_.left && x < bounds_.right ? line[x] : kUndrawn;
+      return now[x - area.left] == held;
+    };
+    int first = area.left;
+    while (first < area.right && same(first)) ++first;
+    if (first == area.right) continue;
+    int last = area.right - 1;
+    while (same(last)) --last;
+    left = std::min(left, first);
+    right = std::max(right, last + 1);
+    top = std::min(top, y);
+    bottom = y + 1;
+  }
+  return left < right ? clampedRect(left, top, right, bottom) : win::RECT{};
+}
+
 void DesktopLayer::fill(const win::RECT& area, Pixel colour) {
   if (area.empty()) return;
   cover(area);

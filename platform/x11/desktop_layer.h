@@ -42,6 +42,10 @@ class DesktopLayer {
 
   // Areas are in screen coordinates, already clipped to the screen.
   void write(const win::RECT& area, const Pixel* pixels, int stride);
+  // Writes only the bounding box of the pixels of `area` that differ from what it holds: what
+  // the program writes on the desktop is mostly the cat's old and new place, and what changes
+  // there is the cat.
+  void writeChanges(const win::RECT& area, const Pixel* pixels, int stride);
   void fill(const win::RECT& area, Pixel colour);
   void erase(const win::RECT& area);
   void read(const win::RECT& area, Pixel* pixels, int stride) const;
@@ -80,6 +84,7 @@ class DesktopLayer {
   void cover(const win::RECT& area);
   void touched(const win::RECT& area);
   win::RECT drawnBounds() const;
+  win::RECT changedWithin(const win::RECT& area, const Pixel* pixels, int stride) const;
   void cropTo(const win::RECT& bounds);
   void sendShape(const win::RECT& origin);
   void sendPixels(const win::RECT& area, const win::RECT& origin);

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "platform/x11/tick/damage.h"
 #include "platform/x11/top_level.h"
 
 namespace tibo::x11 {
@@ -83,21 +82,13 @@ void Surfaces::writePixels(HWND target, const RECT& area, const Pixel* pixels, i
   if (!clip) return;
   const RECT& v = clip->visible;
   const Pixel* first = pixelAt(pixels, stride, area, v.left, v.top);
-  if (host_.isDesktop(target) && layer_) return writeOnLayer(v, first, stride);
+  if (host_.isDesktop(target) && layer_) return layer_->writeChanges(v, first, stride);
   if (host_.isDesktop(target)) {
     XFlushGC(display(), rootGc_);  // the put goes around Xlib, which may hold a fill's change
     transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
     return damagedRoot(v);
   }
   transfer_.put(clip->drawable, clip->gc, v.left, v.top, v.width(), v.height(), first, stride);
-}
-
-void Surfaces::writeOnLayer(const RECT& area, const Pixel* pixels, int stride) {
-  shown_.resize(static_cast<std::size_t>(area.width() * area.height()));
-  layer_->read(area, shown_.data(), area.width());
-  const RECT send = changedBounds(area, pixels, stride, area, shown_.data(), area.width());
-  if (!send.empty())
-    layer_->write(send, pixelAt(pixels, stride, area, send.left, send.top), stride);
 }
 
 void Surfaces::readPixels(HWND target, const RECT& area, Pixel* pixels, int stride) {

@@ -47,7 +47,6 @@ class Surfaces {
   };
   std::optional<Clip> clipFor(HWND target, const RECT& area, bool forReading);
   RECT onScreen(const RECT& area) const;
-  void writeOnLayer(const RECT& area, const Pixel* pixels, int stride);
   void drawIconOnLayer(int x, int y, const win::IconResource& icon);
   void damagedRoot(const RECT& area);
   Display* display() const { return connection_.display(); }
@@ -60,10 +59,9 @@ class Surfaces {
   ScreenTransfer& transfer_;
   IconPictures& icons_;
   TopLevelWindows& windows_;
-  DesktopLayer* layer_;       // nullptr: the desktop is drawn on the root
-  GC rootGc_;                 // on the root, over every window
-  RECT rootDrawn_{};          // drawn on the root since the desktop last repainted
-  std::vector<Pixel> shown_;  // what the desktop's window shows where a write goes
+  DesktopLayer* layer_;  // nullptr: the desktop is drawn on the root
+  GC rootGc_;            // on the root, over every window
+  RECT rootDrawn_{};     // drawn on the root since the desktop last repainted
 };
 
 }  // namespace tibo::x11
