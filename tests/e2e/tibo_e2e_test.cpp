@@ -487,6 +487,43 @@ TEST_P(CatOnEachDesktop, AWindowOverTheRestingCatLeavesNoSquareWhenItGoes) {
   }
 }
 
+// The main window asks the server to keep none of its pixels: what another window uncovers,
+// the program paints again on Expose, the sleeping cat with it, at once.
+TEST_F(TiboOnXvfb, ASleepingCatShowsAgainAtOnceWhenAWindowOverItGoes) {
+  ChildProcess& tibo = startTibo("tibo");
+  const WindowId window = windowOf(tibo, "Tibo");
+  ASSERT_NE(window, 0u);
+  const Box client = probe->clientRect(window);
+  const Point pointer{client.left + client.width() / 2, client.top + client.height() / 2};
+  movePointer(pointer);
+  std::vector<Box> path;
+  const auto locate = [&] { return catInWindow(window); };
+  ASSERT_TRUE(catReaches(pointer, locate, path) && catStaysOn(pointer, locate))
+      << "the cat did not come to rest on the pointer";
+  // Still, it grooms, scratches and yawns for about 2.5 s before it sleeps.
+  std::this_thread::sleep_for(std::chrono::seconds(4));
+  const Picture before = probe->grab(client);
+  // The sleeping cat's two frames take turns in its cell; the rest of the window stays.
+  const std::vector<Box> cell{cellStandingOn(pointer).grown(1)};
+
+  const WindowId over = probe->openWindow(client.grown(10), kOlive, true);
+  ASSERT_NE(over, 0u) << "the test's window never became viewable";
+  ASSERT_TRUE(eventually([&] { return probe->grab(client).commonest() == kOlive; }))
+      << "the test's window does not show over tibo's, screenshot " << saveScreenshot("covered");
+  probe->destroyWindow(over);
+  Box left;
+  EXPECT_TRUE(eventually(
+      [&] {
+        const Picture now = probe->grab(client);
+        left = differingArea(before, now, cell);
+        return left.empty() && catBox(now, now.commonest()).has_value();
+      },
+      1000))
+      << "not painted again in " << describe(left) << ", screenshot "
+      << saveScreenshot("uncovered");
+  EXPECT_TRUE(catStaysOn(pointer, locate)) << "the cat is not shown on the pointer";
+}
+
 // A menu opened over the cat shows whole, however the cat changes under it: the window
 // manager's root menu where it has one (openbox), else an unmanaged window of the test's own,
 // as a program's menu is.
