@@ -115,18 +115,19 @@ FrameExtents TopLevelWindows::askFrameExtents(Window id) {
 }
 
 // The X window of a new top-level window, not yet shown, `width` by `height` at (left, top):
-// the program paints all of it.
+// the program paints all of it, and again what an Expose names. No backing store: the server
+// would draw the window in a pixmap of its own and copy it to the screen after every put
+// (without it the server's CPU per tick -4 to -39 us moving, -3 to -10 us still).
 Window TopLevelWindows::makeWindow(int left, int top, int width, int height) {
   XSetWindowAttributes attributes{};
   attributes.background_pixmap = None;  // the program paints its own background
-  attributes.backing_store = WhenMapped;
   attributes.bit_gravity = NorthWestGravity;
   attributes.event_mask = ExposureMask | StructureNotifyMask | PropertyChangeMask |
                           ButtonPressMask | ButtonReleaseMask | KeyPressMask | KeyReleaseMask;
   return XCreateWindow(connection_.display(), connection_.root(), left, top,
                        static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
                        CopyFromParent, InputOutput, CopyFromParent,
-                       CWBackPixmap | CWBackingStore | CWBitGravity | CWEventMask, &attributes);
+                       CWBackPixmap | CWBitGravity | CWEventMask, &attributes);
 }
 
 // Where a new window goes and how large its X window is. The frame counts in the program's
