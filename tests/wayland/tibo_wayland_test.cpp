@@ -359,9 +359,13 @@ class DesktopCatDrawing : public OnEachCompositor {
     return now;
   }
 
-  // Watches the cat's window until the cat has stood still for a second; where it stopped.
+  // Watches the cat's window until the cat has set off and then stood still for a second;
+  // where it stopped. A cat that never sets off is reported where it stays (a loaded shell may
+  // tell the first pointer position late, so standing still at the start is no rest).
   std::optional<Box> catAtRest(std::optional<Box>& first) {
+    constexpr int kSetOffDistance = 16;  // beyond what a change of picture in place moves
     std::optional<Box> last;
+    bool setOff = false;
     auto still = std::chrono::steady_clock::now();
     const auto deadline = still + std::chrono::seconds(15);
     for (; std::chrono::steady_clock::now() < deadline;
@@ -383,12 +387,16 @@ class DesktopCatDrawing : public OnEachCompositor {
       if (!first) first = shown;
       const auto now = std::chrono::steady_clock::now();
       if (shown != last) {
+        setOff =
+            setOff || std::abs(shown->left - first->left) + std::abs(shown->top - first->top) >=
+                          kSetOffDistance;
         last = shown;
         still = now;
-      } else if (now - still > std::chrono::seconds(1)) {
+      } else if (setOff && now - still > std::chrono::seconds(1)) {
         return last;
       }
     }
+    if (!setOff) return last;
     ADD_FAILURE() << "the cat did not stop; last seen at "
                   << (last ? e2e::describe(*last) : std::string("nowhere"))
                   << "; tibo said: " << stderrOf("tibo");
