@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -195,26 +196,25 @@ void DesktopLayer::writeChanges(const win::RECT& area, const Pixel* pixels, int 
 }
 
 // The bounding box of the pixels of `area` that differ from the memory (undrawn outside it).
-// Each row is looked at from both ends only until a difference: where the cat moved, that is
-// at once.
-win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels,
-                                      int stride) const {
+// Each row is compared whole with what the memory holds there, and a row that differs is looked
+// at from both ends only until a difference: where the cat moved, that is at once, and of a
+// sleeping cat only the rows of its marks differ.
+win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels, int stride) {
   int left = area.right, right = area.left, top = area.bottom, bottom = area.top;
+  const auto width = static_cast<std::size_t>(area.width());
+  heldRow_.resize(width);
   for (int y = area.top; y < area.bottom; ++y) {
     const Pixel* now = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
-    const bool heldRow = y >= bounds_.top && y < bounds_.bottom;
-    const Pixel* line = heldRow ? row(y) : nullptr;
-    const auto same = [&](int x) {
-      const Pixel held = heldRow && x >= bounds_.left && x < bounds_.right ? line[x] : kUndrawn;
-      return now[x - area.left] == held;
-    };
-    int first = area.left;
-    while (first < area.right && same(first)) ++first;
-    if (first == area.right) continue;
-    int last = area.right - 1;
-    while (same(last)) --last;
-    left = std::min(left, first);
-    right = std::max(right, last + 1);
+    readRow(y, area, heldRow_.data());
+    if (std::memcmp(now, heldRow_.data(), width * sizeof(Pixel)) == 0) continue;
+    const Pixel* held = heldRow_.data();
+    const auto first = static_cast<int>(std::mismatch(now, now + width, held).first - now);
+    const auto fromEnd =
+        std::mismatch(std::make_reverse_iterator(now + width), std::make_reverse_iterator(now),
+                      std::make_reverse_iterator(held + width));
+    const auto last = static_cast<int>(fromEnd.first.base() - now);  // one past the last
+    left = std::min(left, area.left + first);
+    right = std::max(right, area.left + last);
     top = std::min(top, y);
     bottom = y + 1;
   }
@@ -238,19 +238,21 @@ void DesktopLayer::erase(const win::RECT& area) {
 }
 
 void DesktopLayer::read(const win::RECT& area, Pixel* pixels, int stride) const {
+  for (int y = area.top; y < area.bottom; ++y)
+    readRow(y, area, pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride);
+}
+
+// Row `y` of `area` into `to`, each pixel written once: undrawn round what the memory holds.
+void DesktopLayer::readRow(int y, const win::RECT& area, Pixel* to) const {
   const win::RECT held = area.intersected(bounds_);
-  // Each pixel written once: undrawn round what the memory holds.
-  for (int y = area.top; y < area.bottom; ++y) {
-    Pixel* to = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
-    if (y < held.top || y >= held.bottom) {
-      std::fill_n(to, area.width(), kUndrawn);
-      continue;
-    }
-    std::fill_n(to, held.left - area.left, kUndrawn);
-    std::memcpy(to + (held.left - area.left), row(y) + held.left,
-                static_cast<std::size_t>(held.width()) * sizeof(Pixel));
-    std::fill_n(to + (held.right - area.left), area.right - held.right, kUndrawn);
+  if (y < held.top || y >= held.bottom) {
+    std::fill_n(to, area.width(), kUndrawn);
+    return;
   }
+  std::fill_n(to, held.left - area.left, kUndrawn);
+  std::memcpy(to + (held.left - area.left), row(y) + held.left,
+              static_cast<std::size_t>(held.width()) * sizeof(Pixel));
+  std::fill_n(to + (held.right - area.left), area.right - held.right, kUndrawn);
 }
 
 // The smallest rectangle holding every drawn pixel.

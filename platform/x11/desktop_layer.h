@@ -84,7 +84,8 @@ class DesktopLayer {
   void cover(const win::RECT& area);
   void touched(const win::RECT& area);
   win::RECT drawnBounds() const;
-  win::RECT changedWithin(const win::RECT& area, const Pixel* pixels, int stride) const;
+  win::RECT changedWithin(const win::RECT& area, const Pixel* pixels, int stride);
+  void readRow(int y, const win::RECT& area, Pixel* to) const;
   void cropTo(const win::RECT& bounds);
   void sendShape(const win::RECT& origin);
   void sendPixels(const win::RECT& area, const win::RECT& origin);
@@ -118,6 +119,7 @@ class DesktopLayer {
   win::RECT bounds_{};
   std::vector<Pixel> pixels_;
   std::vector<Pixel> spare_;
+  std::vector<Pixel> heldRow_;  // a row as the memory holds it, to compare with one written
   // Changed since the last present, and the window's place on the screen.
   win::RECT changed_{};
   win::RECT placed_{};

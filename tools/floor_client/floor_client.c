@@ -16,7 +16,9 @@
 // a 160x160 window in place, gives it a new shape at every tick (the frame at its new place in
 // the box) and moves it at every fifth; floor_client_tight keeps the window as small as the cat
 // and moves it at every tick, its shape and image changed only when the frame changes, at
-// every other tick.
+// every other tick. floor_client_asleep is the floor of a sleeping cat over the desktop in that
+// window beside the resting pointer: at every fourth tick the other sleeping picture put and
+// copied, with its new shape (the marks moved), and the pointer asked for without waiting.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/shm.h>
@@ -34,12 +36,29 @@ static int catOutline(int frame, int dx, int dy, xcb_rectangle_t* out) {
   int count = 0;
   for (int y = 4; y < 24; ++y) {
     const int width = y < 12 ? 2 * (y - 1) : 20 + y % 3;
-    out[count++] = (xcb_rectangle_t){(int16_t)(dx + 16 - width / 2), (int16_t)(dy + y),
-                                     (uint16_t)width, 1};
+    out[count++] =
+        (xcb_rectangle_t){(int16_t)(dx + 16 - width / 2), (int16_t)(dy + y), (uint16_t)width, 1};
   }
   const int gap = frame ? 10 : 4;
   out[count++] = (xcb_rectangle_t){(int16_t)(dx + 11 - gap / 2), (int16_t)(dy + 24), 5, 6};
   out[count++] = (xcb_rectangle_t){(int16_t)(dx + 16 + gap / 2), (int16_t)(dy + 24), 5, 6};
+  return count;
+}
+
+// A sleeping cat's outline at (dx, dy): the body, and two marks above it whose place changes
+// with the frame. Returns the number of rectangles.
+static int sleepingOutline(int frame, int dx, int dy, xcb_rectangle_t* out) {
+  int count = 0;
+  const int marks = frame ? 10 : 16;
+  for (int y = 0; y < 5; ++y)
+    out[count++] = (xcb_rectangle_t){(int16_t)(dx + marks + y % 4), (int16_t)(dy + 2 + y), 5, 1};
+  for (int y = 8; y < 12; ++y)
+    out[count++] = (xcb_rectangle_t){(int16_t)(dx + 22 - marks / 2), (int16_t)(dy + y), 4, 1};
+  for (int y = 15; y < 31; ++y) {
+    const int width = y < 20 ? 4 * (y - 14) : 24 - (y - 20) / 3;
+    out[count++] =
+        (xcb_rectangle_t){(int16_t)(dx + 16 - width / 2), (int16_t)(dy + y), (uint16_t)width, 1};
+  }
   return count;
 }
 
@@ -88,11 +107,10 @@ static xcb_window_t makeAlphaWindow(xcb_connection_t* c, const xcb_screen_t* s,
   xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, s->root, visual);
   const xcb_window_t window = xcb_generate_id(c);
   const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 0, 1, colormap};
-  xcb_create_window(c, 32, window, s->root, 400, 300, kLayer, kLayer, 0,
-                    XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
-                    XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT |
-                        XCB_CW_COLORMAP,
-                    values);
+  xcb_create_window(
+      c, 32, window, s->root, 400, 300, kLayer, kLayer, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, visual,
+      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_COLORMAP,
+      values);
   return window;
 }
 
@@ -102,6 +120,7 @@ int main(int argc, char** argv) {
   const int drawsNothing = !onDesktop && argc > 0 && endsWith(argv[0], "ask");
   const int inBox = argc > 0 && endsWith(argv[0], "box");
   const int tight = argc > 0 && endsWith(argv[0], "tight");
+  const int asleep = argc > 0 && endsWith(argv[0], "asleep");
   xcb_connection_t* c = xcb_connect(NULL, NULL);
   if (xcb_connection_has_error(c)) return 1;
   const xcb_screen_t* s = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
@@ -113,7 +132,7 @@ int main(int argc, char** argv) {
   const uint32_t place[18] = {1 | 2, 10, 100, 238, 225};  // WM_NORMAL_HINTS: USPosition, USSize
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_NORMAL_HINTS,
                       XCB_ATOM_WM_SIZE_HINTS, 32, 18, place);
-  if (onDesktop || inBox || tight) {  // WM_HINTS: the initial state is iconic
+  if (onDesktop || inBox || tight || asleep) {  // WM_HINTS: the initial state is iconic
     const uint32_t hints[9] = {2, 0, 3, 0, 0, 0, 0, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, own, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, 9,
                         hints);
@@ -122,12 +141,12 @@ int main(int argc, char** argv) {
   const xcb_visualid_t visual = withAlpha ? alphaVisual(s) : 0;
   if (withAlpha && !visual) return 1;
   xcb_pixmap_t picture = 0;
-  const xcb_window_t target = withAlpha   ? makeAlphaWindow(c, s, visual)
-                              : onDesktop ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1)
-                              : inBox     ? makeCatWindow(c, s, kBox, &picture)
-                              : tight     ? makeCatWindow(c, s, kCat, &picture)
-                                          : own;
-  if (onDesktop || inBox || tight) xcb_map_window(c, target);
+  const xcb_window_t target = withAlpha         ? makeAlphaWindow(c, s, visual)
+                              : onDesktop       ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1)
+                              : inBox || asleep ? makeCatWindow(c, s, kBox, &picture)
+                              : tight           ? makeCatWindow(c, s, kCat, &picture)
+                                                : own;
+  if (onDesktop || inBox || tight || asleep) xcb_map_window(c, target);
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, target, 0, NULL);
   const int id = shmget(IPC_PRIVATE, kSide * kSide * 4, IPC_CREAT | 0600);
@@ -140,6 +159,37 @@ int main(int argc, char** argv) {
 
   struct timespec next;
   clock_gettime(CLOCK_MONOTONIC, &next);
+  if (asleep) {
+    // The cat lies where it came to the pointer, its feet (16, 32 in its square) on it: the
+    // pointer asked for at each wake, its answer read at the next, the window moved if it moved.
+    xcb_query_pointer_cookie_t question = xcb_query_pointer(c, s->root);
+    int lastX = -1, lastY = -1;
+    for (unsigned shown = 0;; ++shown) {
+      next.tv_nsec += 4 * 120000000;
+      if (next.tv_nsec >= 1000000000) {
+        next.tv_nsec -= 1000000000;
+        next.tv_sec++;
+      }
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+      xcb_query_pointer_reply_t* answer = xcb_query_pointer_reply(c, question, NULL);
+      if (answer && (answer->root_x != lastX || answer->root_y != lastY)) {
+        lastX = answer->root_x;
+        lastY = answer->root_y;
+        const uint32_t at[] = {(uint32_t)(lastX - 16 - 64), (uint32_t)(lastY - 32 - 64)};
+        xcb_configure_window(c, target, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+      }
+      free(answer);
+      xcb_rectangle_t outline[kMostRuns];
+      const int count = sleepingOutline((int)(shown % 2), 64, 64, outline);
+      xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, 64, 64, s->root_depth,
+                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                           target, 0, 0, (uint32_t)count, outline);
+      xcb_copy_area(c, picture, target, gc, 64, 64, 64, 64, kCat, kCat);
+      question = xcb_query_pointer(c, s->root);
+      xcb_flush(c);
+    }
+  }
   xcb_query_pointer_cookie_t question = xcb_query_pointer(c, s->root);
   xcb_flush(c);
   for (unsigned tick = 0;; ++tick) {
@@ -166,8 +216,8 @@ int main(int argc, char** argv) {
       if (inBox || tick % 2 == 0) {
         xcb_rectangle_t outline[kMostRuns];
         const int count = catOutline(frame, at, at / 2, outline);
-        xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2,
-                          s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2, s->root_depth,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                              XCB_CLIP_ORDERING_YX_BANDED, target, 0, 0, (uint32_t)count, outline);
         xcb_copy_area(c, picture, target, gc, at, at / 2, at, at / 2, kCat, kCat);
@@ -177,8 +227,8 @@ int main(int argc, char** argv) {
       const xcb_rectangle_t outline[] = {{8, 8, 48, 20},
                                          {(int16_t)(12 + tick % 2 * 4), 28, 40, 28}};
       if (!withAlpha)
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                             XCB_CLIP_ORDERING_UNSORTED, target, 0, 0, 2, outline);
+        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED,
+                             target, 0, 0, 2, outline);
       if (tick % 2 == 0) {
         const uint32_t at[] = {(uint32_t)(px % 500), (uint32_t)y};
         xcb_configure_window(c, target, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -220,6 +221,44 @@ TEST_F(DesktopOnDisplay, AChangeSendsOnlyWhatChanged) {
   EXPECT_EQ(backend->pixelsSent() - before, 1u);
   EXPECT_EQ(screenAt(104, 102), 0xFFFFFFu);
   EXPECT_EQ(readArea(*backend, RECT{100, 100, 120, 120}), ring);
+}
+
+// A sprite is written in its whole square, wider than what it draws: only what differs from
+// what is held goes out, the undrawn margin included.
+TEST_F(DesktopOnDisplay, AWriteWiderThanTheDrawingSendsOnlyWhatChanged) {
+  constexpr int kSide = 28;  // the ring at (4, 4) in a square at (96, 96), undrawn round it
+  const RECT square{96, 96, 96 + kSide, 96 + kSide};
+  std::vector<Pixel> sprite(kSide * kSide, kUndrawn);
+  const std::vector<Pixel> ring = ringOf(0xFFFFFF);
+  for (int y = 0; y < 20; ++y)
+    std::copy_n(&ring[static_cast<std::size_t>(y * 20)], 20, &sprite[(y + 4) * kSide + 4]);
+  backend->writePixels(kDesktop, RECT{100, 100, 120, 120}, ring.data(), 20);
+  ASSERT_TRUE(pumpUntil(*backend, [&] { return screenAt(101, 101) == 0xFFFFFF; }))
+      << "the drawing never showed on the screen";
+  struct Change {
+    const char* what;
+    int x, y;  // in the square; -1: none
+    Pixel colour;
+    unsigned long long sent;
+  };
+  const Change changes[] = {{"the same drawing", -1, -1, 0, 0},
+                            {"a pixel of the ring", 6, 5, 0x00FF00, 1},
+                            {"a pixel of the margin", 1, 2, 0x0000FF, 1},
+                            {"a pixel of the margin's far side", 26, 25, 0xFF0000, 1}};
+  for (const Change& change : changes) {
+    if (change.x >= 0)
+      sprite[static_cast<std::size_t>(change.y * kSide + change.x)] = change.colour;
+    const unsigned long long before = backend->pixelsSent();
+    backend->writePixels(kDesktop, square, sprite.data(), kSide);
+    if (change.x >= 0)
+      EXPECT_TRUE(pumpUntil(
+          *backend, [&] { return screenAt(96 + change.x, 96 + change.y) == change.colour; }))
+          << change.what << " never showed on the screen";
+    else
+      pumpFor(*backend, 200, [] { return false; });
+    EXPECT_EQ(backend->pixelsSent() - before, change.sent) << change.what;
+    EXPECT_EQ(readArea(*backend, square), sprite) << change.what;
+  }
 }
 
 // The cat's frames one after another as it runs, turns, jumps and changes frame in place:
