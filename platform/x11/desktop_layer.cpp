@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <utility>
 
@@ -196,29 +195,61 @@ void DesktopLayer::writeChanges(const win::RECT& area, const Pixel* pixels, int 
 }
 
 // The bounding box of the pixels of `area` that differ from the memory (undrawn outside it).
-// Each row is compared whole with what the memory holds there, and a row that differs is looked
-// at from both ends only until a difference: where the cat moved, that is at once, and of a
-// sleeping cat only the rows of its marks differ.
-win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels, int stride) {
+// A row is compared in three parts: undrawn left of what the memory holds, the held part, and
+// undrawn right of it. An unchanged row (most of a sleeping cat's, whose marks alone move) is
+// one comparison of memory; a changed one is looked at from both ends only until a difference,
+// which where the cat moved is at once.
+win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels,
+                                      int stride) const {
   int left = area.right, right = area.left, top = area.bottom, bottom = area.top;
-  const auto width = static_cast<std::size_t>(area.width());
-  heldRow_.resize(width);
+  const int width = area.width();
   for (int y = area.top; y < area.bottom; ++y) {
     const Pixel* now = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
-    readRow(y, area, heldRow_.data());
-    if (std::memcmp(now, heldRow_.data(), width * sizeof(Pixel)) == 0) continue;
-    const Pixel* held = heldRow_.data();
-    const auto first = static_cast<int>(std::mismatch(now, now + width, held).first - now);
-    const auto fromEnd =
-        std::mismatch(std::make_reverse_iterator(now + width), std::make_reverse_iterator(now),
-                      std::make_reverse_iterator(held + width));
-    const auto last = static_cast<int>(fromEnd.first.base() - now);  // one past the last
+    const RowParts parts = rowParts(y, area);
+    if (rowUnchanged(now, parts, width)) continue;
+    const int first = firstChange(now, parts, width);
+    const int last = lastChange(now, parts, width);
     left = std::min(left, area.left + first);
-    right = std::max(right, area.left + last);
+    right = std::max(right, area.left + last + 1);
     top = std::min(top, y);
     bottom = y + 1;
   }
   return left < right ? clampedRect(left, top, right, bottom) : win::RECT{};
+}
+
+// Row `y` of `area` against the memory: columns [0, heldFrom) and [heldTo, width) of the row
+// must be undrawn, and [heldFrom, heldTo) equal to `held` from its start.
+DesktopLayer::RowParts DesktopLayer::rowParts(int y, const win::RECT& area) const {
+  const win::RECT held = area.intersected(bounds_);
+  if (y < held.top || y >= held.bottom) return RowParts{nullptr, 0, 0};
+  return RowParts{row(y) + held.left, held.left - area.left, held.right - area.left};
+}
+
+bool DesktopLayer::rowUnchanged(const Pixel* now, const RowParts& parts, int width) {
+  const auto undrawn = [](const Pixel* from, const Pixel* to) {
+    return std::all_of(from, to, [](Pixel p) { return p == kUndrawn; });
+  };
+  const auto heldBytes = static_cast<std::size_t>(parts.heldTo - parts.heldFrom) * sizeof(Pixel);
+  return undrawn(now, now + parts.heldFrom) && undrawn(now + parts.heldTo, now + width) &&
+         (heldBytes == 0 || std::memcmp(now + parts.heldFrom, parts.held, heldBytes) == 0);
+}
+
+// What the memory holds at column `x` of the row.
+Pixel DesktopLayer::heldAt(const RowParts& parts, int x) {
+  return x >= parts.heldFrom && x < parts.heldTo ? parts.held[x - parts.heldFrom] : kUndrawn;
+}
+
+// The first and the last column that differ, of a row that does.
+int DesktopLayer::firstChange(const Pixel* now, const RowParts& parts, int width) {
+  int x = 0;
+  while (x < width && now[x] == heldAt(parts, x)) ++x;
+  return x;
+}
+
+int DesktopLayer::lastChange(const Pixel* now, const RowParts& parts, int width) {
+  int x = width - 1;
+  while (x > 0 && now[x] == heldAt(parts, x)) --x;
+  return x;
 }
 
 void DesktopLayer::fill(const win::RECT& area, Pixel colour) {
@@ -238,21 +269,19 @@ void DesktopLayer::erase(const win::RECT& area) {
 }
 
 void DesktopLayer::read(const win::RECT& area, Pixel* pixels, int stride) const {
-  for (int y = area.top; y < area.bottom; ++y)
-    readRow(y, area, pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride);
-}
-
-// Row `y` of `area` into `to`, each pixel written once: undrawn round what the memory holds.
-void DesktopLayer::readRow(int y, const win::RECT& area, Pixel* to) const {
   const win::RECT held = area.intersected(bounds_);
-  if (y < held.top || y >= held.bottom) {
-    std::fill_n(to, area.width(), kUndrawn);
-    return;
+  // Each pixel written once: undrawn round what the memory holds.
+  for (int y = area.top; y < area.bottom; ++y) {
+    Pixel* to = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
+    if (y < held.top || y >= held.bottom) {
+      std::fill_n(to, area.width(), kUndrawn);
+      continue;
+    }
+    std::fill_n(to, held.left - area.left, kUndrawn);
+    std::memcpy(to + (held.left - area.left), row(y) + held.left,
+                static_cast<std::size_t>(held.width()) * sizeof(Pixel));
+    std::fill_n(to + (held.right - area.left), area.right - held.right, kUndrawn);
   }
-  std::fill_n(to, held.left - area.left, kUndrawn);
-  std::memcpy(to + (held.left - area.left), row(y) + held.left,
-              static_cast<std::size_t>(held.width()) * sizeof(Pixel));
-  std::fill_n(to + (held.right - area.left), area.right - held.right, kUndrawn);
 }
 
 // The smallest rectangle holding every drawn pixel.

@@ -84,8 +84,18 @@ class DesktopLayer {
   void cover(const win::RECT& area);
   void touched(const win::RECT& area);
   win::RECT drawnBounds() const;
-  win::RECT changedWithin(const win::RECT& area, const Pixel* pixels, int stride);
-  void readRow(int y, const win::RECT& area, Pixel* to) const;
+  win::RECT changedWithin(const win::RECT& area, const Pixel* pixels, int stride) const;
+  // A row of an area as the memory holds it: the area's columns [heldFrom, heldTo) are held,
+  // from `held` on; the others are undrawn.
+  struct RowParts {
+    const Pixel* held;
+    int heldFrom, heldTo;
+  };
+  RowParts rowParts(int y, const win::RECT& area) const;
+  static bool rowUnchanged(const Pixel* now, const RowParts& parts, int width);
+  static Pixel heldAt(const RowParts& parts, int x);
+  static int firstChange(const Pixel* now, const RowParts& parts, int width);
+  static int lastChange(const Pixel* now, const RowParts& parts, int width);
   void cropTo(const win::RECT& bounds);
   void sendShape(const win::RECT& origin);
   void sendPixels(const win::RECT& area, const win::RECT& origin);
@@ -119,7 +129,6 @@ class DesktopLayer {
   win::RECT bounds_{};
   std::vector<Pixel> pixels_;
   std::vector<Pixel> spare_;
-  std::vector<Pixel> heldRow_;  // a row as the memory holds it, to compare with one written
   // Changed since the last present, and the window's place on the screen.
   win::RECT changed_{};
   win::RECT placed_{};

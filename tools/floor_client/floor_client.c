@@ -62,7 +62,7 @@ static int sleepingOutline(int frame, int dx, int dy, xcb_rectangle_t* out) {
   return count;
 }
 
-// The cat's window: override-redirect, its background the pixmap `picture`.
+// The cat's window: override-redirect, its background the pixmap `picture` (none without one).
 static xcb_window_t makeCatWindow(xcb_connection_t* c, const xcb_screen_t* s, int side,
                                   xcb_pixmap_t* picture) {
   const xcb_window_t window = xcb_generate_id(c);
@@ -70,6 +70,7 @@ static xcb_window_t makeCatWindow(xcb_connection_t* c, const xcb_screen_t* s, in
   xcb_create_window(c, s->root_depth, window, s->root, 400, 300, side, side, 0,
                     XCB_WINDOW_CLASS_INPUT_OUTPUT, s->root_visual,
                     XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT, values);
+  if (!picture) return window;
   *picture = xcb_generate_id(c);
   xcb_create_pixmap(c, s->root_depth, *picture, window, side, side);
   xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, picture);
@@ -118,7 +119,11 @@ int main(int argc, char** argv) {
   const int withAlpha = argc > 0 && endsWith(argv[0], "argb");
   const int onDesktop = argc > 0 && (endsWith(argv[0], "desktop") || withAlpha);
   const int drawsNothing = !onDesktop && argc > 0 && endsWith(argv[0], "ask");
-  const int inBox = argc > 0 && endsWith(argv[0], "box");
+  // The box's parts apart: its image put straight into a window without a background (as a
+  // program that repaints on exposure), or a plain two-rectangle outline instead of a cat's.
+  const int direct = argc > 0 && endsWith(argv[0], "box_direct");
+  const int plain = argc > 0 && endsWith(argv[0], "box_plain");
+  const int inBox = argc > 0 && (endsWith(argv[0], "box") || direct || plain);
   const int tight = argc > 0 && endsWith(argv[0], "tight");
   const int asleep = argc > 0 && endsWith(argv[0], "asleep");
   xcb_connection_t* c = xcb_connect(NULL, NULL);
@@ -141,11 +146,12 @@ int main(int argc, char** argv) {
   const xcb_visualid_t visual = withAlpha ? alphaVisual(s) : 0;
   if (withAlpha && !visual) return 1;
   xcb_pixmap_t picture = 0;
-  const xcb_window_t target = withAlpha         ? makeAlphaWindow(c, s, visual)
-                              : onDesktop       ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1)
-                              : inBox || asleep ? makeCatWindow(c, s, kBox, &picture)
-                              : tight           ? makeCatWindow(c, s, kCat, &picture)
-                                                : own;
+  const xcb_window_t target = withAlpha   ? makeAlphaWindow(c, s, visual)
+                              : onDesktop ? makeWindow(c, s, 400, 300, kLayer, kLayer, 1)
+                              : inBox || asleep
+                                  ? makeCatWindow(c, s, kBox, direct ? NULL : &picture)
+                              : tight ? makeCatWindow(c, s, kCat, &picture)
+                                      : own;
   if (onDesktop || inBox || tight || asleep) xcb_map_window(c, target);
   const xcb_gcontext_t gc = xcb_generate_id(c);
   xcb_create_gc(c, gc, target, 0, NULL);
@@ -215,12 +221,23 @@ int main(int argc, char** argv) {
       }
       if (inBox || tick % 2 == 0) {
         xcb_rectangle_t outline[kMostRuns];
-        const int count = catOutline(frame, at, at / 2, outline);
-        xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2, s->root_depth,
-                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        int count = catOutline(frame, at, at / 2, outline);
+        if (plain) {
+          outline[0] = (xcb_rectangle_t){(int16_t)at, (int16_t)(at / 2 + 4), 32, 20};
+          outline[1] =
+              (xcb_rectangle_t){(int16_t)(at + 4 + frame * 4), (int16_t)(at / 2 + 24), 20, 6};
+          count = 2;
+        }
+        if (!direct)
+          xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2,
+                            s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
         xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
                              XCB_CLIP_ORDERING_YX_BANDED, target, 0, 0, (uint32_t)count, outline);
-        xcb_copy_area(c, picture, target, gc, at, at / 2, at, at / 2, kCat, kCat);
+        if (direct)
+          xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2,
+                            s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+        else
+          xcb_copy_area(c, picture, target, gc, at, at / 2, at, at / 2, kCat, kCat);
       }
     } else if (onDesktop) {
       // A cat-like outline, different at every frame.

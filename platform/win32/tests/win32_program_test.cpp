@@ -169,12 +169,19 @@ struct ClickTarget {
 class Program : public ::testing::Test {
  protected:
   void SetUp() override {
+    const fs::path profile = os::pathFromUtf8(profilePath());
     std::error_code ignored;
-    fs::remove_all(os::pathFromUtf8(profilePath()).parent_path(), ignored);
+    fs::remove_all(profile.parent_path(), ignored);
+    if (const char* text = profileText()) {
+      fs::create_directories(profile.parent_path());
+      std::ofstream(profile) << text;
+    }
     program_ = std::make_unique<ProgramThread>();
     ASSERT_TRUE(waitFor([] { return mainWindow() != nullptr; })) << "a window titled Tibo";
     main_ = mainWindow();
   }
+  // What the profile says at the start; none by default.
+  virtual const char* profileText() const { return nullptr; }
   // Closed as its close button closes it, the program ends with status 0.
   void TearDown() override { EXPECT_EQ(close(), 0); }
   int close() {
@@ -229,9 +236,15 @@ TEST_F(Program, WithoutAProfileTheCatRunsOutAndChasesThePointerOnTheDesktop) {
   EXPECT_EQ(opaque + clear, static_cast<int>(cat.argb.size()));
 }
 
+// Started minimised with a cat that never wanders off: it stays where it came to the pointer.
+class SteadyCat : public Program {
+ protected:
+  const char* profileText() const override { return "[Tibo]\nstate=1\nspleen=0\n"; }
+};
+
 // A click on the cat goes to the window under it; restored, the window calls the cat back in,
 // and it chases the pointer there.
-TEST_F(Program, ClicksGoThroughTheDesktopCatAndTheRestoredWindowCallsItBack) {
+TEST_F(SteadyCat, ClicksGoThroughTheDesktopCatAndTheRestoredWindowCallsItBack) {
   catOut();
   const ClickTarget under(RECT{300, 150, 700, 450});
   movePointer(480, 300);
