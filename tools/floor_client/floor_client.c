@@ -19,6 +19,10 @@
 // every other tick. floor_client_asleep is the floor of a sleeping cat over the desktop in that
 // window beside the resting pointer: at every fourth tick the other sleeping picture put and
 // copied, with its new shape (the marks moved), and the pointer asked for without waiting.
+// floor_client_chase is the box round a cat that keeps to the pointer, its feet on it, as tibo's
+// cat chases it (the pointer's image is then beside what is drawn); floor_client_box_direct and
+// floor_client_box_plain are the box without the pixmap (the image put into the window) and
+// with a two-rectangle outline: what those parts cost.
 #include <stdlib.h>
 #include <string.h>
 #include <sys/shm.h>
@@ -123,7 +127,9 @@ int main(int argc, char** argv) {
   // program that repaints on exposure), or a plain two-rectangle outline instead of a cat's.
   const int direct = argc > 0 && endsWith(argv[0], "box_direct");
   const int plain = argc > 0 && endsWith(argv[0], "box_plain");
-  const int inBox = argc > 0 && (endsWith(argv[0], "box") || direct || plain);
+  // Or the box round a cat that keeps to the pointer, its feet on it, as tibo's cat chases it.
+  const int chase = argc > 0 && endsWith(argv[0], "chase");
+  const int inBox = argc > 0 && (endsWith(argv[0], "box") || direct || plain || chase);
   const int tight = argc > 0 && endsWith(argv[0], "tight");
   const int asleep = argc > 0 && endsWith(argv[0], "asleep");
   xcb_connection_t* c = xcb_connect(NULL, NULL);
@@ -198,6 +204,7 @@ int main(int argc, char** argv) {
   }
   xcb_query_pointer_cookie_t question = xcb_query_pointer(c, s->root);
   xcb_flush(c);
+  int boxX = -kBox, boxY = -kBox;  // where the chasing cat's box is
   for (unsigned tick = 0;; ++tick) {
     next.tv_nsec += 120000000;
     if (next.tv_nsec >= 1000000000) {
@@ -209,7 +216,25 @@ int main(int argc, char** argv) {
     const int px = answer ? answer->root_x : 0, py = answer ? answer->root_y : 0;
     free(answer);
     const int x = (int)(tick * 16 % 250), y = py % 190;
-    if (inBox || tight) {
+    if (chase) {
+      // Placed anew, centred on the cat, when the cat would leave it.
+      const int catX = px - 16, catY = py - 32;
+      if (catX < boxX || catY < boxY || catX + kCat > boxX + kBox || catY + kCat > boxY + kBox) {
+        boxX = catX + kCat / 2 - kBox / 2;
+        boxY = catY + kCat / 2 - kBox / 2;
+        const uint32_t place[] = {(uint32_t)boxX, (uint32_t)boxY};
+        xcb_configure_window(c, target, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, place);
+      }
+      const int ax = catX - boxX, ay = catY - boxY;
+      xcb_rectangle_t outline[kMostRuns];
+      const int count = catOutline((int)(tick % 2), ax, ay, outline);
+      xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, (int16_t)ax, (int16_t)ay,
+                        s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
+      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                           target, 0, 0, (uint32_t)count, outline);
+      xcb_copy_area(c, picture, target, gc, (int16_t)ax, (int16_t)ay, (int16_t)ax, (int16_t)ay,
+                    kCat, kCat);
+    } else if (inBox || tight) {
       // The cat runs 8 pixels a tick, its frame changing at every tick in the box and at every
       // other in the tight window; the box is placed anew at every fifth tick.
       const int frame = (int)(inBox ? tick % 2 : tick / 2 % 2);
