@@ -196,9 +196,9 @@ void DesktopLayer::writeChanges(const win::RECT& area, const Pixel* pixels, int 
 
 // The bounding box of the pixels of `area` that differ from the memory (undrawn outside it).
 // A row is compared in three parts: undrawn left of what the memory holds, the held part, and
-// undrawn right of it. An unchanged row (most of a sleeping cat's, whose marks alone move) is
-// one comparison of memory; a changed one is looked at from both ends only until a difference,
-// which where the cat moved is at once.
+// undrawn right of it, so that no pixel's comparison asks where it lies. A changed row is looked
+// at from both ends only until a difference, which where the cat moved is at once; an unchanged
+// one (most of a sleeping cat's, whose marks alone move) is compared whole.
 win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels,
                                       int stride) const {
   int left = area.right, right = area.left, top = area.bottom, bottom = area.top;
@@ -206,8 +206,8 @@ win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels
   for (int y = area.top; y < area.bottom; ++y) {
     const Pixel* now = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
     const RowParts parts = rowParts(y, area);
-    if (rowUnchanged(now, parts, width)) continue;
     const int first = firstChange(now, parts, width);
+    if (first == width) continue;
     const int last = lastChange(now, parts, width);
     left = std::min(left, area.left + first);
     right = std::max(right, area.left + last + 1);
@@ -225,30 +225,24 @@ DesktopLayer::RowParts DesktopLayer::rowParts(int y, const win::RECT& area) cons
   return RowParts{row(y) + held.left, held.left - area.left, held.right - area.left};
 }
 
-bool DesktopLayer::rowUnchanged(const Pixel* now, const RowParts& parts, int width) {
-  const auto undrawn = [](const Pixel* from, const Pixel* to) {
-    return std::all_of(from, to, [](Pixel p) { return p == kUndrawn; });
-  };
-  const auto heldBytes = static_cast<std::size_t>(parts.heldTo - parts.heldFrom) * sizeof(Pixel);
-  return undrawn(now, now + parts.heldFrom) && undrawn(now + parts.heldTo, now + width) &&
-         (heldBytes == 0 || std::memcmp(now + parts.heldFrom, parts.held, heldBytes) == 0);
-}
-
-// What the memory holds at column `x` of the row.
-Pixel DesktopLayer::heldAt(const RowParts& parts, int x) {
-  return x >= parts.heldFrom && x < parts.heldTo ? parts.held[x - parts.heldFrom] : kUndrawn;
-}
-
-// The first and the last column that differ, of a row that does.
+// The first column that differs, or `width` if none does.
 int DesktopLayer::firstChange(const Pixel* now, const RowParts& parts, int width) {
-  int x = 0;
-  while (x < width && now[x] == heldAt(parts, x)) ++x;
-  return x;
+  const auto drawn = [](Pixel p) { return p != kUndrawn; };
+  const Pixel* heldEnd = now + parts.heldTo;
+  const Pixel* found = std::find_if(now, now + parts.heldFrom, drawn);
+  if (found == now + parts.heldFrom) found = std::mismatch(found, heldEnd, parts.held).first;
+  if (found == heldEnd) found = std::find_if(heldEnd, now + width, drawn);
+  return static_cast<int>(found - now);
 }
 
+// The last column that differs, of a row that differs: the same three parts from the right.
 int DesktopLayer::lastChange(const Pixel* now, const RowParts& parts, int width) {
   int x = width - 1;
-  while (x > 0 && now[x] == heldAt(parts, x)) --x;
+  while (x >= parts.heldTo && now[x] == kUndrawn) --x;
+  if (x >= parts.heldTo) return x;
+  while (x >= parts.heldFrom && now[x] == parts.held[x - parts.heldFrom]) --x;
+  if (x >= parts.heldFrom) return x;
+  while (now[x] == kUndrawn) --x;
   return x;
 }
 

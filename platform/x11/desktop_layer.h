@@ -92,8 +92,6 @@ class DesktopLayer {
     int heldFrom, heldTo;
   };
   RowParts rowParts(int y, const win::RECT& area) const;
-  static bool rowUnchanged(const Pixel* now, const RowParts& parts, int width);
-  static Pixel heldAt(const RowParts& parts, int x);
   static int firstChange(const Pixel* now, const RowParts& parts, int width);
   static int lastChange(const Pixel* now, const RowParts& parts, int width);
   void cropTo(const win::RECT& bounds);
