@@ -95,8 +95,7 @@ TEST_F(DesktopPixels, DrawingGoesOverOtherWindowsAndRepaintsOnlyTheDesktop) {
   backend->paintDesktop(bare);
   EXPECT_EQ(readArea(*backend, kDesktop, bare), desktopBefore);
   EXPECT_EQ(readArea(*backend, kDesktop, overWindow), cat);
-  XDestroyWindow(other.display(), window);
-  XSync(other.display(), False);
+  other.destroyManaged(window);
 }
 
 TEST_F(DesktopPixels, WithoutSharedMemoryTheSamePixelsGoThroughPlainImages) {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/system.h"
@@ -122,6 +123,25 @@ class OtherClient {
     }
   }
 
+  // Destroys a managed `window` and waits until the window manager has destroyed its frame too:
+  // the frame goes after the window, and what it uncovers of the root is repainted only then,
+  // which would wipe what a later test draws there.
+  void destroyManaged(Window window, int ms = kWaitMs) const {
+    const Window frame = topLevelOf(window);
+    XDestroyWindow(display_, window);
+    XSync(display_, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (frame != window && isChildOfRoot(frame)) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        ADD_FAILURE() << "waited " << ms << " ms in vain for the frame of window 0x" << std::hex
+                      << window << std::dec << " to go";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    XSync(display_, False);
+  }
+
   // Asks the window manager to activate `window` (EWMH), as a click on it would.
   void activate(Window window) const {
     XEvent message{};
@@ -168,6 +188,27 @@ class OtherClient {
   }
 
  private:
+  // The child of the root that holds `window`: its frame, or itself.
+  Window topLevelOf(Window window) const {
+    for (;;) {
+      Window rootWindow = None, parent = None, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display_, window, &rootWindow, &parent, &children, &count)) return window;
+      if (children) XFree(children);
+      if (parent == None || parent == rootWindow) return window;
+      window = parent;
+    }
+  }
+
+  bool isChildOfRoot(Window window) const {
+    Window rootWindow = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, root(), &rootWindow, &parent, &children, &count)) return false;
+    const bool found = std::find(children, children + count, window) != children + count;
+    if (children) XFree(children);
+    return found;
+  }
+
   Display* display_;
 };
 
