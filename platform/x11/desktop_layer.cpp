@@ -203,9 +203,10 @@ win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels
                                       int stride) const {
   int left = area.right, right = area.left, top = area.bottom, bottom = area.top;
   const int width = area.width();
+  const win::RECT held = area.intersected(bounds_);
   for (int y = area.top; y < area.bottom; ++y) {
     const Pixel* now = pixels + static_cast<std::ptrdiff_t>(y - area.top) * stride;
-    const RowParts parts = rowParts(y, area);
+    const RowParts parts = rowParts(y, area, held);
     const int first = firstChange(now, parts, width);
     if (first == width) continue;
     const int last = lastChange(now, parts, width);
@@ -217,10 +218,11 @@ win::RECT DesktopLayer::changedWithin(const win::RECT& area, const Pixel* pixels
   return left < right ? clampedRect(left, top, right, bottom) : win::RECT{};
 }
 
-// Row `y` of `area` against the memory: columns [0, heldFrom) and [heldTo, width) of the row
-// must be undrawn, and [heldFrom, heldTo) equal to `held` from its start.
-DesktopLayer::RowParts DesktopLayer::rowParts(int y, const win::RECT& area) const {
-  const win::RECT held = area.intersected(bounds_);
+// Row `y` of `area` against the memory, of which `held` is the part of `area` it holds:
+// columns [0, heldFrom) and [heldTo, width) of the row must be undrawn, and [heldFrom, heldTo)
+// equal to `held` from its start.
+DesktopLayer::RowParts DesktopLayer::rowParts(int y, const win::RECT& area,
+                                              const win::RECT& held) const {
   if (y < held.top || y >= held.bottom) return RowParts{nullptr, 0, 0};
   return RowParts{row(y) + held.left, held.left - area.left, held.right - area.left};
 }

@@ -91,7 +91,7 @@ class DesktopLayer {
     const Pixel* held;
     int heldFrom, heldTo;
   };
-  RowParts rowParts(int y, const win::RECT& area) const;
+  RowParts rowParts(int y, const win::RECT& area, const win::RECT& held) const;
   static int firstChange(const Pixel* now, const RowParts& parts, int width);
   static int lastChange(const Pixel* now, const RowParts& parts, int width);
   void cropTo(const win::RECT& bounds);
