@@ -253,8 +253,7 @@ TEST_F(Backend, AWindowManagerThatNamesNoActiveWindowMeansNoneWhereverTheFocusIs
     XSync(other.display(), False);
     return backend->activeWindow() == 0 && !backend->foreignActiveWindow(&outer);
   }));
-  XDestroyWindow(other.display(), theirs);
-  XSync(other.display(), False);
+  other.destroyManaged(theirs);
 }
 
 TEST_F(Backend, DesktopCursorIsTheRootWindowsCursor) {
