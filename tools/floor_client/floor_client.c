@@ -66,6 +66,44 @@ static int sleepingOutline(int frame, int dx, int dy, xcb_rectangle_t* out) {
   return count;
 }
 
+// What a cat's drawing goes through: its window, the window's background pixmap (0: none) and
+// the shared image.
+struct Canvas {
+  xcb_connection_t* c;
+  uint8_t depth;
+  xcb_window_t window;
+  xcb_pixmap_t picture;
+  xcb_gcontext_t gc;
+  xcb_shm_seg_t segment;
+};
+
+// The cat's 32x32 image at (x, y) of its window, the window shaped to `outline`: put into the
+// background pixmap and copied into the window, or put into a window without one.
+static void drawCat(const struct Canvas* to, int x, int y, const xcb_rectangle_t* outline,
+                    int count) {
+  if (to->picture)
+    xcb_shm_put_image(to->c, to->picture, to->gc, kSide, kSide, 0, 0, kCat, kCat, (int16_t)x,
+                      (int16_t)y, to->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, to->segment, 0);
+  xcb_shape_rectangles(to->c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
+                       to->window, 0, 0, (uint32_t)count, outline);
+  if (to->picture)
+    xcb_copy_area(to->c, to->picture, to->window, to->gc, (int16_t)x, (int16_t)y, (int16_t)x,
+                  (int16_t)y, kCat, kCat);
+  else
+    xcb_shm_put_image(to->c, to->window, to->gc, kSide, kSide, 0, 0, kCat, kCat, (int16_t)x,
+                      (int16_t)y, to->depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, to->segment, 0);
+}
+
+// Sleeps until `ticks` 120 ms ticks after `next`, and moves `next` there.
+static void sleepTicks(struct timespec* next, int ticks) {
+  next->tv_nsec += ticks * 120000000L;
+  while (next->tv_nsec >= 1000000000L) {
+    next->tv_nsec -= 1000000000L;
+    next->tv_sec++;
+  }
+  clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, next, NULL);
+}
+
 // The cat's window: override-redirect, its background the pixmap `picture` (none without one).
 static xcb_window_t makeCatWindow(xcb_connection_t* c, const xcb_screen_t* s, int side,
                                   xcb_pixmap_t* picture) {
@@ -168,6 +206,7 @@ int main(int argc, char** argv) {
   xcb_shm_attach(c, segment, id, 0);
   free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), NULL));
   shmctl(id, IPC_RMID, 0);
+  const struct Canvas canvas = {c, s->root_depth, target, picture, gc, segment};
 
   struct timespec next;
   clock_gettime(CLOCK_MONOTONIC, &next);
@@ -177,12 +216,7 @@ int main(int argc, char** argv) {
     xcb_query_pointer_cookie_t question = xcb_query_pointer(c, s->root);
     int lastX = -1, lastY = -1;
     for (unsigned shown = 0;; ++shown) {
-      next.tv_nsec += 4 * 120000000;
-      if (next.tv_nsec >= 1000000000) {
-        next.tv_nsec -= 1000000000;
-        next.tv_sec++;
-      }
-      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+      sleepTicks(&next, 4);
       xcb_query_pointer_reply_t* answer = xcb_query_pointer_reply(c, question, NULL);
       if (answer && (answer->root_x != lastX || answer->root_y != lastY)) {
         lastX = answer->root_x;
@@ -192,12 +226,7 @@ int main(int argc, char** argv) {
       }
       free(answer);
       xcb_rectangle_t outline[kMostRuns];
-      const int count = sleepingOutline((int)(shown % 2), 64, 64, outline);
-      xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, 64, 64, s->root_depth,
-                        XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                           target, 0, 0, (uint32_t)count, outline);
-      xcb_copy_area(c, picture, target, gc, 64, 64, 64, 64, kCat, kCat);
+      drawCat(&canvas, 64, 64, outline, sleepingOutline((int)(shown % 2), 64, 64, outline));
       question = xcb_query_pointer(c, s->root);
       xcb_flush(c);
     }
@@ -206,12 +235,7 @@ int main(int argc, char** argv) {
   xcb_flush(c);
   int boxX = -kBox, boxY = -kBox;  // where the chasing cat's box is
   for (unsigned tick = 0;; ++tick) {
-    next.tv_nsec += 120000000;
-    if (next.tv_nsec >= 1000000000) {
-      next.tv_nsec -= 1000000000;
-      next.tv_sec++;
-    }
-    clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, NULL);
+    sleepTicks(&next, 1);
     xcb_query_pointer_reply_t* answer = xcb_query_pointer_reply(c, question, NULL);
     const int px = answer ? answer->root_x : 0, py = answer ? answer->root_y : 0;
     free(answer);
@@ -227,13 +251,7 @@ int main(int argc, char** argv) {
       }
       const int ax = catX - boxX, ay = catY - boxY;
       xcb_rectangle_t outline[kMostRuns];
-      const int count = catOutline((int)(tick % 2), ax, ay, outline);
-      xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, (int16_t)ax, (int16_t)ay,
-                        s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED,
-                           target, 0, 0, (uint32_t)count, outline);
-      xcb_copy_area(c, picture, target, gc, (int16_t)ax, (int16_t)ay, (int16_t)ax, (int16_t)ay,
-                    kCat, kCat);
+      drawCat(&canvas, ax, ay, outline, catOutline((int)(tick % 2), ax, ay, outline));
     } else if (inBox || tight) {
       // The cat runs 8 pixels a tick, its frame changing at every tick in the box and at every
       // other in the tight window; the box is placed anew at every fifth tick.
@@ -253,16 +271,7 @@ int main(int argc, char** argv) {
               (xcb_rectangle_t){(int16_t)(at + 4 + frame * 4), (int16_t)(at / 2 + 24), 20, 6};
           count = 2;
         }
-        if (!direct)
-          xcb_shm_put_image(c, picture, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2,
-                            s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-        xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING,
-                             XCB_CLIP_ORDERING_YX_BANDED, target, 0, 0, (uint32_t)count, outline);
-        if (direct)
-          xcb_shm_put_image(c, target, gc, kSide, kSide, 0, 0, kCat, kCat, at, at / 2,
-                            s->root_depth, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment, 0);
-        else
-          xcb_copy_area(c, picture, target, gc, at, at / 2, at, at / 2, kCat, kCat);
+        drawCat(&canvas, at, at / 2, outline, count);
       }
     } else if (onDesktop) {
       // A cat-like outline, different at every frame.
